@@ -1,0 +1,34 @@
+# Helpers shared by every CMakeLists of the project.
+
+# Warnings for our own code, treated as errors.
+function(game_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# game_glob_library(NAME DIR [RECURSE]): a static library of every .cpp in DIR.
+# An empty folder still gives a (empty) library so that dependents link.
+function(game_glob_library name dir)
+    cmake_parse_arguments(G "RECURSE" "" "" ${ARGN})
+    if(G_RECURSE)
+        file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    endif()
+    if(NOT srcs)
+        set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+        file(WRITE "${empty}" "// no sources yet\n")
+        set(srcs "${empty}")
+    endif()
+    add_library(${name} STATIC ${srcs})
+    game_warnings(${name})
+endfunction()
+
+# Adds every immediate sub-folder of DIR that has a CMakeLists.txt.
+function(game_add_subdirectories dir)
+    file(GLOB lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt")
+    list(SORT lists)
+    foreach(l ${lists})
+        get_filename_component(d "${l}" DIRECTORY)
+        add_subdirectory("${d}")
+    endforeach()
+endfunction()

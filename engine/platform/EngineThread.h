@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace engine {
+
+// Work handed from other threads (HTTP completions, ...) to the engine thread.
+// post() may be called from any thread; the director runs the queued tasks at
+// the start of each frame, in the order they were posted.
+void postToEngineThread(std::function<void()> task);
+// Runs every task queued so far; returns how many ran. Engine thread only.
+size_t runPostedTasks();
+// Drops queued tasks without running them (tests, shutdown).
+void clearPostedTasks();
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A decoded picture: 8-bit RGBA, rows top to bottom, not premultiplied.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+};
+
+// Decodes a PNG file (any colour type) to RGBA. False on a missing or bad file.
+bool loadPngFile(const std::string& path, Image& out);
+// Decodes PNG data in memory.
+bool decodePng(const uint8_t* data, size_t size, Image& out);
+// Writes RGBA (rows top to bottom) as a PNG file, atomically.
+bool savePngFile(const std::string& path, const Image& image);
+
+}  // namespace engine

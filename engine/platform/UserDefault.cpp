@@ -1,0 +1,158 @@
+#include "engine/platform/UserDefault.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+const char kHeader[] = "# key-value store v1";
+UserDefault* g_instance = nullptr;
+
+bool validKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (unsigned char c : key)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0';
+}
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    if (!g_instance) g_instance = new UserDefault();
+    return g_instance;
+}
+
+void UserDefault::destroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+UserDefault::UserDefault() : path_(FileUtils::getInstance()->getWritablePath() + fileName()) { load(); }
+
+void UserDefault::load() {
+    std::vector<uint8_t> data;
+    if (!readWholeFile(path_, data)) return;  // no file yet: every key has its default
+
+    std::string text(data.begin(), data.end());
+    std::istringstream in(text);
+    std::string line;
+    std::map<std::string, Entry> parsed;
+    bool ok = static_cast<bool>(std::getline(in, line)) && line == kHeader;
+    bool ended = false;
+    while (ok && std::getline(in, line)) {
+        if (ended) {
+            ok = false;  // nothing may follow the end line
+            break;
+        }
+        size_t t1 = line.find('\t');
+        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos) {
+            ok = false;
+            break;
+        }
+        std::string type = line.substr(0, t1);
+        std::string key = line.substr(t1 + 1, t2 - t1 - 1);
+        std::string value = line.substr(t2 + 1);
+        if (type == "end") {
+            long count = 0;
+            ok = parseLong(value, count) && count == static_cast<long>(parsed.size());
+            ended = true;
+            continue;
+        }
+        long l;
+        double d;
+        if (type.size() != 1 || !validKey(key) ||
+            (type[0] == 'i' && !parseLong(value, l)) || (type[0] == 'f' && !parseDouble(value, d)) ||
+            (type[0] == 'b' && value != "0" && value != "1") ||
+            (type[0] != 'i' && type[0] != 'f' && type[0] != 'b')) {
+            ok = false;
+            break;
+        }
+        parsed[key] = Entry{type[0], value};
+    }
+    if (ok && ended) {
+        values_ = std::move(parsed);
+        return;
+    }
+    std::string aside = path_ + ".corrupt";
+    std::rename(path_.c_str(), aside.c_str());
+    log("key-value store unreadable, kept as %s; using defaults", aside.c_str());
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (it->second.type == 'f') return static_cast<int>(std::strtod(it->second.text.c_str(), nullptr));
+    return static_cast<int>(std::strtol(it->second.text.c_str(), nullptr, 10));
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    return static_cast<float>(std::strtod(it->second.text.c_str(), nullptr));
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (it->second.type == 'f') return std::strtod(it->second.text.c_str(), nullptr) != 0.0;
+    return std::strtol(it->second.text.c_str(), nullptr, 10) != 0;
+}
+
+void UserDefault::set(const std::string& key, char type, std::string text) {
+    if (!validKey(key)) {
+        log("key-value store: refused key with control characters");
+        return;
+    }
+    values_[key] = Entry{type, std::move(text)};
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, 'i', std::to_string(value)); }
+
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    set(key, 'f', buf);
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, 'b', value ? "1" : "0"); }
+
+bool UserDefault::flush() {
+    std::string out = kHeader;
+    out += '\n';
+    for (const auto& kv : values_) {
+        out += kv.second.type;
+        out += '\t';
+        out += kv.first;
+        out += '\t';
+        out += kv.second.text;
+        out += '\n';
+    }
+    out += "end\t\t" + std::to_string(values_.size()) + "\n";
+    return writeFileAtomic(path_, out);
+}
+
+}  // namespace engine

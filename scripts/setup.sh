@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh and test.sh: make sure the Debian packages listed in
+# scripts/debian-packages.txt are present, installing them when running as root.
+set -euo pipefail
+
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+missing_packages() {
+    local pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            echo "$pkg"
+        fi
+    done < "$root_dir/scripts/debian-packages.txt"
+}
+
+ensure_packages() {
+    local missing
+    missing="$(missing_packages | tr '\n' ' ')"
+    missing="${missing% }"
+    [[ -z "$missing" ]] && return 0
+    if [[ "$(id -u)" -eq 0 ]]; then
+        echo "Installing missing Debian packages: $missing"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q
+        # shellcheck disable=SC2086
+        apt-get install -y -q --no-install-recommends $missing
+    else
+        echo "Some Debian packages are missing. Install them with:"
+        echo "  sudo apt-get install -y $missing"
+        exit 1
+    fi
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+    local build_dir="$1"; shift
+    cmake -S "$root_dir" -B "$build_dir" -G Ninja "$@"
+    cmake --build "$build_dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test suite through ctest.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+ensure_packages
+configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
+cd build/asan
+ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/support/TempDir.h"
+
+using engine::FileUtils;
+using engine::UserDefault;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::getInstance()->setWritablePath(dir.path());
+        UserDefault::destroyInstance();
+    }
+    void TearDown() override { UserDefault::destroyInstance(); }
+    void reopen() { UserDefault::destroyInstance(); }
+    std::string storePath() const { return dir.file(UserDefault::fileName()); }
+    testing_support::TempDir dir;
+};
+
+TEST_F(StoreTest, MissingKeysGiveTheirDefaults) {
+    auto* s = UserDefault::getInstance();
+    EXPECT_EQ(s->getIntegerForKey("searchItem", 1), 1);
+    EXPECT_EQ(s->getIntegerForKey("attendance", -1), -1);
+    EXPECT_TRUE(s->getBoolForKey("sound", true));
+    EXPECT_FLOAT_EQ(s->getFloatForKey("bestTimeAttackTime", 0.0f), 0.0f);
+}
+
+TEST_F(StoreTest, FlushedValuesSurviveAReload) {
+    auto* s = UserDefault::getInstance();
+    s->setIntegerForKey("clearLevel", 417);
+    s->setIntegerForKey("negative", -2147483647 - 1);
+    s->setFloatForKey("bestTimeAttackTime", 83.25f);
+    s->setBoolForKey("sound", false);
+    ASSERT_TRUE(s->flush());
+    reopen();
+    s = UserDefault::getInstance();
+    EXPECT_EQ(s->getIntegerForKey("clearLevel", 0), 417);
+    EXPECT_EQ(s->getIntegerForKey("negative", 0), -2147483647 - 1);
+    EXPECT_FLOAT_EQ(s->getFloatForKey("bestTimeAttackTime", 0.0f), 83.25f);
+    EXPECT_FALSE(s->getBoolForKey("sound", true));
+}
+
+TEST_F(StoreTest, UnflushedValuesAreNotOnDisk) {
+    UserDefault::getInstance()->setIntegerForKey("clearLevel", 5);
+    reopen();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("clearLevel", 0), 0);
+}
+
+TEST_F(StoreTest, CorruptFileGivesDefaultsAndIsKeptAside) {
+    const char* cases[] = {
+        "garbage\x01\x02",
+        "# key-value store v1\ni\tclearLevel\t12\n",           // no end line: torn
+        "# key-value store v1\ni\tclearLevel\tabc\nend\t\t1\n",  // bad number
+        "# key-value store v1\ni\tclearLevel\t12\nend\t\t2\n",   // count mismatch
+    };
+    for (const char* content : cases) {
+        SCOPED_TRACE(content);
+        { std::ofstream(storePath(), std::ios::binary) << content; }
+        std::string logged;
+        engine::setLogSink([&](const std::string& l) { logged += l; });
+        reopen();
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("clearLevel", 7), 7);
+        engine::setLogSink(nullptr);
+        EXPECT_NE(logged.find("unreadable"), std::string::npos);
+        std::ifstream aside(storePath() + ".corrupt", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, content);
+    }
+}
+
+// A process killed while it flushes over and over leaves a store that is
+// either the old or the new one, never a torn mix.
+TEST_F(StoreTest, KilledDuringFlushLeavesAWholeFile) {
+    for (int round = 0; round < 12; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto* s = UserDefault::getInstance();
+            for (int i = 0;; ++i) {
+                for (int k = 0; k < 40; ++k) s->setIntegerForKey("key" + std::to_string(k), i);
+                s->flush();
+            }
+        }
+        usleep(static_cast<useconds_t>(3000 + round * 1500));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        reopen();
+        auto* s = UserDefault::getInstance();
+        int first = s->getIntegerForKey("key0", -1);
+        for (int k = 1; k < 40; ++k) ASSERT_EQ(s->getIntegerForKey("key" + std::to_string(k), -1), first);
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(storePath() + ".corrupt"));
+    }
+}
+
+TEST(FileUtilsTest, ResourcesAreSearchedInOrder) {
+    testing_support::TempDir a, b;
+    { std::ofstream(a.file("x.txt")) << "from a"; }
+    { std::ofstream(b.file("x.txt")) << "from b"; }
+    std::ofstream(b.file("only-b.txt")) << "b";
+    auto* fu = FileUtils::getInstance();
+    auto saved = fu->getSearchPaths();
+    fu->setSearchPaths({a.path(), b.path()});
+    EXPECT_EQ(fu->getStringFromFile("x.txt"), "from a");
+    EXPECT_EQ(fu->fullPathForFilename("only-b.txt"), b.file("only-b.txt"));
+    EXPECT_EQ(fu->fullPathForFilename("missing.txt"), "");
+    EXPECT_FALSE(fu->isFileExist("missing.txt"));
+    std::vector<uint8_t> data{1, 2, 3};
+    EXPECT_FALSE(fu->getDataFromFile("missing.txt", data));
+    EXPECT_TRUE(data.empty());
+    fu->setSearchPaths(saved);
+}
+
+TEST(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+    testing_support::TempDir d;
+    std::string path = d.file("save.dat");
+    ASSERT_TRUE(engine::writeFileAtomic(path, std::string("old contents")));
+    ASSERT_TRUE(engine::writeFileAtomic(path, std::string("new")));
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(engine::readWholeFile(path, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "new");
+    EXPECT_FALSE(engine::writeFileAtomic(d.file("no-such-dir/save.dat"), std::string("x")));
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(d.path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under $TMPDIR, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // Ends in '/'.
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// The repository's assets folder (GAME_ASSETS_DIR, set by ctest).
+std::string assetsDir();
+
+}  // namespace testing_support
