@@ -1,0 +1,121 @@
+#include "RunnerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+bool toInt(const std::string& s, int lo, int hi, int& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+const char* runnerUsage() {
+    return "usage: tunnelry [options]\n"
+           "  --headless            render off screen (no display needed)\n"
+           "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --size WxH            window size in pixels (default 480x800)\n"
+           "  --data-dir DIR        writable directory (save files, key-value store)\n"
+           "  --assets DIR          content folder\n"
+           "  --language kr|jp|en   game language (default: from the locale)\n"
+           "  --country CODE        country the host reports (default: from the locale)\n"
+           "  --script FILE         run a script of input and capture lines\n"
+           "  --stats               print frame time and draw calls\n"
+           "  --showcase            open the development scene of every node kind\n"
+           "  --bridge-log FILE     write every bridge message to FILE\n"
+           "  --play stage LEVEL    open a stage directly\n"
+           "  --play timeattack     open a time-attack play directly\n"
+           "  --update-server HOST:PORT   update and notice service\n"
+           "  --download-server HOST:PORT cross-promotion download server\n"
+           "  --help                this text\n";
+}
+
+bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
+    out = RunnerOptions{};
+    auto needValue = [&](size_t i) {
+        if (i + 1 >= args.size()) {
+            error = "missing value after " + args[i];
+            return false;
+        }
+        return true;
+    };
+    auto hostPort = [&](const std::string& v, std::string& host, int& port) {
+        size_t colon = v.rfind(':');
+        if (colon == std::string::npos || colon == 0 || !toInt(v.substr(colon + 1), 1, 65535, port)) {
+            error = "expected HOST:PORT, got " + v;
+            return false;
+        }
+        host = v.substr(0, colon);
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--fixed-dt") {
+            out.fixedDt = true;
+        } else if (a == "--stats") {
+            out.stats = true;
+        } else if (a == "--showcase") {
+            out.showcase = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--size") {
+            if (!needValue(i)) return false;
+            const std::string& v = args[++i];
+            size_t x = v.find('x');
+            if (x == std::string::npos || !toInt(v.substr(0, x), 16, 16384, out.width) ||
+                !toInt(v.substr(x + 1), 16, 16384, out.height)) {
+                error = "expected WxH, got " + v;
+                return false;
+            }
+        } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
+                   a == "--bridge-log") {
+            if (!needValue(i)) return false;
+            const std::string& v = args[++i];
+            if (a == "--data-dir") out.dataDir = v;
+            if (a == "--assets") out.assetsDir = v;
+            if (a == "--country") out.country = v;
+            if (a == "--script") out.scriptFile = v;
+            if (a == "--bridge-log") out.bridgeLog = v;
+        } else if (a == "--language") {
+            if (!needValue(i)) return false;
+            out.language = args[++i];
+            if (out.language != "kr" && out.language != "jp" && out.language != "en") {
+                error = "language must be kr, jp or en";
+                return false;
+            }
+        } else if (a == "--play") {
+            if (!needValue(i)) return false;
+            out.playMode = args[++i];
+            if (out.playMode == "stage") {
+                if (!needValue(i) || !toInt(args[i + 1], 1, 1000, out.playLevel)) {
+                    error = "--play stage needs a level from 1 to 1000";
+                    return false;
+                }
+                ++i;
+            } else if (out.playMode != "timeattack") {
+                error = "--play takes stage LEVEL or timeattack";
+                return false;
+            }
+        } else if (a == "--update-server") {
+            if (!needValue(i) || !hostPort(args[++i], out.updateHost, out.updatePort)) return false;
+        } else if (a == "--download-server") {
+            if (!needValue(i) || !hostPort(args[++i], out.downloadHost, out.downloadPort)) return false;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,93 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+struct Shape {
+    ScriptCommand::Kind kind;
+    int numbers;  // numeric arguments expected (-1: takes a file name instead)
+};
+
+const std::map<std::string, Shape>& shapes() {
+    using K = ScriptCommand::Kind;
+    static const std::map<std::string, Shape> table = {
+        {"wait", {K::Wait, 1}},        {"frames", {K::Frames, 1}},       {"tap", {K::Tap, 2}},
+        {"down", {K::Down, 2}},        {"move", {K::Move, 2}},           {"up", {K::Up, 2}},
+        {"drag", {K::Drag, 5}},        {"back", {K::Back, 0}},           {"shot", {K::Shot, -1}},
+        {"dump", {K::Dump, -1}},       {"background", {K::Background, 0}}, {"foreground", {K::Foreground, 0}},
+        {"quit", {K::Quit, 0}},
+    };
+    return table;
+}
+
+bool toFloat(const std::string& s, float& out) {
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || !end || *end != '\0' || s.empty() || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.empty() || w[0][0] == '#') continue;
+
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        if (w[0] == "host") {
+            cmd.kind = ScriptCommand::Kind::Host;
+            float code = 0;
+            if (w.size() < 2 || !toFloat(w[1], code) || code != std::floor(code) || code < 0 || code > 100000)
+                return fail("host needs a message code");
+            cmd.code = static_cast<int>(code);
+            cmd.args.assign(w.begin() + 2, w.end());
+            out.push_back(cmd);
+            continue;
+        }
+        auto it = shapes().find(w[0]);
+        if (it == shapes().end()) return fail("unknown command '" + w[0] + "'");
+        cmd.kind = it->second.kind;
+        if (it->second.numbers < 0) {
+            if (w.size() != 2) return fail(w[0] + " needs one file name");
+            cmd.file = w[1];
+        } else {
+            if (static_cast<int>(w.size()) - 1 != it->second.numbers)
+                return fail(w[0] + " takes " + std::to_string(it->second.numbers) + " numbers");
+            for (size_t i = 1; i < w.size(); ++i) {
+                float v = 0;
+                if (!toFloat(w[i], v)) return fail("'" + w[i] + "' is not a number");
+                cmd.numbers.push_back(v);
+            }
+            if ((cmd.kind == ScriptCommand::Kind::Wait || cmd.kind == ScriptCommand::Kind::Frames) &&
+                cmd.numbers[0] < 0)
+                return fail(w[0] + " cannot be negative");
+            if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0) return fail("drag time cannot be negative");
+        }
+        out.push_back(cmd);
+    }
+    return true;
+}
+
+}  // namespace desktop

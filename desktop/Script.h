@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// One line of a runner script. Coordinates are design points (480 x 800,
+// origin bottom left); times are seconds.
+//   wait S | frames N | tap X Y | down X Y | move X Y | up X Y
+//   drag X1 Y1 X2 Y2 S | back | shot FILE | dump FILE
+//   background | foreground | quit | host CODE [ARGS...]
+// Blank lines and lines starting with '#' are skipped.
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Shot, Dump, Background, Foreground, Quit, Host };
+    Kind kind = Kind::Quit;
+    std::vector<float> numbers;     // the numeric arguments in order
+    std::string file;               // shot / dump
+    int code = 0;                   // host
+    std::vector<std::string> args;  // host arguments after the code
+    int line = 0;                   // 1-based line number in the script
+};
+
+// Parses a whole script; false with an error naming the line on bad input.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+}  // namespace desktop

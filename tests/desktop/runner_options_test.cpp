@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "RunnerOptions.h"
+
+using desktop::parseRunnerOptions;
+using desktop::RunnerOptions;
+
+TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
+    RunnerOptions o;
+    std::string err;
+    ASSERT_TRUE(parseRunnerOptions({"--headless", "--fixed-dt", "--size", "720x1280", "--data-dir", "/tmp/d",
+                                    "--language", "jp", "--country", "kr", "--script", "s.txt", "--stats",
+                                    "--play", "stage", "7", "--bridge-log", "b.log", "--update-server",
+                                    "127.0.0.1:18080"},
+                                   o, err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fixedDt);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.language, "jp");
+    EXPECT_EQ(o.country, "kr");
+    EXPECT_EQ(o.playMode, "stage");
+    EXPECT_EQ(o.playLevel, 7);
+    EXPECT_EQ(o.bridgeLog, "b.log");
+    EXPECT_EQ(o.updateHost, "127.0.0.1");
+    EXPECT_EQ(o.updatePort, 18080);
+
+    ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack"}, o, err));
+    EXPECT_EQ(o.playMode, "timeattack");
+    EXPECT_FALSE(o.headless);
+}
+
+TEST(RunnerOptionsTest, RefusesBadValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--language", "fr"},   {"--play", "stage", "0"},    {"--play", "stage", "1001"},
+        {"--play", "dark"},     {"--size", "100"},           {"--data-dir"},
+        {"--update-server", "127.0.0.1"}, {"--download-server", "h:70000"}, {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        RunnerOptions o;
+        std::string err;
+        EXPECT_FALSE(parseRunnerOptions(args, o, err)) << args[0];
+        EXPECT_FALSE(err.empty());
+    }
+}

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "Script.h"
+
+using desktop::parseScript;
+using desktop::ScriptCommand;
+using K = ScriptCommand::Kind;
+
+TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
+    std::vector<ScriptCommand> cmds;
+    std::string err;
+    ASSERT_TRUE(parseScript("# comment\n\nwait 3.0\nframes 10\ntap 130 460\ndown 1 2\nmove 3 4\nup 5 6\r\n"
+                            "drag 240 500 240 300 0.3\nback\nshot out.png\ndump scene.json\nbackground\n"
+                            "foreground\nhost 9 Rival 12 3 kr\nquit\n",
+                            cmds, err))
+        << err;
+    ASSERT_EQ(cmds.size(), 14u);
+    EXPECT_EQ(cmds[0].kind, K::Wait);
+    EXPECT_FLOAT_EQ(cmds[0].numbers[0], 3.0f);
+    EXPECT_EQ(cmds[0].line, 3);
+    EXPECT_EQ(cmds[2].kind, K::Tap);
+    EXPECT_EQ(cmds[2].numbers, (std::vector<float>{130, 460}));
+    EXPECT_EQ(cmds[5].kind, K::Up);
+    EXPECT_EQ(cmds[6].kind, K::Drag);
+    EXPECT_EQ(cmds[6].numbers, (std::vector<float>{240, 500, 240, 300, 0.3f}));
+    EXPECT_EQ(cmds[8].file, "out.png");
+    EXPECT_EQ(cmds[9].kind, K::Dump);
+    EXPECT_EQ(cmds[12].kind, K::Host);
+    EXPECT_EQ(cmds[12].code, 9);
+    EXPECT_EQ(cmds[12].args, (std::vector<std::string>{"Rival", "12", "3", "kr"}));
+    EXPECT_EQ(cmds[13].kind, K::Quit);
+}
+
+TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    } cases[] = {
+        {"jump 1 2", "line 1: unknown command"},
+        {"wait\n", "line 1: wait takes 1"},
+        {"tap 1\n", "tap takes 2"},
+        {"\ntap 1 x", "line 2: 'x' is not a number"},
+        {"wait -1", "cannot be negative"},
+        {"shot", "shot needs one file name"},
+        {"host", "host needs a message code"},
+        {"host 1.5", "host needs a message code"},
+        {"tap nan 1", "not a number"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string err;
+        EXPECT_FALSE(parseScript(c.text, cmds, err)) << c.text;
+        EXPECT_NE(err.find(c.expect), std::string::npos) << c.text << " -> " << err;
+    }
+}
