@@ -35,6 +35,8 @@ struct HttpRequest {
 // is handed to the engine thread with postToEngineThread, so callbacks run
 // inside the main loop. Redirects are followed (at most 5) to http and https
 // only. Bodies larger than maxResponseBytes() end the transfer as a failure.
+// send(), setTimeouts() and waitIdle() may be called from any thread; a URL
+// that is not http:// or https:// fails at once (completion still posted).
 class HttpClient {
 public:
     static HttpClient* getInstance();

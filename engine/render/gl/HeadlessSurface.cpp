@@ -94,6 +94,9 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int widthPixels, int he
     s->width_ = widthPixels;
     s->height_ = heightPixels;
     if (!s->makeCurrent()) return nullptr;
+    const GLubyte* version = glGetString(GL_VERSION);
+    log("gl: headless %d x %d pixels, %s", widthPixels, heightPixels,
+        version ? reinterpret_cast<const char*>(version) : "unknown GL");
     return s;
 }
 
