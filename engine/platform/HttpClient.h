@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace engine {
 struct HttpResponse {
     bool succeed = false;       // transfer completed and status was 2xx
     long responseCode = 0;      // HTTP status, 0 when no answer came
-    std::vector<char> data;     // body
+    std::vector<char> data;     // body (kept for non-2xx answers too)
     std::string errorBuffer;    // why it failed, when it did
     std::string tag;
     void* userData = nullptr;
@@ -18,7 +19,7 @@ struct HttpResponse {
 struct HttpRequest {
     enum class Type { GET, POST };
     Type type = Type::POST;
-    std::string url;
+    std::string url;                   // http:// or https:// only
     std::string requestData;           // POST body
     std::vector<std::string> headers;  // "Name: value"
     std::string tag;
@@ -27,16 +28,37 @@ struct HttpRequest {
     std::function<void(const HttpResponse&)> callback;
 };
 
-// Asynchronous HTTP client: each request runs on a worker thread; its
-// completion is delivered on the engine thread.
+// Asynchronous HTTP client.
+//
+// One worker thread drives every transfer at once (several requests may be in
+// flight); it starts with the first send(). Each completion, failures included,
+// is handed to the engine thread with postToEngineThread, so callbacks run
+// inside the main loop. Redirects are followed (at most 5) to http and https
+// only. Bodies larger than maxResponseBytes() end the transfer as a failure.
+// send(), setTimeouts() and waitIdle() may be called from any thread; a URL
+// that is not http:// or https:// fails at once (completion still posted).
 class HttpClient {
 public:
     static HttpClient* getInstance();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
     void send(HttpRequest request);
-    // Time-outs in seconds (defaults from the build settings).
+    // Time-outs in seconds for requests sent from now on (defaults from the
+    // build settings). A value of 0 or less keeps the current one.
     void setTimeouts(long connectSeconds, long totalSeconds);
-    // Blocks until every request sent so far has completed (tests, shutdown).
+    long connectTimeoutSeconds() const;
+    long totalTimeoutSeconds() const;
+    // Blocks until every request sent so far has finished and its completion
+    // has been posted to the engine thread (tests, shutdown).
     void waitIdle();
+    // Aborts the transfers in flight (their completions are posted as failures
+    // with the error "cancelled") and joins the worker. A later send() starts
+    // a new worker. Called at exit by the destructor.
+    void shutdown();
+
+    static constexpr size_t maxResponseBytes() { return 16u * 1024u * 1024u; }
 
 private:
     HttpClient();
