@@ -515,6 +515,8 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
     publish({});
     m_bMustDownload = false;
 
+    if (g_szMoreFileName[0] == '\0') return;  // no list exists for an unknown channel
+
     // 2. Paths in the writable directory.
     g_strWriteDir = engine::FileUtils::getInstance()->getWritablePath();
     g_strInfoFile = g_strWriteDir + g_szMoreFileName;

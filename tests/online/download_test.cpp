@@ -255,6 +255,40 @@ TEST_F(DownloadClientTest, UnreachableServerChangesNothing) {
     EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
 }
 
+TEST_F(DownloadClientTest, UnknownChannelHasNoListAndNeverConnects) {
+    for (int type : {0, 7, -1}) {
+        launch(kGame, type);
+        EXPECT_EQ(More_GetDLInfoCount(), 0);
+    }
+    EXPECT_EQ(server_.connections(), 0);
+    EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
+}
+
+TEST_F(DownloadClientTest, ListFileNamesByChannelAndRegion) {
+    const struct {
+        int type, region;
+        const char* request;
+    } cases[] = {
+        {1, 0, "/board/info_skdl.dat"},  {2, 0, "/board/info_kt.dat"},    {3, 0, "/board/info_lg.dat"},
+        {4, 1, "/board/info_gookr.dat"}, {4, 2, "/board/info_gooen.dat"}, {5, 1, "/board/info_ss.dat"},
+        {6, 1, "/board/info_ioskr.dat"}, {6, 2, "/board/info_iosjp.dat"}, {6, 0, "/board/info_iosen.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        server_.clearLog();
+        More_ConnectDLSvr(kGame, c.type, 1, c.region);
+        More_WaitDLSvr();
+        ASSERT_FALSE(server_.requests().empty());
+        EXPECT_EQ(server_.requests()[0], c.request);
+    }
+    server_.clearLog();
+    std::remove(local("contime.dat").c_str());
+    More_ConnectDLSvr(kGame, 4, 2, 1);  // any other category: the other folder
+    More_WaitDLSvr();
+    ASSERT_FALSE(server_.requests().empty());
+    EXPECT_EQ(server_.requests()[0], "/gamble/info_gookr.dat");
+}
+
 TEST_F(DownloadClientTest, StoredListFormat) {
     const struct {
         const char* name;
