@@ -484,3 +484,33 @@ TEST_F(DownloadClientTest, SecondConnectWhileRefreshingStartsNoSecondThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DownloadServerStandIn, ServesOnlyFilesInsideItsFolder) {
+    TempDir root;
+    writeFile(root.file("board/info_gookr.dat"), "list");
+    writeFile(root.file("secret.txt"), "secret");
+    const dlserver::Handler serve = dlserver::folderHandler(root.path());
+    const struct {
+        const char* path;
+        const char* body;  // nullptr: refused with a zero length
+    } cases[] = {
+        {"/board/info_gookr.dat", "list"}, {"/board/../secret.txt", nullptr}, {"/board/./info_gookr.dat", nullptr},
+        {"//board/info_gookr.dat", nullptr}, {"board/info_gookr.dat", nullptr}, {"/board/missing.png", nullptr},
+        {"/board/", nullptr},               {"/board\\..\\secret.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Reply r = serve(c.path);
+        if (c.body) {
+            EXPECT_EQ(r.body, c.body);
+            EXPECT_EQ(r.announced, -1);
+        } else {
+            EXPECT_EQ(r.announced, 0);
+            EXPECT_EQ(r.body, "");
+        }
+    }
+}
+
+}  // namespace
