@@ -1,0 +1,111 @@
+// The SEED block cipher against RFC 4269's test vectors and the algebraic
+// definition of its S-boxes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "online/Seed.h"
+
+namespace {
+
+struct Vector {
+    const char* name;
+    uint8_t key[16];
+    uint8_t plain[16];
+    uint8_t cipher[16];
+};
+
+const Vector kRfcVectors[] = {
+    {"zero key",
+     {0},
+     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},
+     {0x5E, 0xBA, 0xC6, 0xE0, 0x05, 0x4E, 0x16, 0x68, 0x19, 0xAF, 0xF1, 0xCC, 0x6D, 0x34, 0x6C, 0xDB}},
+    {"zero plaintext",
+     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},
+     {0},
+     {0xC1, 0x1F, 0x22, 0xF2, 0x01, 0x40, 0x50, 0x50, 0x84, 0x48, 0x35, 0x97, 0xE4, 0x37, 0x0F, 0x43}},
+    {"third",
+     {0x47, 0x06, 0x48, 0x08, 0x51, 0xE6, 0x1B, 0xE8, 0x5D, 0x74, 0xBF, 0xB3, 0xFD, 0x95, 0x61, 0x85},
+     {0x83, 0xA2, 0xF8, 0xA2, 0x88, 0x64, 0x1F, 0xB9, 0xA4, 0xE9, 0xA5, 0xCC, 0x2F, 0x13, 0x1C, 0x7D},
+     {0xEE, 0x54, 0xD1, 0x3E, 0xBC, 0xAE, 0x70, 0x6D, 0x22, 0x6B, 0xC3, 0x14, 0x2C, 0xD4, 0x0D, 0x4A}},
+    {"fourth",
+     {0x28, 0xDB, 0xC3, 0xBC, 0x49, 0xFF, 0xD8, 0x7D, 0xCF, 0xA5, 0x09, 0xB1, 0x1D, 0x42, 0x2B, 0xE7},
+     {0xB4, 0x1E, 0x6B, 0xE2, 0xEB, 0xA8, 0x4A, 0x14, 0x8E, 0x2E, 0xED, 0x84, 0x59, 0x3C, 0x5E, 0xC7},
+     {0x9B, 0x9B, 0x7B, 0xFC, 0xD1, 0x81, 0x3C, 0xB9, 0x5D, 0x0B, 0x36, 0x18, 0xF4, 0x0F, 0x51, 0x22}},
+};
+
+std::string hex(const uint8_t* p, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+TEST(Seed, RfcVectorsEncryptAndDecrypt) {
+    for (const Vector& v : kRfcVectors) {
+        SCOPED_TRACE(v.name);
+        uint32_t rk[kSeedRoundKeyWords];
+        SeedRoundKey(rk, v.key);
+        uint8_t block[16];
+        std::memcpy(block, v.plain, 16);
+        SeedEncrypt(block, rk);
+        EXPECT_EQ(hex(block, 16), hex(v.cipher, 16));
+        SeedDecrypt(block, rk);
+        EXPECT_EQ(hex(block, 16), hex(v.plain, 16));
+    }
+}
+
+TEST(Seed, RfcRoundKeysOfTheZeroKey) {
+    // The first and last round keys listed with the first test vector.
+    const uint8_t key[16] = {0};
+    uint32_t rk[kSeedRoundKeyWords];
+    SeedRoundKey(rk, key);
+    EXPECT_EQ(rk[0], 0x7C8F8C7Eu);
+    EXPECT_EQ(rk[1], 0xC737A22Cu);
+    EXPECT_EQ(rk[2], 0xFF276CDBu);
+    EXPECT_EQ(rk[3], 0xA7CA684Au);
+}
+
+// GF(2^8) with x^8 + x^6 + x^5 + x + 1.
+uint8_t gfMul(uint8_t a, uint8_t b) {
+    unsigned r = 0, x = a;
+    while (b) {
+        if (b & 1) r ^= x;
+        b >>= 1;
+        x <<= 1;
+        if (x & 0x100) x ^= 0x163;
+    }
+    return uint8_t(r);
+}
+
+uint8_t gfPow(uint8_t x, int e) {
+    uint8_t r = 1;
+    for (int i = 0; i < e; ++i) r = gfMul(r, x);
+    return r;
+}
+
+// Applies an 8x8 bit matrix given by its columns (column j = image of bit j).
+uint8_t applyMatrix(const uint8_t cols[8], uint8_t v) {
+    uint8_t r = 0;
+    for (int j = 0; j < 8; ++j)
+        if (v >> j & 1) r ^= cols[j];
+    return r;
+}
+
+TEST(Seed, SBoxesFollowTheirAlgebraicDefinition) {
+    // S1(x) = A1 . x^247 + 169, S2(x) = A2 . x^251 + 56.
+    const uint8_t a1[8] = {0x2c, 0xd0, 0x69, 0xc2, 0x41, 0x44, 0x58, 0xe2};
+    const uint8_t a2[8] = {0xd0, 0x2a, 0xe1, 0x2c, 0x21, 0x30, 0xa2, 0x6c};
+    for (int x = 0; x < 256; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(kSeedS1[x], applyMatrix(a1, gfPow(uint8_t(x), 247)) ^ 169);
+        EXPECT_EQ(kSeedS2[x], applyMatrix(a2, gfPow(uint8_t(x), 251)) ^ 56);
+    }
+}
+
+}  // namespace

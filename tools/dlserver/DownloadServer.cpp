@@ -1,0 +1,216 @@
+#include "tools/dlserver/DownloadServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace dlserver {
+
+namespace {
+
+constexpr uint32_t kMaxPathLength = 4096;
+constexpr int kIdleMs = 10000;  // a silent client is dropped after this long
+
+bool safeRelativePath(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(pos, end - pos);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (unsigned char c : part)
+            if (c < 32 || c == '\\') return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+Handler folderHandler(const std::string& root) {
+    std::string base = root;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return [base](const std::string& path) {
+        Reply r;
+        if (!safeRelativePath(path)) {
+            r.announced = 0;
+            return r;
+        }
+        std::ifstream in(base + path, std::ios::binary);
+        if (!in) {
+            r.announced = 0;
+            return r;
+        }
+        r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return r;
+    };
+}
+
+DownloadServer::DownloadServer(Handler handler) : handler_(std::move(handler)) {}
+
+DownloadServer::~DownloadServer() { stop(); }
+
+bool DownloadServer::start(int port) {
+    if (listenFd_ >= 0) return false;
+    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) return false;
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 8) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread(&DownloadServer::run, this);
+    return true;
+}
+
+void DownloadServer::stop() {
+    if (wakeFds_[1] >= 0) {
+        const char c = 'x';
+        (void)!::write(wakeFds_[1], &c, 1);
+    }
+    if (thread_.joinable()) thread_.join();
+    for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void DownloadServer::setHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+void DownloadServer::setObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+int DownloadServer::connections() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_;
+}
+
+std::vector<std::string> DownloadServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+void DownloadServer::clearLog() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    connections_ = 0;
+    requests_.clear();
+}
+
+bool DownloadServer::waitStop(int ms, int client) {
+    // Ends early when the server stops or the client hangs up (or sends anything).
+    pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {client, POLLIN, 0}};
+    return ::poll(fds, 2, ms) > 0;
+}
+
+void DownloadServer::run() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++connections_;
+        }
+        serve(client);
+        ::close(client);
+    }
+}
+
+bool DownloadServer::readExactly(int fd, void* buf, size_t len) {
+    char* p = static_cast<char*>(buf);
+    while (len > 0) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        const int r = ::poll(fds, 2, kIdleMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || fds[1].revents) return false;
+        const ssize_t n = ::recv(fd, p, len, 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+bool DownloadServer::writeAll(int fd, const void* buf, size_t len) {
+    const char* p = static_cast<const char*>(buf);
+    while (len > 0) {
+        const ssize_t n = ::send(fd, p, len, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+void DownloadServer::serve(int client) {
+    for (;;) {
+        unsigned char head[4];
+        if (!readExactly(client, head, 4)) return;
+        const uint32_t n = (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+        if (n == 0 || n > kMaxPathLength) return;
+        std::string path(n, '\0');
+        if (!readExactly(client, path.data(), n)) return;
+
+        Handler handler;
+        std::function<void(const std::string&)> observer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(path);
+            handler = handler_;
+            observer = observer_;
+        }
+        if (observer) observer(path);
+        const Reply reply = handler ? handler(path) : Reply{std::string(), 0, true, false, 0};
+        if (reply.stallMs > 0 && waitStop(reply.stallMs, client)) return;
+
+        std::string out;
+        if (reply.sendLength) {
+            const uint32_t m = uint32_t(reply.announced == -1 ? int64_t(reply.body.size()) : reply.announced);
+            out += char(m >> 24);
+            out += char(m >> 16);
+            out += char(m >> 8);
+            out += char(m);
+        }
+        out += reply.body;
+        if (!writeAll(client, out.data(), out.size()) || reply.closeAfter) return;
+    }
+}
+
+}  // namespace dlserver
