@@ -144,7 +144,7 @@ void PlayerInfo::loadLevelData() {
     std::vector<uint8_t> data;
     if (!engine::readWholeFile(pathOf(levelDataFile()), data)) return;
     size_t n = data.size() < sizeof clearGrade ? data.size() : sizeof clearGrade;
-    std::memcpy(clearGrade, data.data(), n);
+    if (n > 0) std::memcpy(clearGrade, data.data(), n);
 }
 
 void PlayerInfo::saveLevelData() { engine::writeFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade); }
@@ -164,7 +164,7 @@ void PlayerInfo::loadDarkmodeData() {
     }
     if (!engine::readWholeFile(pathOf(darkModePerfectFile()), data)) return;
     size_t n = data.size() < sizeof darkModePerfect ? data.size() : sizeof darkModePerfect;
-    std::memcpy(darkModePerfect, data.data(), n);
+    if (n > 0) std::memcpy(darkModePerfect, data.data(), n);
 }
 
 void PlayerInfo::saveDarkmodeData() {
