@@ -15,6 +15,16 @@ namespace {
 std::atomic<JavaVM*> g_vm{nullptr};
 jclass g_hostClass = nullptr;  // global reference, found while the library loaded
 
+// A thread that this file attached to the VM is detached again when it ends
+// (an attached thread must not exit).
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
 JNIEnv* currentEnv() {
     JavaVM* vm = g_vm.load();
     if (!vm) return nullptr;
@@ -22,6 +32,7 @@ JNIEnv* currentEnv() {
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     if (rc == JNI_EDETACHED) {
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+        t_attached.vm = vm;
     } else if (rc != JNI_OK) {
         return nullptr;
     }
