@@ -121,7 +121,8 @@ void GameManager::setClearGrade(int grade) {
     clearGrade = grade;
     switch (gameMode) {
         case GameMode::STAGE:
-            PlayerInfo::Instance()->setClearGrade(currentLevel, static_cast<unsigned char>(grade + 1));
+            // grade + 1 in unsigned arithmetic: -1 (a lost stage) gives 0.
+            PlayerInfo::Instance()->setClearGrade(currentLevel, static_cast<unsigned char>(static_cast<unsigned>(grade) + 1u));
             break;
         case GameMode::DARK:
             PlayerInfo::Instance()->setDarkModePoint(currentLevelDarkMode, grade);

@@ -15,7 +15,8 @@ using CrashSafetyTest = RecordsTest;
 // The child saves a growing record: stage s gets one star and dark stage s
 // gets s points and a perfect clear, for s = 1, 2, ... So every state that was
 // ever on disk has a prefix of ones / of s values and zeros after it.
-[[noreturn]] void saveForever() {
+// After each completed step it writes one byte to `progress`.
+[[noreturn]] void saveForever(int progress) {
     engine::UserDefault::destroyInstance();
     PlayerInfo* pi = PlayerInfo::Instance();
     pi->resetToInitialValues();
@@ -27,6 +28,8 @@ using CrashSafetyTest = RecordsTest;
         pi->setDarkModePoint(dark, s);
         pi->setDarkModePerfectClear(dark);
         pi->setClearLevel(s);
+        char one = 1;
+        if (write(progress, &one, 1) != 1) _exit(1);
     }
 }
 
@@ -65,15 +68,25 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLeavesOldOrNewFiles) {
     const int kKills = 40;
     int lastClearLevel = 0;
     for (int k = 0; k < kKills; ++k) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) saveForever();
-        // Let it save for a varying while (0.5 to 8 ms), then kill it.
-        usleep(static_cast<useconds_t>(500 + (k * 1931) % 7500));
+        if (pid == 0) {
+            close(pipeFds[0]);
+            saveForever(pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        // Once it has saved a step, let it go on for a varying while (0 to 5 ms)
+        // and kill it wherever it is.
+        char step;
+        ASSERT_EQ(read(pipeFds[0], &step, 1), 1) << "kill " << k << ": the child did not save";
+        usleep(static_cast<useconds_t>((k * 1931) % 5000));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status));
+        close(pipeFds[0]);
 
         bool levelFile = fileExists(PlayerInfo::levelDataFile());
         if (levelFile) {
@@ -100,7 +113,7 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLeavesOldOrNewFiles) {
             ASSERT_GE(PlayerInfo::Instance()->getClearGrade(level), 1) << "kill " << k;
         }
     }
-    EXPECT_GT(lastClearLevel, 0) << "the children never got to save";
+    EXPECT_GE(lastClearLevel, kKills) << "each child saves at least one step";
 }
 
 }  // namespace

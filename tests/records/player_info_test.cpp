@@ -503,7 +503,8 @@ TEST_F(PlayerInfoTest, BadLevelDataFiles) {
     };
     for (const Case& c : cases) {
         pi->resetToInitialValues();
-        for (int s = 1; s <= 999; ++s) pi->setClearGrade(s, 1);  // values the file may overwrite
+        writeFile(PlayerInfo::levelDataFile(), std::vector<uint8_t>(1000, 1));  // values the file may overwrite
+        pi->loadLevelData();
         writeFile(PlayerInfo::levelDataFile(), c.bytes);
         pi->loadLevelData();
         EXPECT_EQ(pi->getClearGrade(c.stage), c.want) << c.name;
@@ -513,9 +514,13 @@ TEST_F(PlayerInfoTest, BadLevelDataFiles) {
 TEST_F(PlayerInfoTest, BadDarkModeFiles) {
     auto preset = [&] {
         pi->resetToInitialValues();
-        engine::UserDefault::destroyInstance();
-        for (int s = 1; s <= 600; ++s) pi->setDarkModePoint(s, 5);
-        pi->setDarkModePerfectClear(600);
+        std::vector<uint8_t> fives;
+        for (int i = 0; i < 600; ++i) fives.insert(fives.end(), {5, 0, 0, 0});
+        writeFile(PlayerInfo::darkModeDataFile(), fives);
+        std::vector<uint8_t> lastPerfect(600, 0);
+        lastPerfect[599] = 1;
+        writeFile(PlayerInfo::darkModePerfectFile(), lastPerfect);
+        pi->loadDarkmodeData();
     };
     // Short: two whole integers and half a third.
     preset();
