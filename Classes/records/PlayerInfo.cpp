@@ -52,6 +52,12 @@ int saturate(long long v) {
     return static_cast<int>(v);
 }
 
+// Seconds to whole milliseconds, truncated toward zero (and kept in range).
+int bestTimeMillis(float seconds) {
+    double ms = static_cast<double>(seconds) * 1000.0;
+    return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
+}
+
 }  // namespace
 
 PlayerInfo* PlayerInfo::Instance() {
@@ -285,11 +291,8 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
         newRecord = true;
         save();
     }
-    if (bestTimeAttackTime > 0.0f) {
-        double ms = static_cast<double>(bestTimeAttackTime) * 1000.0;
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms));
-    }
+    if (bestTimeAttackTime > 0.0f)
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 // ---- races ---------------------------------------------------------------
@@ -380,11 +383,8 @@ void PlayerInfo::sendAllAchievement() {
         if (achieved[i] && !completed[i])
             JNIManager::Instance()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
     }
-    if (bestTimeAttackTime > 0.0f) {
-        double ms = static_cast<double>(bestTimeAttackTime) * 1000.0;
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms));
-    }
+    if (bestTimeAttackTime > 0.0f)
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 void PlayerInfo::achievementComplete(int code) {
