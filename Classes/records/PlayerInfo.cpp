@@ -1,0 +1,394 @@
+#include "records/PlayerInfo.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "records/GameManager.h"
+#include "shell/JNIManager.h"
+
+namespace {
+
+struct Achievement {
+    const char* key;
+    int code;
+};
+
+// Index, store key of the `achieved` flag (the `completed` flag adds
+// "_complete") and bridge code of each achievement.
+const Achievement kAchievements[PlayerInfo::kAchievementCount] = {
+    {"achi_1stage", 30},        {"achi_3stage", 31},         {"achi_5stage", 32},
+    {"achi_10stage", 33},       {"achi_30stage", 34},        {"achi_50stage", 35},
+    {"achi_100stage", 36},      {"achi_300stage", 37},       {"achi_500stage", 38},
+    {"achi_1000stage", 39},     {"achi_10star", 40},         {"achi_100star", 41},
+    {"achi_300star", 42},       {"achi_500star", 43},        {"achi_1000star", 44},
+    {"achi_2000star", 45},      {"achi_3000star", 46},       {"achi_1win", 47},
+    {"achi_3win", 48},          {"achi_10win", 49},          {"achi_100win", 50},
+    {"achi_1000win", 51},       {"achi_dark_2stage", 102},   {"achi_dark_100stage", 103},
+    {"achi_dark_300stage", 104}, {"achi_dark_perfect1", 105}, {"achi_dark_perfect100", 106},
+    {"achi_dark_perfect300", 107},
+};
+
+std::string completeKey(int index) { return std::string(kAchievements[index].key) + "_complete"; }
+
+// Byte of "leveldata.dat" that holds the grade of a stage: the stage number
+// itself, except stage 1000, which takes byte 0 (no stage owns it). -1 for a
+// number that is no stage.
+int gradeIndex(int stage) {
+    if (stage >= 1 && stage < kStageCount) return stage;
+    if (stage == kStageCount) return 0;
+    return -1;
+}
+
+bool validDarkStage(int stage) { return stage >= 1 && stage <= kDarkStageCount; }
+
+int saturate(long long v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Seconds to whole milliseconds, truncated toward zero (and kept in range).
+int bestTimeMillis(float seconds) {
+    double ms = static_cast<double>(seconds) * 1000.0;
+    return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+PlayerInfo* PlayerInfo::Instance() {
+    static PlayerInfo* instance = new PlayerInfo();
+    return instance;
+}
+
+PlayerInfo::PlayerInfo() { resetToInitialValues(); }
+
+void PlayerInfo::resetToInitialValues() {
+    sound = true;
+    showedReviewPopup = false;
+    useDarkMode = false;
+    clearLevel = 0;
+    clearLevelDarkMode = 0;
+    std::memset(clearGrade, 0, sizeof clearGrade);
+    std::memset(darkModeBestPoint, 0, sizeof darkModeBestPoint);
+    std::memset(darkModePerfect, 0, sizeof darkModePerfect);
+    bestTimeAttackTime = 0.0f;
+    newRecord = false;
+    perfect = false;
+    winCount = 0;
+    loseCount = 0;
+    gplusLogin = false;
+    facebookLogin = false;
+    for (int i = 0; i < kAchievementCount; ++i) achieved[i] = completed[i] = false;
+    searchItem = 1;
+    lastAttendanceDay = -1;
+    lastAttendanceYear = -1;
+    appStartCounter = 0;
+}
+
+const char* PlayerInfo::achievementKey(int index) {
+    return index >= 0 && index < kAchievementCount ? kAchievements[index].key : "";
+}
+
+int PlayerInfo::achievementCode(int index) {
+    return index >= 0 && index < kAchievementCount ? kAchievements[index].code : -1;
+}
+
+bool PlayerInfo::isAchieved(int index) const { return index >= 0 && index < kAchievementCount && achieved[index]; }
+bool PlayerInfo::isCompleted(int index) const {
+    return index >= 0 && index < kAchievementCount && completed[index];
+}
+
+std::string PlayerInfo::pathOf(const char* file) { return engine::FileUtils::getInstance()->getWritablePath() + file; }
+
+// ---- storage -------------------------------------------------------------
+
+void PlayerInfo::load() {
+    engine::UserDefault* ud = engine::UserDefault::getInstance();
+    bestTimeAttackTime = ud->getFloatForKey("bestTimeAttackTime", 0.0f);
+    clearLevel = ud->getIntegerForKey("clearLevel", 0);
+    clearLevelDarkMode = ud->getIntegerForKey("clearLeveldarkmode", 0);
+    winCount = ud->getIntegerForKey("winCount", 0);
+    loseCount = ud->getIntegerForKey("loseCount", 0);
+    searchItem = ud->getIntegerForKey("searchItem", 1);
+    lastAttendanceDay = ud->getIntegerForKey("attendance", -1);
+    lastAttendanceYear = ud->getIntegerForKey("attendanceYear", -1);
+    showedReviewPopup = ud->getBoolForKey("showReviewPopup", false);
+    sound = ud->getBoolForKey("sound", true);
+    useDarkMode = ud->getBoolForKey("useDarkMode", false);
+    appStartCounter = ud->getIntegerForKey("appStartCounter", 0);
+    for (int i = 0; i < kAchievementCount; ++i) achieved[i] = ud->getBoolForKey(kAchievements[i].key, false);
+    for (int i = 0; i < kAchievementCount; ++i) completed[i] = ud->getBoolForKey(completeKey(i), false);
+    loadLevelData();
+    loadDarkmodeData();
+}
+
+void PlayerInfo::save() {
+    engine::UserDefault* ud = engine::UserDefault::getInstance();
+    ud->setFloatForKey("bestTimeAttackTime", bestTimeAttackTime);
+    ud->setIntegerForKey("clearLevel", clearLevel);
+    ud->setIntegerForKey("clearLeveldarkmode", clearLevelDarkMode);
+    ud->setIntegerForKey("winCount", winCount);
+    ud->setIntegerForKey("loseCount", loseCount);
+    ud->setIntegerForKey("searchItem", searchItem);
+    ud->setIntegerForKey("attendance", lastAttendanceDay);
+    ud->setIntegerForKey("attendanceYear", lastAttendanceYear);
+    ud->setBoolForKey("showReviewPopup", showedReviewPopup);
+    ud->setBoolForKey("sound", sound);
+    ud->setBoolForKey("useDarkMode", useDarkMode);
+    ud->setIntegerForKey("appStartCounter", appStartCounter);
+    for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(kAchievements[i].key, achieved[i]);
+    for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(completeKey(i), completed[i]);
+    ud->flush();
+}
+
+void PlayerInfo::loadLevelData() {
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(pathOf(levelDataFile()), data)) return;
+    size_t n = data.size() < sizeof clearGrade ? data.size() : sizeof clearGrade;
+    if (n > 0) std::memcpy(clearGrade, data.data(), n);
+}
+
+void PlayerInfo::saveLevelData() { engine::writeFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade); }
+
+void PlayerInfo::loadDarkmodeData() {
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(pathOf(darkModeDataFile()), data)) return;
+    size_t ints = data.size() / 4;
+    if (ints > static_cast<size_t>(kDarkStageCount)) ints = kDarkStageCount;
+    for (size_t i = 0; i < ints; ++i) {
+        const uint8_t* p = &data[4 * i];
+        uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        int32_t s;
+        std::memcpy(&s, &v, sizeof s);
+        darkModeBestPoint[i] = s;
+    }
+    if (!engine::readWholeFile(pathOf(darkModePerfectFile()), data)) return;
+    size_t n = data.size() < sizeof darkModePerfect ? data.size() : sizeof darkModePerfect;
+    if (n > 0) std::memcpy(darkModePerfect, data.data(), n);
+}
+
+void PlayerInfo::saveDarkmodeData() {
+    uint8_t bytes[4 * kDarkStageCount];
+    for (int i = 0; i < kDarkStageCount; ++i) {
+        uint32_t v;
+        std::memcpy(&v, &darkModeBestPoint[i], sizeof v);
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    if (!engine::writeFileAtomic(pathOf(darkModeDataFile()), bytes, sizeof bytes)) return;
+    engine::writeFileAtomic(pathOf(darkModePerfectFile()), darkModePerfect, sizeof darkModePerfect);
+}
+
+// ---- stages and grades ---------------------------------------------------
+
+void PlayerInfo::raise(int index, bool condition) {
+    if (condition) achieved[index] = true;
+}
+
+void PlayerInfo::setClearLevel(int stage) {
+    if (stage <= clearLevel) return;
+    clearLevel = stage;
+    raise(0, clearLevel > 0);
+    raise(1, clearLevel > 2);
+    raise(2, clearLevel > 4);
+    raise(3, clearLevel > 9);
+    raise(4, clearLevel >= 30);
+    raise(5, clearLevel >= 50);
+    raise(6, clearLevel >= 100);
+    raise(7, clearLevel >= 300);
+    raise(8, clearLevel >= 500);
+    raise(9, clearLevel >= 1000);
+    save();
+}
+
+void PlayerInfo::setClearGrade(int stage, unsigned char grade) {
+    int i = gradeIndex(stage);
+    if (i < 0 || clearGrade[i] >= grade) return;
+    clearGrade[i] = grade;
+    saveLevelData();
+    int stars = getTotalStar();
+    raise(10, stars > 9);
+    raise(11, stars >= 100);
+    raise(12, stars >= 300);
+    raise(13, stars >= 500);
+    raise(14, stars >= 1000);
+    raise(15, stars >= 2000);
+    raise(16, stars >= 3000);
+    save();
+}
+
+int PlayerInfo::getClearGrade(int stage) const {
+    int i = gradeIndex(stage);
+    return i < 0 ? 0 : clearGrade[i];
+}
+
+int PlayerInfo::getTotalStar() const {
+    int total = 0;
+    for (unsigned char g : clearGrade) total += g;
+    return total;
+}
+
+void PlayerInfo::setClearLevelDarkMode(int stage) {
+    if (stage <= clearLevelDarkMode) return;
+    clearLevelDarkMode = stage;
+    raise(22, clearLevelDarkMode > 1);
+    raise(23, clearLevelDarkMode >= 100);
+    raise(24, clearLevelDarkMode >= 300);
+    save();
+}
+
+void PlayerInfo::setDarkModePoint(int stage, int points) {
+    if (!validDarkStage(stage)) return;
+    if (points < 0) points = 0;
+    if (darkModeBestPoint[stage - 1] >= points) return;
+    darkModeBestPoint[stage - 1] = points;
+    newRecord = true;
+    saveDarkmodeData();
+    JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, getTotalDarkModePoint());
+}
+
+int PlayerInfo::getDarkModeBestPoint(int stage) const {
+    return validDarkStage(stage) ? darkModeBestPoint[stage - 1] : 0;
+}
+
+int PlayerInfo::getTotalDarkModePoint() const {
+    long long total = 0;
+    for (int32_t p : darkModeBestPoint) total += p;
+    return saturate(total);
+}
+
+void PlayerInfo::setDarkModePerfectClear(int stage) {
+    if (!validDarkStage(stage)) return;
+    darkModePerfect[stage - 1] = 1;
+    saveDarkmodeData();
+    int count = getTotalPerfectCount();
+    raise(25, count > 0);
+    raise(26, count >= 100);
+    raise(27, count >= 300);
+    save();
+}
+
+int PlayerInfo::getDarkModePerfectClear(int stage) const {
+    return validDarkStage(stage) ? darkModePerfect[stage - 1] : 0;
+}
+
+int PlayerInfo::getTotalPerfectCount() const {
+    int count = 0;
+    for (unsigned char p : darkModePerfect) count += p != 0;
+    return count;
+}
+
+// ---- time attack ---------------------------------------------------------
+
+void PlayerInfo::setBestTimeAttackTime(float seconds) {
+    if (bestTimeAttackTime == 0.0f || bestTimeAttackTime > seconds) {
+        bestTimeAttackTime = seconds;
+        newRecord = true;
+        save();
+    }
+    if (bestTimeAttackTime > 0.0f)
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
+}
+
+// ---- races ---------------------------------------------------------------
+
+void PlayerInfo::win() {
+    if (winCount < INT_MAX) ++winCount;
+    GameManager::Instance()->enemyLose();
+    if (!completed[kWinCountAchievement]) JNIManager::Instance()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
+    raise(17, winCount > 0);
+    raise(18, winCount > 2);
+    raise(19, winCount > 9);
+    raise(20, winCount >= 100);
+    save();
+    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+}
+
+void PlayerInfo::lose() {
+    GameManager::Instance()->enemyWin();
+    if (loseCount < INT_MAX) ++loseCount;
+    save();
+    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+}
+
+void PlayerInfo::loadCloud(int wins, int losses) {
+    if (wins > winCount) winCount = wins;
+    if (losses > loseCount) loseCount = losses;
+    save();
+}
+
+// ---- items, attendance, start counter, switches --------------------------
+
+void PlayerInfo::setSearchItem(int delta) {
+    long long v = static_cast<long long>(searchItem) + delta;
+    if (v > 3) v = 3;
+    searchItem = saturate(v);
+    save();
+}
+
+void PlayerInfo::attendance(int dayOfYear) {
+    lastAttendanceDay = dayOfYear;
+    lastAttendanceYear = engine::clock().today().year;
+    setSearchItem(+1);
+}
+
+bool PlayerInfo::isAttendanceDue() const {
+    engine::LocalDate today = engine::clock().today();
+    if (lastAttendanceYear < 0) {
+        // A record from before the year was kept: the day of the year alone.
+        return today.yearDay > lastAttendanceDay || (today.yearDay == 0 && lastAttendanceDay != 0);
+    }
+    if (today.year != lastAttendanceYear) return today.year > lastAttendanceYear;
+    return today.yearDay > lastAttendanceDay;
+}
+
+bool PlayerInfo::checkAttendance() {
+    if (!isAttendanceDue()) return false;
+    attendance(engine::clock().today().yearDay);
+    return true;
+}
+
+void PlayerInfo::appStart() {
+    if (appStartCounter < INT_MAX) ++appStartCounter;
+    save();
+}
+
+void PlayerInfo::setSound(bool on) {
+    sound = on;
+    save();
+}
+
+void PlayerInfo::setUseDarkMode(bool on) {
+    useDarkMode = on;
+    save();
+}
+
+bool PlayerInfo::isUseDarkMode() const {
+    if (winCount < 50) return false;
+    srand48(static_cast<long>(engine::clock().nowSeconds()));
+    long r = lrand48();
+    return useDarkMode && r % 1000 <= 631;
+}
+
+// ---- achievements --------------------------------------------------------
+
+void PlayerInfo::sendAllAchievement() {
+    for (int i = 0; i < kAchievementCount; ++i) {
+        if (i == kWinCountAchievement) continue;
+        if (achieved[i] && !completed[i])
+            JNIManager::Instance()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
+    }
+    if (bestTimeAttackTime > 0.0f)
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
+}
+
+void PlayerInfo::achievementComplete(int code) {
+    for (int i = 0; i < kAchievementCount; ++i)
+        if (kAchievements[i].code == code) completed[i] = true;
+    save();
+}

@@ -1,0 +1,146 @@
+#include "shell/BridgeReceiver.h"
+
+#include "engine/platform/Log.h"
+#include "records/GameManager.h"
+#include "records/PlayerInfo.h"
+#include "shell/GameFlow.h"
+#include "shell/JNIType.h"
+
+namespace BridgeReceiver {
+namespace {
+
+bool isAchievementCode(int code) { return (code >= 30 && code <= 51) || (code >= 102 && code <= 107); }
+
+}  // namespace
+
+void java2cpp(int code) {
+    GameManager* gm = GameManager::Instance();
+    PlayerInfo* pi = PlayerInfo::Instance();
+    if (isAchievementCode(code)) {
+        pi->achievementComplete(code);
+        return;
+    }
+    switch (code) {
+        case JNIType::GPLUS_LOGOUT:
+            pi->setGPlusLogInState(false);
+            break;
+        case JNIType::GPLUS_LOGIN_SUCCESS:
+            engine::log("GPlus login success");
+            pi->setGPlusLogInState(true);
+            break;
+        case JNIType::GPLUS_LOGIN_FAIL:
+            engine::log("GPlus login fail");
+            pi->setGPlusLogInState(false);
+            break;
+        case JNIType::MULTI_START_GAME:
+            GameFlow::scheduleStartRacePlay();
+            break;
+        case JNIType::MULTI_ENEMY_LEFT:
+            gm->enemyLeftGame();
+            break;
+        case JNIType::MULTI_FINISH_GAME:
+            gm->setFinishGame();
+            break;
+        case JNIType::APP_PAUSE:
+            gm->pause_app();
+            break;
+        case JNIType::APP_RESUME:
+            engine::log("resume Application on JNIManager");
+            break;
+        case JNIType::MULTI_START_AT_FINISH:
+            gm->setStartFinishPosition();
+            engine::log("setFinish");
+            break;
+        case JNIType::MULTI_START_AT_START:
+            gm->setStartStartPosition();
+            break;
+        case JNIType::MULTI_WIN:
+            gm->setWin();
+            gm->setFinishGame();
+            break;
+        case JNIType::FACEBOOK_LOGGED_IN:
+            pi->setFacebookLoginState(true);
+            break;
+        case JNIType::FACEBOOK_LOGGED_OUT:
+            pi->setFacebookLoginState(false);
+            break;
+        case JNIType::MULTI_DISCONNECT:
+            gm->networkDisconnect();
+            break;
+        case JNIType::MULTI_PING:
+            gm->receivePing();
+            break;
+        case JNIType::GPLUS_TOUCH_ENABLE:
+            gm->setGPlusTouchAble(true);
+            break;
+        case JNIType::MULTI_DARK_MAP:
+            gm->setGameMode(GameMode::DARK);
+            break;
+        default:
+            break;
+    }
+}
+
+void java2cppInt(int code, int value) {
+    GameManager* gm = GameManager::Instance();
+    switch (code) {
+        case JNIType::MULTI_START_GAME:
+            // The level picks a level file and a table entry: one from outside the
+            // game's range is not taken (the level set before stays).
+            if (value >= 1 && value <= kStageCount)
+                gm->setCurrentLevel(value);
+            else
+                engine::log("race level %d out of range, keeping %d", value, gm->getCurrentLevel());
+            GameFlow::scheduleStartRacePlay();
+            break;
+        case JNIType::MULTI_ENEMY_WIN_COUNT:
+            gm->setEnemyWinCount(value);
+            break;
+        case JNIType::MULTI_ENEMY_LOSE_COUNT:
+            gm->setEnemyLoseCount(value);
+            break;
+        default:
+            break;
+    }
+}
+
+void java2cppInt2(int code, int a, int b) {
+    if (code == JNIType::CLOUD_LOAD_RECORD) PlayerInfo::Instance()->loadCloud(a, b);
+}
+
+void java2cppString(int code, const char* text) {
+    GameManager* gm = GameManager::Instance();
+    if (!text) text = "";
+    switch (code) {
+        case JNIType::MULTI_ENEMY_NAME:
+            gm->setEnemyName(text);
+            break;
+        case JNIType::MY_COUNTRY:
+            gm->setMyCountry(text);
+            break;
+        case JNIType::MULTI_ENEMY_COUNTRY:
+            gm->setEnemyCountry(text);
+            break;
+        case JNIType::MULTI_INVITED:
+            gm->setEnemyName(text);
+            gm->setInvited(true);
+            break;
+        case JNIType::VERSION_NAME:
+            gm->setVersionName(text);
+            break;
+        default:
+            break;
+    }
+}
+
+void java2cppReceivePosition(int code, int x, int y, int direction) {
+    if (code != JNIType::MULTI_RECEIVE_POSITION) return;
+    GameManager::Instance()->setEnemyPosition(x, y, direction);
+    engine::log("JNI MANAGER RECEIVE");
+}
+
+int java2cppGetMapLevel() { return GameManager::Instance()->getCurrentLevel(); }
+int java2cppGetWinCount() { return PlayerInfo::Instance()->getWinCount(); }
+int java2cppGetLoseCount() { return PlayerInfo::Instance()->getLoseCount(); }
+
+}  // namespace BridgeReceiver

@@ -1,0 +1,19 @@
+#pragma once
+
+// The native side of the host's messages: what each incoming code does to the
+// play state and the player record. The JNI entry points and the in-process
+// hosts call these on the engine thread. Codes a function does not handle are
+// ignored.
+namespace BridgeReceiver {
+
+void java2cpp(int code);
+void java2cppInt(int code, int value);
+void java2cppInt2(int code, int a, int b);
+// `text` is UTF-8, NUL-terminated; it is copied (and cut to its buffer).
+void java2cppString(int code, const char* text);
+void java2cppReceivePosition(int code, int x, int y, int direction);
+int java2cppGetMapLevel();
+int java2cppGetWinCount();
+int java2cppGetLoseCount();
+
+}  // namespace BridgeReceiver

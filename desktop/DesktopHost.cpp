@@ -1,0 +1,331 @@
+#include "DesktopHost.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "GameSettings.h"
+#include "engine/platform/EngineThread.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "shell/BridgeReceiver.h"
+#include "shell/JNIType.h"
+
+namespace {
+
+bool isStringCode(int code) {
+    return code == JNIType::MULTI_ENEMY_NAME || code == JNIType::MY_COUNTRY || code == JNIType::MULTI_ENEMY_COUNTRY ||
+           code == JNIType::MULTI_INVITED || code == JNIType::VERSION_NAME;
+}
+
+bool isAchievementUnlock(int code) { return (code >= 30 && code <= 50) || (code >= 102 && code <= 107); }
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        switch (ch) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string cloudPath() {
+    return engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::cloudFileName();
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost() : DesktopHost(Options{}) {}
+
+DesktopHost::DesktopHost(Options options) : options_(std::move(options)), alive_(std::make_shared<bool>(true)) {
+    if (options_.country.empty()) options_.country = countryFromEnvironment();
+    if (options_.versionName.empty()) options_.versionName = settings::kVersionName;
+}
+
+DesktopHost::~DesktopHost() {
+    *alive_ = false;
+    uninstall();
+    setLogFile("");
+}
+
+void DesktopHost::install() { setHostBridge(this); }
+
+void DesktopHost::uninstall() {
+    if (hostBridge() == this) setHostBridge(nullptr);
+}
+
+bool DesktopHost::setLogFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (logFile_) std::fclose(logFile_);
+    logFile_ = nullptr;
+    if (path.empty()) return true;
+    logFile_ = std::fopen(path.c_str(), "w");
+    if (!logFile_) engine::log("desktop host: cannot write the bridge log %s", path.c_str());
+    return logFile_ != nullptr;
+}
+
+void DesktopHost::writeLine(const char* direction, int code, const std::string& args) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (!logFile_) return;
+    if (args.empty())
+        std::fprintf(logFile_, "%s %d\n", direction, code);
+    else
+        std::fprintf(logFile_, "%s %d %s\n", direction, code, args.c_str());
+    std::fflush(logFile_);
+}
+
+std::string DesktopHost::countryFromLocale(const char* locale) {
+    std::string s = locale ? locale : "";
+    size_t end = s.find_first_of(".@");
+    if (end != std::string::npos) s.resize(end);
+    size_t us = s.find('_');
+    if (us != std::string::npos && s.size() - us - 1 == 2 && std::isalpha(static_cast<unsigned char>(s[us + 1])) &&
+        std::isalpha(static_cast<unsigned char>(s[us + 2]))) {
+        std::string cc = s.substr(us + 1);
+        for (char& ch : cc) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return cc;
+    }
+    std::string lang = s.substr(0, us);
+    if (lang == "ko") return "kr";
+    if (lang == "ja") return "jp";
+    return "us";
+}
+
+std::string DesktopHost::countryFromEnvironment() {
+    for (const char* var : {"LC_ALL", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return countryFromLocale(v);
+    }
+    return "us";
+}
+
+// ---- host to game --------------------------------------------------------
+
+void DesktopHost::post(Message m) {
+    std::weak_ptr<bool> alive = alive_;
+    engine::postToEngineThread([this, alive, m] {
+        auto a = alive.lock();
+        if (a && *a) deliver(m);
+    });
+}
+
+void DesktopHost::deliver(const Message& m) {
+    switch (m.kind) {
+        case Message::Code:
+            writeLine("IN", m.code, "");
+            BridgeReceiver::java2cpp(m.code);
+            break;
+        case Message::Int:
+            writeLine("IN", m.code, std::to_string(m.a));
+            BridgeReceiver::java2cppInt(m.code, m.a);
+            break;
+        case Message::Int2:
+            writeLine("IN", m.code, std::to_string(m.a) + " " + std::to_string(m.b));
+            BridgeReceiver::java2cppInt2(m.code, m.a, m.b);
+            break;
+        case Message::String:
+            writeLine("IN", m.code, escape(m.text));
+            BridgeReceiver::java2cppString(m.code, m.text.c_str());
+            break;
+        case Message::Position:
+            writeLine("IN", m.code, std::to_string(m.a) + " " + std::to_string(m.b) + " " + std::to_string(m.c));
+            BridgeReceiver::java2cppReceivePosition(m.code, m.a, m.b, m.c);
+            break;
+    }
+}
+
+bool DesktopHost::inject(int code, const std::vector<std::string>& args) {
+    Message m{Message::Code, code};
+    if (isStringCode(code)) {
+        m.kind = Message::String;
+        for (size_t i = 0; i < args.size(); ++i) m.text += (i ? " " : "") + args[i];
+        post(m);
+        return true;
+    }
+    int v[3] = {0, 0, 0};
+    if (args.size() > 3) return false;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (!parseInt(args[i], v[i])) return false;
+    static const Message::Kind kinds[] = {Message::Code, Message::Int, Message::Int2, Message::Position};
+    m.kind = kinds[args.size()];
+    m.a = v[0];
+    m.b = v[1];
+    m.c = v[2];
+    post(m);
+    return true;
+}
+
+bool DesktopHost::injectLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string codeText;
+    int code;
+    if (!(in >> codeText) || !parseInt(codeText, code)) return false;
+    std::vector<std::string> args;
+    if (isStringCode(code)) {
+        std::string rest;
+        std::getline(in, rest);
+        size_t start = rest.find_first_not_of(" \t");
+        if (start != std::string::npos) args.push_back(rest.substr(start));
+    } else {
+        std::string a;
+        while (in >> a) args.push_back(a);
+    }
+    return inject(code, args);
+}
+
+void DesktopHost::enterBackground() { post({Message::Code, JNIType::APP_PAUSE}); }
+void DesktopHost::enterForeground() { post({Message::Code, JNIType::APP_RESUME}); }
+
+// ---- cloud copy of the race record --------------------------------------
+
+void DesktopHost::saveCloud(int wins, int losses) {
+    std::string text = std::to_string(wins) + " " + std::to_string(losses) + "\n";
+    engine::writeFileAtomic(cloudPath(), text);
+}
+
+bool DesktopHost::loadCloud(int& wins, int& losses) const {
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(cloudPath(), data)) return false;
+    std::istringstream in(std::string(data.begin(), data.end()));
+    std::string w, l;
+    return static_cast<bool>(in >> w >> l) && parseInt(w, wins) && parseInt(l, losses);
+}
+
+// ---- game to host --------------------------------------------------------
+
+void DesktopHost::cpp2java(int code) {
+    writeLine("OUT", code, "");
+    if (isAchievementUnlock(code)) {
+        post({Message::Code, code});  // the service accepted it
+        return;
+    }
+    switch (code) {
+        case JNIType::GPLUS_LOGIN: {
+            signedIn_ = true;
+            post({Message::Code, JNIType::GPLUS_LOGIN_SUCCESS});
+            int wins, losses;
+            if (loadCloud(wins, losses)) post({Message::Int2, JNIType::CLOUD_LOAD_RECORD, wins, losses});
+            break;
+        }
+        case JNIType::GPLUS_LOGOUT:
+            signedIn_ = false;
+            post({Message::Code, JNIType::GPLUS_LOGOUT});
+            break;
+        case JNIType::GPLUS_ACHIEVEMENTS:
+            engine::log("desktop host: would open the achievements screen");
+            break;
+        case JNIType::GPLUS_LEADERBOARDS:
+            engine::log("desktop host: would open the leaderboards screen");
+            break;
+        case JNIType::MULTI_QUICK_START:
+        case JNIType::MULTI_INVITE:
+        case JNIType::MULTI_INVITATIONS:
+        case JNIType::MULTI_ACCEPT_INVITATION:
+            engine::log("desktop host: no race matching on the desktop (%s maze asked)", darkRace_ ? "dark" : "normal");
+            post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
+            break;
+        case JNIType::MULTI_NORMAL_MAP:
+            darkRace_ = false;
+            break;
+        case JNIType::MULTI_DARK_MAP:
+            darkRace_ = true;
+            break;
+        case JNIType::FACEBOOK_LOGIN:
+            socialSignedIn_ = true;
+            post({Message::Code, JNIType::FACEBOOK_LOGGED_IN});
+            break;
+        case JNIType::FACEBOOK_LOGOUT:
+            socialSignedIn_ = false;
+            post({Message::Code, JNIType::FACEBOOK_LOGGED_OUT});
+            break;
+        case JNIType::FACEBOOK_POSTING:
+            engine::log("desktop host: would post to the social network");
+            break;
+        case JNIType::FACEBOOK_PAGE:
+            engine::log("desktop host: would open the game's social-network page");
+            break;
+        case JNIType::MORE_GAMES:
+            engine::log("desktop host: would open the maker's list of games in the store");
+            break;
+        case JNIType::SHARE:
+            engine::log("desktop host: would open the share sheet");
+            break;
+        case JNIType::BANNER_SHOW:
+            engine::log("desktop host: would show the banner ad");
+            break;
+        case JNIType::BANNER_HIDE:
+            engine::log("desktop host: would hide the banner ad");
+            break;
+        case JNIType::FULL_AD_SHOW:
+            engine::log("desktop host: would show a full-screen ad");
+            break;
+        case JNIType::MIDDLE_AD_SHOW:
+            engine::log("desktop host: would show the middle ad box");
+            break;
+        case JNIType::MIDDLE_AD_HIDE:
+            engine::log("desktop host: would hide the middle ad box");
+            break;
+        case JNIType::MY_COUNTRY: {
+            // Answered before the call returns: the launch reads it right away.
+            writeLine("IN", JNIType::MY_COUNTRY, escape(options_.country));
+            BridgeReceiver::java2cppString(JNIType::MY_COUNTRY, options_.country.c_str());
+            break;
+        }
+        case JNIType::VERSION_NAME: {
+            Message m{Message::String, JNIType::VERSION_NAME};
+            m.text = options_.versionName;
+            post(m);
+            break;
+        }
+        default:
+            break;  // play announcements, race messages without a race: nothing to do
+    }
+}
+
+void DesktopHost::cpp2javaInteger(int code, int value) {
+    writeLine("OUT", code, std::to_string(value));
+    switch (code) {
+        case JNIType::ACHI_1000WIN:
+            if (value >= 1000) post({Message::Code, JNIType::ACHI_1000WIN});
+            break;
+        case JNIType::LEADERBOARD_TIME_ATTACK:
+            timeBoard_ = value;
+            break;
+        case JNIType::LEADERBOARD_DARK_MODE:
+            darkBoard_ = value;
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::cpp2javaInteger2(int code, int a, int b) {
+    writeLine("OUT", code, std::to_string(a) + " " + std::to_string(b));
+    if (code == JNIType::CLOUD_SAVE_RECORD) saveCloud(a, b);
+}
+
+void DesktopHost::cpp2javaString(int code, const char* text) {
+    std::string t = text ? text : "";
+    writeLine("OUT", code, escape(t));
+    if (code == JNIType::OPEN_MARKET) engine::log("desktop host: would open the store page of %s", t.c_str());
+}
+
+void DesktopHost::cpp2javaSendPosition(int code, int x, int y, int direction) {
+    writeLine("OUT", code, std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(direction));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/HostBridge.h"
+
+// The desktop stand-in for the Android host. It answers what the game asks the
+// way the phone's host would: the country at once (the launch reads it right
+// after asking), everything else on the next frame through the engine thread
+// queue. Sign-in always succeeds, every achievement is confirmed, the race
+// record's cloud copy is a file in the writable directory, the social network
+// signs in and out; ads, store pages and sharing are only logged. Race matching
+// is not offered here (the buttons are re-enabled at once).
+//
+// Every message in either direction can be written to a log file, one line
+// each: "OUT <code> [args]" for game to host, "IN <code> [args]" for host to
+// game (strings written as they are, with \\, \n, \r and \t escaped).
+class DesktopHost : public HostBridge {
+public:
+    struct Options {
+        std::string country;      // two lower-case letters; empty: from LC_ALL / LANG
+        std::string versionName;  // empty: the build's version name
+    };
+
+    DesktopHost();
+    explicit DesktopHost(Options options);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Makes this the game's host (setHostBridge) / stops being it.
+    void install();
+    void uninstall();
+
+    // Starts writing every message to `path` (truncated); "" stops. False when
+    // the file cannot be opened.
+    bool setLogFile(const std::string& path);
+
+    // A message from the host, delivered on the next frame. The carrier follows
+    // the code: 29, 72, 73, 75 and 79 take the arguments as one string; other
+    // codes take 0 to 3 integers (code alone, one integer, two integers, or a
+    // position x y direction). False (nothing sent) when the arguments do not fit.
+    bool inject(int code, const std::vector<std::string>& args);
+    // The same from one text line "CODE [ARGS]" (the runner's "host" script line).
+    bool injectLine(const std::string& line);
+
+    // The window went to the background / came back: the host's 16 / 17.
+    void enterBackground();
+    void enterForeground();
+
+    // Country code of a locale string such as "ko_KR.UTF-8" ("kr"); "us" when
+    // it names none.
+    static std::string countryFromLocale(const char* locale);
+    static std::string countryFromEnvironment();
+    // Name of the cloud copy of the race record in the writable directory.
+    static const char* cloudFileName() { return "desktop_cloud_record.txt"; }
+
+    const std::string& country() const { return options_.country; }
+    bool isSignedIn() const { return signedIn_; }
+    bool isSocialSignedIn() const { return socialSignedIn_; }
+    bool wantsDarkRace() const { return darkRace_; }
+    int lastTimeAttackBoard() const { return timeBoard_; }
+    int lastDarkModeBoard() const { return darkBoard_; }
+
+    // HostBridge: messages from the game.
+    void cpp2java(int code) override;
+    void cpp2javaInteger(int code, int value) override;
+    void cpp2javaInteger2(int code, int a, int b) override;
+    void cpp2javaString(int code, const char* text) override;
+    void cpp2javaSendPosition(int code, int x, int y, int direction) override;
+
+private:
+    struct Message {
+        enum Kind { Code, Int, Int2, String, Position };
+        Message(Kind k, int cd, int x = 0, int y = 0, int z = 0) : kind(k), code(cd), a(x), b(y), c(z) {}
+        Kind kind;
+        int code;
+        int a, b, c;
+        std::string text;
+    };
+    void post(Message m);
+    void deliver(const Message& m);
+    void writeLine(const char* direction, int code, const std::string& args);
+    void saveCloud(int wins, int losses);
+    bool loadCloud(int& wins, int& losses) const;
+
+    Options options_;
+    std::shared_ptr<bool> alive_;  // posted answers check it before touching this
+    std::mutex logMutex_;
+    FILE* logFile_ = nullptr;
+    bool signedIn_ = false;
+    bool socialSignedIn_ = false;
+    bool darkRace_ = false;
+    int timeBoard_ = -1;
+    int darkBoard_ = -1;
+};

@@ -1,0 +1,213 @@
+// The desktop stand-in for the host, driven through the game's own senders.
+#include <fstream>
+
+#include "../records/RecordsFixture.h"
+#include "DesktopHost.h"
+#include "GameSettings.h"
+#include "shell/BridgeReceiver.h"
+#include "shell/JNIManager.h"
+
+namespace {
+
+class DesktopHostTest : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        desktop.install();
+        GameFlow::setStartRacePlay([this] { ++raceStarts; });
+    }
+    void TearDown() override {
+        desktop.uninstall();
+        RecordsTest::TearDown();
+    }
+    std::vector<std::string> logFileLines(const std::string& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    DesktopHost desktop{DesktopHost::Options{"kr", "3.1.4"}};
+    JNIManager* jm = JNIManager::Instance();
+    int raceStarts = 0;
+};
+
+TEST_F(DesktopHostTest, CountryIsAnsweredInsideTheCallVersionOnTheNextFrame) {
+    jm->cpp2java(JNIType::MY_COUNTRY);
+    EXPECT_STREQ(gm->getMyCountry(), "kr");
+    jm->cpp2java(JNIType::VERSION_NAME);
+    EXPECT_STREQ(gm->getVersionName(), "");
+    engine::runPostedTasks();
+    EXPECT_STREQ(gm->getVersionName(), "3.1.4");
+}
+
+TEST_F(DesktopHostTest, DefaultVersionIsTheBuildsAndCountryComesFromTheLocale) {
+    desktop.uninstall();
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    DesktopHost plain;
+    unsetenv("LC_ALL");
+    plain.install();
+    jm->cpp2java(JNIType::MY_COUNTRY);
+    jm->cpp2java(JNIType::VERSION_NAME);
+    engine::runPostedTasks();
+    EXPECT_STREQ(gm->getMyCountry(), "jp");
+    EXPECT_STREQ(gm->getVersionName(), std::string(settings::kVersionName).substr(0, 9).c_str());
+    plain.uninstall();
+}
+
+TEST_F(DesktopHostTest, CountryFromLocale) {
+    struct Case {
+        const char* locale;
+        const char* want;
+    };
+    const Case cases[] = {{"ko_KR.UTF-8", "kr"}, {"ja_JP", "jp"}, {"fr_FR.UTF-8@euro", "fr"}, {"en_US", "us"},
+                          {"C", "us"},           {"POSIX", "us"}, {"", "us"},                 {nullptr, "us"},
+                          {"ko", "kr"},          {"ja.UTF-8", "jp"}, {"de_DEU", "us"},        {"pt_B1", "us"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopHost::countryFromLocale(c.locale), c.want) << (c.locale ? c.locale : "(null)");
+}
+
+TEST_F(DesktopHostTest, SignInAndOut) {
+    jm->cpp2java(JNIType::GPLUS_LOGIN);
+    EXPECT_FALSE(pi->isLoginGPlus());  // not inside the call
+    engine::runPostedTasks();
+    EXPECT_TRUE(pi->isLoginGPlus());
+    EXPECT_TRUE(hasLog("GPlus login success"));
+    jm->cpp2java(JNIType::GPLUS_LOGOUT);
+    engine::runPostedTasks();
+    EXPECT_FALSE(pi->isLoginGPlus());
+    EXPECT_FALSE(desktop.isSignedIn());
+}
+
+TEST_F(DesktopHostTest, AchievementsAreConfirmedAndNotSentAgain) {
+    pi->setClearLevel(3);
+    pi->sendAllAchievement();
+    engine::runPostedTasks();
+    EXPECT_TRUE(pi->isCompleted(0));
+    EXPECT_TRUE(pi->isCompleted(1));
+    EXPECT_FALSE(pi->isCompleted(2));
+
+    ASSERT_TRUE(desktop.setLogFile(dir.file("bridge.log")));
+    pi->sendAllAchievement();
+    engine::runPostedTasks();
+    EXPECT_TRUE(logFileLines(dir.file("bridge.log")).empty());
+
+    // The counting achievement is confirmed when the count reaches 1000.
+    pi->loadCloud(998, 0);
+    pi->win();
+    engine::runPostedTasks();
+    EXPECT_FALSE(pi->isCompleted(PlayerInfo::kWinCountAchievement));
+    pi->win();
+    engine::runPostedTasks();
+    EXPECT_TRUE(pi->isCompleted(PlayerInfo::kWinCountAchievement));
+}
+
+TEST_F(DesktopHostTest, CloudCopyOfTheRaceRecord) {
+    pi->win();
+    pi->win();
+    pi->lose();
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(engine::readWholeFile(dir.file(DesktopHost::cloudFileName()), data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "2 1\n");
+
+    // A new install signs in and gets the cloud counts back.
+    pi->resetToInitialValues();
+    jm->cpp2java(JNIType::GPLUS_LOGIN);
+    engine::runPostedTasks();
+    EXPECT_EQ(pi->getWinCount(), 2);
+    EXPECT_EQ(pi->getLoseCount(), 1);
+}
+
+TEST_F(DesktopHostTest, SocialNetworkAndRaceButtons) {
+    jm->cpp2java(JNIType::FACEBOOK_LOGIN);
+    engine::runPostedTasks();
+    EXPECT_TRUE(pi->isLoginFacebook());
+    jm->cpp2java(JNIType::FACEBOOK_LOGOUT);
+    engine::runPostedTasks();
+    EXPECT_FALSE(pi->isLoginFacebook());
+
+    gm->setGPlusTouchAble(false);
+    jm->cpp2java(JNIType::MULTI_DARK_MAP);
+    jm->cpp2java(JNIType::MULTI_QUICK_START);
+    EXPECT_TRUE(desktop.wantsDarkRace());
+    engine::runPostedTasks();
+    EXPECT_TRUE(gm->isGPlusTouchAble());
+    EXPECT_EQ(raceStarts, 0);
+}
+
+TEST_F(DesktopHostTest, BackgroundEndsARaceAsLost) {
+    gm->setNetWork(true);
+    gm->resetGame();
+    desktop.enterBackground();
+    EXPECT_TRUE(gm->isPlaying());
+    engine::runPostedTasks();
+    EXPECT_TRUE(gm->isPause());
+    EXPECT_TRUE(gm->isFinishGame());
+    EXPECT_FALSE(gm->isWin());
+    desktop.enterForeground();
+    engine::runPostedTasks();
+    EXPECT_TRUE(hasLog("resume Application on JNIManager"));
+}
+
+TEST_F(DesktopHostTest, InjectedMessages) {
+    struct Case {
+        const char* line;
+        bool ok;
+    };
+    const Case cases[] = {{"29 Player  Two", true}, {"73 jp", true},       {"27 15", true},   {"28 4", true},
+                          {"12 3 4 2", true},       {"58 7 8", true},      {"19", true},      {"9 120", true},
+                          {"", false},              {"abc", false},        {"12 x 1 2", false}, {"27 1 2 3 4", false},
+                          {"27 99999999999", false}, {"75", true}};
+    for (const Case& c : cases) EXPECT_EQ(desktop.injectLine(c.line), c.ok) << c.line;
+    EXPECT_STREQ(gm->getEnemyName(), "OTHER");  // nothing before the next frame
+    engine::runPostedTasks();
+    EXPECT_STREQ(gm->getEnemyName(), "");  // the last one: 75 with an empty name
+    EXPECT_TRUE(gm->isInvited());
+    EXPECT_STREQ(gm->getEnemyCountry(), "jp");
+    EXPECT_EQ(gm->getEnemyWinCount(), 15);
+    EXPECT_EQ(gm->getEnemyLoseCount(), 4);
+    EXPECT_EQ(gm->getEnemyX(), 3);
+    EXPECT_EQ(gm->getEnemyY(), 4);
+    EXPECT_EQ(gm->getEnemyV(), 2);
+    EXPECT_EQ(pi->getWinCount(), 7);
+    EXPECT_EQ(pi->getLoseCount(), 8);
+    EXPECT_TRUE(gm->getStartFinishPosition());
+    EXPECT_EQ(gm->getCurrentLevel(), 120);
+    engine::runPostedTasks();  // the race start the 9 scheduled
+    EXPECT_EQ(raceStarts, 1);
+
+    EXPECT_TRUE(desktop.inject(29, {"Name", "with", "spaces"}));
+    engine::runPostedTasks();
+    EXPECT_STREQ(gm->getEnemyName(), "Name with spaces");
+}
+
+TEST_F(DesktopHostTest, LogFileHasEveryMessageBothWays) {
+    ASSERT_TRUE(desktop.setLogFile(dir.file("bridge.log")));
+    jm->cpp2java(JNIType::MY_COUNTRY);
+    jm->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, 61500);
+    jm->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, 3, 4);
+    jm->cpp2javaString(JNIType::OPEN_MARKET, "com.vantrel.tunnelry");
+    jm->cpp2javaString(JNIType::OPEN_MARKET, "two\nlines\\");
+    jm->cpp2javaSendPosition(JNIType::MULTI_SEND_POSITION, 1, 2, 3);
+    jm->cpp2java(JNIType::GPLUS_LOGIN);
+    desktop.injectLine("12 5 6 1");
+    engine::runPostedTasks();
+    EXPECT_EQ(logFileLines(dir.file("bridge.log")),
+              (std::vector<std::string>{"OUT 72", "IN 72 kr", "OUT 97 61500", "OUT 56 3 4",
+                                        "OUT 62 com.vantrel.tunnelry", "OUT 62 two\\nlines\\\\", "OUT 11 1 2 3",
+                                        "OUT 0", "IN 2", "IN 58 3 4", "IN 12 5 6 1"}));
+    EXPECT_EQ(desktop.lastTimeAttackBoard(), 61500);
+    EXPECT_FALSE(desktop.setLogFile(dir.file("no/such/dir/bridge.log")));
+}
+
+TEST_F(DesktopHostTest, AnswersOfAGoneHostAreDropped) {
+    {
+        DesktopHost shortLived{DesktopHost::Options{"kr", "1"}};
+        shortLived.install();
+        jm->cpp2java(JNIType::GPLUS_LOGIN);
+    }
+    EXPECT_EQ(hostBridge(), nullptr);
+    engine::runPostedTasks();
+    EXPECT_FALSE(pi->isLoginGPlus());
+}
+
+}  // namespace
