@@ -151,12 +151,23 @@ bool isOwnPackageLine(const std::string& line, const char* gameCode) {
     return gameCode[0] != '\0' && line.find(gameCode) != std::string::npos;
 }
 
-// An icon name is a plain file name in the writable directory.
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// An icon name is a plain file name in the writable directory. It may not name
+// one of the game's own files there: the save files, lists and stored answers
+// all end in ".dat", the key-value store is "UserDefault.kv", and files being
+// written carry ".tmp." until they are renamed.
 bool isValidIconName(const std::string& name) {
     if (name.empty() || name.size() > kMaxIconName || name == "." || name == "..") return false;
     for (unsigned char c : name) {
         if (c < 32 || c == '/' || c == '\\') return false;
     }
+    if (endsWith(name, ".dat") || name.find(".tmp.") != std::string::npos ||
+        name.compare(0, std::strlen("UserDefault.kv"), "UserDefault.kv") == 0)
+        return false;
     return true;
 }
 

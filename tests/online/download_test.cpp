@@ -403,7 +403,10 @@ TEST_F(DownloadClientTest, HostileServerPublishesAndReplacesNothing) {
 
 TEST_F(DownloadClientTest, HostileIconNamesInADownloadedListAreRefused) {
     const char* names[] = {"icons/..", "icons/.", "icons/", "icons/\x01.png", "icons/name\x7f\x1f.png",
-                           "icons/abcdefghijkl.png", "..\\..\\x.png"};
+                           "icons/abcdefghijkl.png", "..\\..\\x.png",
+                           // the game's own files in the writable directory
+                           "icons/leveldata.dat", "devadozRec.dat", "contime.dat", "UserDefault.kv",
+                           "a.png.tmp.1.2"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         TempDir dir;
