@@ -1,0 +1,197 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/EngineThread.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes alive at exit still reach it from their destructors.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director() { updateGeometry(); }
+
+// --- scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (!stack_.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    stack_.emplace_back(scene);
+    next_ = scene;
+    cleanupOld_ = false;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    stack_.back() = scene;
+    next_ = scene;
+    cleanupOld_ = true;
+}
+
+void Director::popScene() {
+    if (stack_.empty()) return;
+    stack_.pop_back();
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    next_ = stack_.back();
+    cleanupOld_ = true;
+}
+
+void Director::end() { endRequested_ = true; }
+
+void Director::swapScene() {
+    RefPtr<Scene> old = running_;
+    RefPtr<Scene> incoming = next_;
+    next_.reset();
+    if (old == incoming) return;
+    if (old) {
+        old->onExit();
+        if (cleanupOld_) old->cleanup();
+    }
+    running_ = incoming;
+    if (running_) running_->onEnter();
+}
+
+void Director::purge() {
+    next_.reset();
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_.reset();
+    // Scenes pushed under were never exited twice: they are not running.
+    for (auto& s : stack_)
+        if (s) s->cleanup();
+    stack_.clear();
+}
+
+// --- geometry
+
+void Director::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) return;
+    frame_ = Size(width, height);
+    updateGeometry();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) return;
+    design_ = Size(width, height);
+    policy_ = policy;
+    updateGeometry();
+}
+
+void Director::updateGeometry() {
+    float sx = frame_.width / design_.width;
+    float sy = frame_.height / design_.height;
+    switch (policy_) {
+        case ResolutionPolicy::ExactFit:
+            break;
+        case ResolutionPolicy::NoBorder:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::ShowAll:
+            sx = sy = std::min(sx, sy);
+            break;
+    }
+    scaleX_ = sx;
+    scaleY_ = sy;
+    float vw = design_.width * sx, vh = design_.height * sy;
+    viewport_ = Rect((frame_.width - vw) / 2, (frame_.height - vh) / 2, vw, vh);
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        visibleSize_ = Size(frame_.width / sx, frame_.height / sy);
+        visibleOrigin_ = Vec2((design_.width - visibleSize_.width) / 2, (design_.height - visibleSize_.height) / 2);
+    } else {
+        visibleSize_ = design_;
+        visibleOrigin_ = Vec2();
+    }
+}
+
+Vec2 Director::convertWindowToDesign(Vec2 px) const {
+    float fromBottom = frame_.height - px.y;
+    return Vec2((px.x - viewport_.origin.x) / scaleX_, (fromBottom - viewport_.origin.y) / scaleY_);
+}
+
+// --- frames
+
+void Director::mainLoop(float dt) {
+    runPostedTasks();
+    if (endRequested_) {
+        endRequested_ = false;
+        purge();
+        ended_ = true;
+        return;
+    }
+    if (next_) swapScene();
+    if (!paused_) {
+        actions_.update(dt);
+        scheduler_.update(dt);
+    }
+    ++frames_;
+
+    frameList_.clear();
+    frameList_.designSize = design_;
+    frameList_.viewportPixels = viewport_;
+    frameList_.framePixels = frame_;
+    frameList_.append(offscreen_);
+    offscreen_.clear();
+    if (running_) running_->visit(frameList_, AffineTransform::identity(), VisitState());
+    if (consumer_) consumer_->consumeFrame(frameList_);
+}
+
+// --- back key
+
+void Director::registerBackKeyLayer(Layer* layer) {
+    if (std::find(backKeyLayers_.begin(), backKeyLayers_.end(), layer) == backKeyLayers_.end())
+        backKeyLayers_.push_back(layer);
+}
+
+void Director::unregisterBackKeyLayer(Layer* layer) {
+    backKeyLayers_.erase(std::remove(backKeyLayers_.begin(), backKeyLayers_.end(), layer), backKeyLayers_.end());
+}
+
+void Director::keyBackClicked() {
+    std::vector<RefPtr<Layer>> layers(backKeyLayers_.begin(), backKeyLayers_.end());
+    for (auto& l : layers) {
+        // Skip layers that a previous handler removed.
+        if (std::find(backKeyLayers_.begin(), backKeyLayers_.end(), l.get()) == backKeyLayers_.end()) continue;
+        l->onKeyBack();
+    }
+}
+
+void Director::reset() {
+    clearPostedTasks();
+    purge();
+    touches_.clear();
+    backKeyLayers_.clear();
+    actions_.clear();
+    scheduler_.clear();
+    offscreen_.clear();
+    frameList_.clear();
+    ended_ = endRequested_ = paused_ = false;
+    cleanupOld_ = true;
+    frames_ = 0;
+    interval_ = 1.0 / 60;
+    displayStats_ = false;
+    contentScale_ = 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/core/DrawList.h"
+
+namespace engine {
+
+void DrawList::addQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count) {
+    if (count == 0) return;
+    if (!commands.empty()) {
+        DrawCommand& last = commands.back();
+        if (last.type == DrawCommand::Type::Quads && !last.external && last.cacheKey == 0 &&
+            last.texture == texture && last.blend == blend && last.colorMask == currentMask &&
+            last.firstVertex + last.vertexCount == vertices.size()) {
+            vertices.insert(vertices.end(), v, v + count);
+            last.vertexCount += count;
+            return;
+        }
+    }
+    DrawCommand c;
+    c.type = DrawCommand::Type::Quads;
+    c.texture = texture;
+    c.blend = blend;
+    c.colorMask = currentMask;
+    c.firstVertex = uint32_t(vertices.size());
+    c.vertexCount = count;
+    vertices.insert(vertices.end(), v, v + count);
+    commands.push_back(c);
+}
+
+void DrawList::addStrip(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count) {
+    if (count < 3) return;
+    DrawCommand c;
+    c.type = DrawCommand::Type::TriangleStrip;
+    c.texture = texture;
+    c.blend = blend;
+    c.colorMask = currentMask;
+    c.firstVertex = uint32_t(vertices.size());
+    c.vertexCount = count;
+    vertices.insert(vertices.end(), v, v + count);
+    commands.push_back(c);
+}
+
+void DrawList::addCachedQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count,
+                              uint64_t cacheKey, uint64_t cacheVersion) {
+    if (count == 0) return;
+    DrawCommand c;
+    c.type = DrawCommand::Type::Quads;
+    c.texture = texture;
+    c.blend = blend;
+    c.colorMask = currentMask;
+    c.external = v;
+    c.vertexCount = count;
+    c.cacheKey = cacheKey;
+    c.cacheVersion = cacheVersion;
+    commands.push_back(c);
+}
+
+void DrawList::beginTarget(const Texture2D* target) {
+    DrawCommand c;
+    c.type = DrawCommand::Type::BeginTarget;
+    c.target = target;
+    commands.push_back(c);
+}
+
+void DrawList::clearTarget(const Texture2D* target, Color4F color) {
+    DrawCommand c;
+    c.type = DrawCommand::Type::ClearTarget;
+    c.target = target;
+    c.clearColor = color;
+    commands.push_back(c);
+}
+
+void DrawList::endTarget(const Texture2D* target) {
+    DrawCommand c;
+    c.type = DrawCommand::Type::EndTarget;
+    c.target = target;
+    commands.push_back(c);
+}
+
+void DrawList::append(const DrawList& other) {
+    uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (DrawCommand c : other.commands) {
+        if (!c.external) c.firstVertex += base;
+        commands.push_back(c);
+    }
+}
+
+}  // namespace engine

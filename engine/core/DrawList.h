@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+
+// One vertex as the renderer receives it. Positions are design points in world
+// space (for a render-texture pass: points of the target, origin bottom left).
+// u, v in 0..1 with v = 0 at the texture's top row. The colour is the node's
+// tint and displayed opacity, straight alpha (not premultiplied): a pixel is
+// texel * colour / 255, blended with the command's blend function.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// One entry of the frame's draw list.
+//
+// - Quads: vertices come in groups of 4 per quad, in the order bottom-left,
+//   bottom-right, top-left, top-right (two triangles 0-1-2 and 3-2-1). A sprite
+//   batch is one Quads command holding all its sprites.
+// - TriangleStrip: vertices form one strip (motion streaks).
+// - BeginTarget / ClearTarget / EndTarget: a render-texture pass. Commands
+//   between Begin and End draw into `target` instead of the screen.
+//
+// A command with a non-zero `cacheKey` comes from content that keeps its
+// vertices between frames (a sprite batch); `cacheVersion` changes exactly when
+// those vertices change, so a renderer may keep its vertex buffer while the
+// (cacheKey, cacheVersion) pair stays the same.
+struct DrawCommand {
+    enum class Type : uint8_t { Quads, TriangleStrip, BeginTarget, ClearTarget, EndTarget };
+    Type type = Type::Quads;
+    const Texture2D* texture = nullptr;  // null: untextured (white)
+    BlendFunc blend;
+    ColorMask colorMask;
+    uint32_t firstVertex = 0;  // into DrawList::vertices, unless `external` is set
+    uint32_t vertexCount = 0;
+    const Vertex* external = nullptr;  // vertices owned by the node (valid for this frame)
+    uint64_t cacheKey = 0;
+    uint64_t cacheVersion = 0;
+    const Texture2D* target = nullptr;  // render-texture passes
+    Color4F clearColor;                 // ClearTarget
+};
+
+// What a frame draws, in order. Built by the director each frame; valid until
+// the next frame starts. Nodes that keep their vertices (batches) hand them in
+// by pointer, the rest are copied into `vertices`.
+class DrawList {
+public:
+    std::vector<DrawCommand> commands;
+    std::vector<Vertex> vertices;
+
+    // Screen set-up of the frame: the design area and where it goes in the window.
+    Size designSize;
+    Rect viewportPixels;
+    Size framePixels;
+
+    void clear() {
+        commands.clear();
+        vertices.clear();
+    }
+    const Vertex* verticesOf(const DrawCommand& c) const {
+        return c.external ? c.external : vertices.data() + c.firstVertex;
+    }
+
+    // Appends quads copied from `v` (count a multiple of 4); merges with the
+    // previous command when texture, blend and mask match and neither is cached.
+    void addQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count);
+    void addStrip(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count);
+    void addCachedQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count,
+                        uint64_t cacheKey, uint64_t cacheVersion);
+    void beginTarget(const Texture2D* target);
+    void clearTarget(const Texture2D* target, Color4F color);
+    void endTarget(const Texture2D* target);
+    void append(const DrawList& other);
+
+    // Colour mask applied to the draws added while it is set (render-texture
+    // visits that write alpha only).
+    ColorMask currentMask = ColorMask::all();
+};
+
+// Whatever consumes the director's frames (a renderer). Defined here so the
+// tree does not depend on the renderers.
+class FrameConsumer {
+public:
+    virtual ~FrameConsumer() = default;
+    virtual void consumeFrame(const DrawList& frame) = 0;
+};
+
+}  // namespace engine

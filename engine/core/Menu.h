@@ -1,0 +1,51 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/Layer.h"
+#include "engine/core/MenuItem.h"
+
+namespace engine {
+
+// A layer of MenuItems taking single touches at priority -128, swallowing the
+// touches it claims. A touch is claimed when the menu (and every ancestor) is
+// visible and enabled and the touch lands on an enabled, visible item; the
+// item shows its selected image while the finger is on it and runs its
+// handler when the touch ends on it. An item without a handler still claims
+// touches (a full-screen veil item swallows everything below a popup).
+//
+// A menu sits at the centre of the screen by default (its origin there), so
+// items at (0, 0) are centred; set the position to place it elsewhere.
+class Menu : public Layer {
+public:
+    static constexpr int kHandlerPriority = -128;
+
+    static RefPtr<Menu> create();
+    static RefPtr<Menu> create(std::initializer_list<MenuItem*> items);
+    static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
+    const char* kind() const override { return "Menu"; }
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    // The item under the finger now, or null.
+    MenuItem* getSelectedItem() const { return selectedItem_.get(); }
+    // Lays the items out in a column / row centred on the menu's origin.
+    void alignItemsVertically(float padding = 5);
+    void alignItemsHorizontally(float padding = 5);
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
+    void onExit() override;
+
+protected:
+    Menu();
+    MenuItem* itemForTouch(Touch* touch) const;
+    bool enabled_ = true;
+    RefPtr<MenuItem> selectedItem_;
+    bool tracking_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/core/Sprite.h"
+
+#include <json/json.h>
+
+#include "engine/core/TextureCache.h"
+
+namespace engine {
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite()); }
+
+RefPtr<Sprite> Sprite::create(const std::string& name) {
+    return createWithTexture(TextureCache::getInstance()->addImage(name));
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& name, Rect rect) {
+    return createWithTexture(TextureCache::getInstance()->addImage(name), rect);
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    Size s = texture->getContentSize();
+    return createWithTexture(texture, Rect(0, 0, s.width, s.height));
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, Rect rect) {
+    if (!texture) return nullptr;
+    RefPtr<Sprite> s(new Sprite());
+    s->texture_ = texture;
+    s->setTextureRect(rect);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return nullptr;
+    RefPtr<Sprite> s(new Sprite());
+    s->setSpriteFrame(frame);
+    return s;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    Size s = texture ? texture->getContentSize() : Size();
+    setTextureRect(Rect(0, 0, s.width, s.height));
+}
+
+void Sprite::setTextureRect(Rect rect) {
+    rect_ = rect;
+    empty_ = !texture_ || rect.size.width <= 0 || rect.size.height <= 0;
+    setContentSize(rect.size);
+    markDirty();
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    texture_ = frame->getTexture();
+    setTextureRect(frame->getRect());
+}
+
+RefPtr<SpriteFrame> Sprite::getSpriteFrame() const {
+    if (!texture_) return SpriteFrame::createEmpty(rect_.size);
+    return SpriteFrame::create(texture_.get(), rect_);
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
+}
+
+std::string Sprite::getImageName() const { return texture_ ? texture_->getName() : std::string(); }
+
+void Sprite::setFlipX(bool f) {
+    flipX_ = f;
+    markDirty();
+}
+void Sprite::setFlipY(bool f) {
+    flipY_ = f;
+    markDirty();
+}
+
+bool Sprite::hasContent() const { return !empty_; }
+
+void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity, Color3B color) const {
+    if (empty_) return;
+    float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
+    float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
+    float vTop = rect_.getMinY() / th, vBottom = rect_.getMaxY() / th;
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(vTop, vBottom);
+    float w = getContentSize().width, h = getContentSize().height;
+    const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    const float us[4] = {u0, u1, u0, u1};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = world.apply(corners[i]);
+        out.push_back(Vertex{p.x, p.y, us[i], vs[i], color.r, color.g, color.b, opacity});
+    }
+}
+
+void Sprite::draw(DrawList& list, const AffineTransform& world, const VisitState& state) {
+    if (empty_) return;
+    std::vector<Vertex> quad;
+    quad.reserve(4);
+    appendQuad(quad, world, displayedOpacity(state), displayedColor(state));
+    ColorMask saved = list.currentMask;
+    if (mask_ != ColorMask::all()) list.currentMask = mask_;
+    list.addQuads(texture_.get(), blend_, quad.data(), uint32_t(quad.size()));
+    list.currentMask = saved;
+}
+
+void Sprite::describe(Json::Value& out) const {
+    out["image"] = getImageName();
+    if (!(rect_ == Rect(0, 0, texture_ ? float(texture_->getPixelsWide()) : 0.f,
+                        texture_ ? float(texture_->getPixelsHigh()) : 0.f))) {
+        Json::Value r(Json::arrayValue);
+        r.append(rect_.origin.x);
+        r.append(rect_.origin.y);
+        r.append(rect_.size.width);
+        r.append(rect_.size.height);
+        out["rect"] = r;
+    }
+}
+
+// --- SpriteBatchNode
+
+namespace {
+uint64_t g_nextBatchKey = 1;
+}
+
+SpriteBatchNode::SpriteBatchNode() : cacheKey_(g_nextBatchKey++) { setTracksDescendants(true); }
+
+RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& name, size_t capacity) {
+    return createWithTexture(TextureCache::getInstance()->addImage(name), capacity);
+}
+
+RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
+    if (!texture) return nullptr;
+    RefPtr<SpriteBatchNode> b(new SpriteBatchNode());
+    b->texture_ = texture;
+    b->vertices_.reserve(capacity * 4);
+    return b;
+}
+
+void SpriteBatchNode::collect(Node* node, const AffineTransform& world, const VisitState& state) {
+    if (!node->isVisible()) return;
+    AffineTransform w = world * node->getNodeToParentTransform();
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    const auto& kids = node->getChildren();
+    VisitState childState = state;
+    if (sprite) {
+        childState.opacity = node->isCascadeOpacityEnabled() ? uint8_t(unsigned(node->getOpacity()) * state.opacity / 255) : 255;
+        Color3B c = node->getColor();
+        childState.color = node->isCascadeColorEnabled()
+                               ? Color3B(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
+                                         uint8_t(unsigned(c.b) * state.color.b / 255))
+                               : Color3B::white();
+    }
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getZOrder() < 0; ++i) collect(kids[i].get(), w, childState);
+    if (sprite && sprite->getTexture() == texture_.get()) {
+        uint8_t o = uint8_t(unsigned(sprite->getOpacity()) * state.opacity / 255);
+        Color3B c = sprite->getColor();
+        Color3B dc(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
+                   uint8_t(unsigned(c.b) * state.color.b / 255));
+        sprite->appendQuad(vertices_, w, o, dc);
+    }
+    for (; i < kids.size(); ++i) collect(kids[i].get(), w, childState);
+}
+
+void SpriteBatchNode::rebuild(const AffineTransform& world, const VisitState& state) {
+    vertices_.clear();
+    VisitState childState = stateForChildren(state);
+    for (auto& c : getChildren()) collect(c.get(), world, childState);
+    builtWorld_ = world;
+    builtOpacity_ = childState.opacity;
+    builtColor_ = childState.color;
+    dirty_ = false;
+    built_ = true;
+    ++version_;
+}
+
+void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, const VisitState& state) {
+    if (!isVisible()) return;
+    AffineTransform world = parentWorld * getNodeToParentTransform();
+    VisitState childState = stateForChildren(state);
+    if (!built_ || dirty_ || world != builtWorld_ || childState.opacity != builtOpacity_ || childState.color != builtColor_)
+        rebuild(world, state);
+    list.addCachedQuads(texture_.get(), blend_, vertices_.data(), uint32_t(vertices_.size()), cacheKey_, version_);
+}
+
+void SpriteBatchNode::describe(Json::Value& out) const { out["image"] = texture_ ? texture_->getName() : ""; }
+
+}  // namespace engine

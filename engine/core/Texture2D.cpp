@@ -1,0 +1,64 @@
+#include "engine/core/Texture2D.h"
+
+#include "engine/platform/Image.h"
+
+namespace engine {
+
+namespace {
+Texture2D::ReleaseHook& releaseHook() {
+    static Texture2D::ReleaseHook hook;
+    return hook;
+}
+int g_live = 0;
+uint64_t g_nextId = 1;
+}  // namespace
+
+Texture2D::Texture2D() : id_(g_nextId++) { ++g_live; }
+
+Texture2D::~Texture2D() {
+    --g_live;
+    if (releaseHook()) releaseHook()(*this);
+}
+
+void Texture2D::setReleaseHook(ReleaseHook hook) { releaseHook() = std::move(hook); }
+int Texture2D::liveCount() { return g_live; }
+
+RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::string& name) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+        return nullptr;
+    return createWithPixels(Format::RGBA8, image.width, image.height, image.rgba, name);
+}
+
+RefPtr<Texture2D> Texture2D::createWithPixels(Format format, int width, int height,
+                                              std::vector<uint8_t> pixels, const std::string& name) {
+    size_t bpp = format == Format::RGBA8 ? 4 : 1;
+    if (width < 0 || height < 0 || pixels.size() != size_t(width) * size_t(height) * bpp) return nullptr;
+    RefPtr<Texture2D> t(new Texture2D());
+    t->format_ = format;
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(pixels);
+    t->name_ = name;
+    return t;
+}
+
+RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    RefPtr<Texture2D> t(new Texture2D());
+    t->width_ = width;
+    t->height_ = height;
+    t->renderTarget_ = true;
+    return t;
+}
+
+void Texture2D::updatePixels(int width, int height, std::vector<uint8_t> pixels) {
+    size_t bpp = format_ == Format::RGBA8 ? 4 : 1;
+    if (width < 0 || height < 0 || pixels.size() != size_t(width) * size_t(height) * bpp) return;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    ++version_;
+}
+
+}  // namespace engine

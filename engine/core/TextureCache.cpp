@@ -1,0 +1,48 @@
+#include "engine/core/TextureCache.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache();
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second.get();
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        log("texture not found: %s", name.c_str());
+        return nullptr;
+    }
+    Image image;
+    ++decodes_;
+    if (!loadPngFile(path, image)) {
+        log("texture not decoded: %s", name.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture2D> t = Texture2D::createWithImage(image, name);
+    if (!t) return nullptr;
+    textures_[name] = t;
+    return t.get();
+}
+
+Size TextureCache::imageSize(const std::string& name) {
+    Texture2D* t = addImage(name);
+    return t ? t->getContentSize() : Size();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) { textures_.erase(name); }
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace engine

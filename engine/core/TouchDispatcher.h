@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/Touch.h"
+
+namespace engine {
+
+class Layer;
+
+// Delivers touches to the layers of the running scene. Owned by the Director.
+//
+// Targeted (one-by-one) layers see each touch first, in priority order: lower
+// priority values first; among equal priorities the most recently registered
+// layer first. A targeted layer claims a touch by returning true from
+// onTouchBegan; it then gets that touch's moves and end. A claiming layer that
+// swallows takes the touch away from every layer after it. Standard
+// (all-at-once) layers then get the touches nobody swallowed, as sets.
+//
+// Layers register when they enter the running scene with touches enabled (in
+// drawing order, so a popup added on top registers after the screen below it)
+// and unregister when they leave. Registration changes during a delivery take
+// effect for the next event; a layer that unregisters is not called again.
+// Touches are delivered whether or not the director is paused.
+class TouchDispatcher {
+public:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+
+    void addTargetedLayer(Layer* layer, int priority, bool swallows);
+    void addStandardLayer(Layer* layer, int priority);
+    void removeLayer(Layer* layer);
+    bool isRegistered(const Layer* layer) const;
+    void clear();
+
+    // Touch events in design points.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    // Several fingers moving at once (one event).
+    void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& touches);
+
+    size_t handlerCount() const { return handlers_.size(); }
+    size_t activeTouchCount() const { return touches_.size(); }
+
+private:
+    struct Handler {
+        Layer* layer = nullptr;
+        int priority = 0;
+        bool swallows = false;
+        bool targeted = true;
+        uint64_t order = 0;  // registration counter
+        bool removed = false;
+        std::set<int> claimed;
+    };
+    void add(Layer* layer, int priority, bool swallows, bool targeted);
+    std::vector<std::shared_ptr<Handler>> sorted() const;
+
+    std::vector<std::shared_ptr<Handler>> handlers_;
+    std::map<int, Touch> touches_;
+    uint64_t nextOrder_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// Draws nothing; counts what a GPU renderer would do (tests, benchmarks,
+// headless runs). Checks the list's shape as it goes: vertex ranges inside
+// the list, quads in groups of four, passes begun and ended in pairs.
+class NullRenderer : public Renderer {
+public:
+    void render(const DrawList& frame) override;
+    uint64_t framesRendered() const { return frames_; }
+    // Problems found in the last frame (0 for a well-formed list).
+    uint32_t malformedCommands() const { return malformed_; }
+
+private:
+    uint64_t frames_ = 0;
+    uint32_t malformed_ = 0;
+    std::map<uint64_t, uint64_t> cachedVersions_;
+};
+
+}  // namespace engine
