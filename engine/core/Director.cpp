@@ -67,7 +67,9 @@ void Director::swapScene() {
         old->onExit();
         if (cleanupOld_) old->cleanup();
     }
+    // The old scene goes (and is released, unless held elsewhere) before the new one enters.
     running_ = incoming;
+    old.reset();
     if (running_) running_->onEnter();
 }
 
