@@ -142,12 +142,12 @@ void Director::mainLoop(float dt) {
         ended_ = true;
         return;
     }
+    ++frames_;  // callbacks of this frame see its number
     if (next_) swapScene();
     if (!paused_) {
         actions_.update(dt);
         scheduler_.update(dt);
     }
-    ++frames_;
 
     frameList_.clear();
     frameList_.designSize = design_;
