@@ -1,0 +1,272 @@
+// Touch delivery, menus and the back key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItem.h"
+#include "engine/core/Scale9Sprite.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace engine;
+using testing_support::TestRuntime;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// A one-by-one layer that logs what it sees and claims when told to.
+class Probe : public Layer {
+public:
+    static RefPtr<Probe> create(const std::string& name, int priority, bool claims, bool swallows) {
+        RefPtr<Probe> p(new Probe(name, claims));
+        p->setTouchMode(TouchMode::OneByOne);
+        p->setTouchPriority(priority);
+        p->setSwallowsTouches(swallows);
+        p->setTouchEnabled(true);
+        return p;
+    }
+    bool onTouchBegan(Touch*) override {
+        g_log.push_back(name_ + ":began");
+        return claims_;
+    }
+    void onTouchMoved(Touch*) override { g_log.push_back(name_ + ":moved"); }
+    void onTouchEnded(Touch*) override { g_log.push_back(name_ + ":ended"); }
+    void onKeyBack() override { g_log.push_back(name_ + ":back"); }
+
+private:
+    Probe(std::string n, bool c) : name_(std::move(n)), claims_(c) {}
+    std::string name_;
+    bool claims_;
+};
+
+class Standard : public Layer {
+public:
+    void onTouchesBegan(const std::vector<Touch*>& t) override {
+        g_log.push_back("standard:began " + std::to_string(t.size()));
+    }
+    void onTouchesEnded(const std::vector<Touch*>&) override { g_log.push_back("standard:ended"); }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        scene = Scene::create();
+        rt.run(scene.get());
+        rt.makePicture("btn.png", 100, 40);
+        rt.makePicture("btn_on.png", 100, 40, Color4B(166, 166, 166, 255));
+        rt.makePicture("white.png", 1, 1);
+    }
+    RefPtr<MenuItemImage> button(const std::string& name, float x, float y) {
+        auto item = MenuItemImage::create("btn.png", "btn_on.png", [this, name](MenuItem*) { g_log.push_back(name); });
+        item->setPosition(x, y);
+        return item;
+    }
+    TestRuntime rt;
+    RefPtr<Scene> scene;
+};
+
+TEST_F(InputTest, LowerPriorityFirstAndNewestFirstAmongEquals) {
+    struct Case {
+        std::vector<std::tuple<std::string, int, bool, bool>> layers;  // name, priority, claims, swallows
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        // Nobody claims: everyone sees the touch, by priority then newest first.
+        {{{"a", 0, false, true}, {"b", -10, false, true}, {"c", 0, false, true}},
+         {"b:began", "c:began", "a:began"}},
+        // A swallowing claim stops the touch.
+        {{{"a", 0, false, true}, {"b", -10, true, true}, {"c", 0, false, true}}, {"b:began", "b:ended"}},
+        // A claim without swallowing lets it go on.
+        {{{"a", 0, true, false}, {"b", -10, true, false}}, {"b:began", "a:began", "b:ended", "a:ended"}},
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        auto root = Scene::create();
+        for (auto& [name, prio, claims, swallows] : c.layers) root->addChild(Probe::create(name, prio, claims, swallows).get());
+        rt.run(root.get());
+        rt.tap(10, 10);
+        EXPECT_EQ(g_log, c.expect);
+    }
+}
+
+TEST_F(InputTest, StandardLayersGetOnlyTouchesNobodySwallowed) {
+    RefPtr<Standard> standard(new Standard());
+    standard->setTouchEnabled(true);
+    scene->addChild(standard.get());
+    auto menu = Menu::create({button("play", 240, 400).get()});
+    menu->setPosition(0, 0);
+    scene->addChild(menu.get());
+    rt.tap(240, 400);  // on the button: the menu swallows it
+    rt.tap(20, 20);    // elsewhere: the standard layer gets it
+    EXPECT_EQ(g_log, (std::vector<std::string>{"play", "standard:began 1", "standard:ended"}));
+}
+
+TEST_F(InputTest, MenuItemShowsSelectedImageWhileTouchedAndFiresOnlyWhenEndingOnIt) {
+    auto item = button("go", 100, 100);
+    auto menu = Menu::create({item.get()});
+    menu->setPosition(0, 0);
+    scene->addChild(menu.get());
+    Node* normal = item->getNormalImage();
+    Node* pressed = item->getSelectedNode();
+    rt.touchDown(100, 100);
+    EXPECT_TRUE(pressed->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    rt.touchMove(300, 300);  // slid off
+    EXPECT_FALSE(pressed->isVisible());
+    rt.touchUp(300, 300);
+    EXPECT_TRUE(g_log.empty());
+    rt.touchDown(100, 100);
+    rt.touchMove(120, 110);
+    rt.touchUp(120, 110);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"go"}));
+    EXPECT_TRUE(normal->isVisible());
+}
+
+TEST_F(InputTest, DisabledItemsAndHiddenMenusDoNotClaim) {
+    auto below = Probe::create("below", 0, true, true);
+    scene->addChild(below.get());
+    auto item = button("x", 240, 400);
+    auto menu = Menu::create({item.get()});
+    menu->setPosition(0, 0);
+    scene->addChild(menu.get());
+    item->setEnabled(false);
+    rt.tap(240, 400);
+    item->setEnabled(true);
+    menu->setVisible(false);
+    rt.tap(240, 400);
+    menu->setVisible(true);
+    menu->setEnabled(false);
+    rt.tap(240, 400);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"below:began", "below:ended", "below:began", "below:ended",
+                                               "below:began", "below:ended"}));
+}
+
+TEST_F(InputTest, PopupMenuWithFullScreenDimmerSwallowsEverythingBelowIt) {
+    // The screen's menu, then a popup layer added on top with a dimmer item
+    // (no handler) and an OK button.
+    auto screenMenu = Menu::create({button("screen", 240, 400).get()});
+    screenMenu->setPosition(0, 0);
+    scene->addChild(screenMenu.get(), 0);
+    auto screenTouch = Probe::create("screen-layer", 0, true, true);
+    scene->addChild(screenTouch.get());
+
+    auto popup = Layer::create();
+    auto dimmer = MenuItemSprite::create(Sprite::create("white.png").get(), Sprite::create("white.png").get());
+    dimmer->setScale(480, 800);
+    dimmer->setOpacity(200);
+    auto dimMenu = Menu::create({dimmer.get()});
+    popup->addChild(dimMenu.get(), 0);
+    auto ok = button("ok", 0, -100);  // relative to the centred menu
+    auto okMenu = Menu::create({ok.get()});
+    popup->addChild(okMenu.get(), 1);
+    scene->addChild(popup.get(), 10);
+
+    rt.tap(240, 400);  // on the screen's button, under the dimmer
+    rt.tap(240, 300);  // on the popup's OK
+    rt.tap(5, 795);    // a corner: still the dimmer
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ok"}));
+
+    popup->removeFromParent();
+    rt.tap(240, 400);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ok", "screen"}));
+}
+
+TEST_F(InputTest, ScaleNineFrameAsItemWithoutActionSwallowsTaps) {
+    rt.makePicture("popup.png", 48, 48);
+    auto frame = Scale9Sprite::create("popup.png", Rect(0, 0, 48, 48), Rect(18, 18, 12, 12));
+    ASSERT_TRUE(frame);
+    frame->setPreferredSize(Size(400, 370));
+    auto item = MenuItemSprite::create(frame.get(), nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(400, 370));
+    auto below = Probe::create("below", 0, true, true);
+    scene->addChild(below.get());
+    scene->addChild(Menu::create({item.get()}).get());
+    rt.tap(50, 220);  // inside the 400 x 370 frame centred at (240, 400)
+    rt.tap(20, 20);   // outside
+    EXPECT_EQ(g_log, (std::vector<std::string>{"below:began", "below:ended"}));
+}
+
+TEST_F(InputTest, LayersRegisterOnEnterAndUnregisterOnExitEvenDuringDispatch) {
+    auto popup = Probe::create("popup", -200, true, true);
+    auto screen = Probe::create("screen", 0, true, true);
+    scene->addChild(screen.get());
+    EXPECT_EQ(rt.director().getTouchDispatcher().handlerCount(), 1u);
+    // A menu item whose handler removes the popup holding it.
+    auto holder = Layer::create();
+    Layer* rawHolder = holder.get();
+    auto close = MenuItemImage::create("btn.png", "btn_on.png", [rawHolder](MenuItem*) {
+        g_log.push_back("close");
+        rawHolder->removeFromParent();
+    });
+    holder->addChild(Menu::create({close.get()}).get());
+    scene->addChild(holder.get());
+    holder.reset();
+    rt.tap(240, 400);
+    rt.tap(240, 400);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"close", "screen:began", "screen:ended"}));
+    EXPECT_EQ(rt.director().getTouchDispatcher().handlerCount(), 1u);
+}
+
+TEST_F(InputTest, TouchesAreDeliveredWhilePaused) {
+    auto menu = Menu::create({button("resume", 240, 400).get()});
+    menu->setPosition(0, 0);
+    scene->addChild(menu.get());
+    rt.director().pause();
+    rt.tap(240, 400);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"resume"}));
+}
+
+TEST_F(InputTest, DragDeliversMovesThenTheEnd) {
+    auto pad = Probe::create("pad", 0, true, true);
+    scene->addChild(pad.get());
+    rt.drag(100, 100, 100, 200, 0.1f);
+    ASSERT_EQ(g_log.size(), 8u);  // began, 6 moves, ended
+    EXPECT_EQ(g_log.front(), "pad:began");
+    EXPECT_EQ(g_log[1], "pad:moved");
+    EXPECT_EQ(g_log.back(), "pad:ended");
+}
+
+TEST_F(InputTest, BackKeyGoesToEveryEnabledLayerOldestFirst) {
+    auto screen = Probe::create("screen", 0, false, false);
+    screen->setKeypadEnabled(true);
+    scene->addChild(screen.get());
+    // The popup removes itself on the back key; the screen still sees it first
+    // with the popup present.
+    struct Popup : Layer {
+        void onKeyBack() override {
+            g_log.push_back("popup:back");
+            removeFromParent();
+        }
+    };
+    struct Screen : Layer {
+        void onKeyBack() override {
+            g_log.push_back(getParent()->getChildByTag(99) ? "screen2:sees popup" : "screen2:no popup");
+        }
+    };
+    RefPtr<Screen> s2(new Screen());
+    s2->setKeypadEnabled(true);
+    scene->addChild(s2.get());
+    RefPtr<Popup> popup(new Popup());
+    popup->setKeypadEnabled(true);
+    scene->addChild(popup.get(), 100, 99);
+    popup.reset();
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:back", "screen2:sees popup", "popup:back"}));
+    g_log.clear();
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:back", "screen2:no popup"}));
+    // Disabling the key removes the layer from the list.
+    screen->setKeypadEnabled(false);
+    g_log.clear();
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"screen2:no popup"}));
+}
+
+}  // namespace
