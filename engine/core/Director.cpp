@@ -132,6 +132,10 @@ Vec2 Director::convertWindowToDesign(Vec2 px) const {
     return Vec2((px.x - viewport_.origin.x) / scaleX_, (fromBottom - viewport_.origin.y) / scaleY_);
 }
 
+void Director::handleWindowTouch(TouchDispatcher::Phase phase, int id, Vec2 pixels) {
+    touches_.dispatch(phase, {{id, convertWindowToDesign(pixels)}});
+}
+
 // --- frames
 
 void Director::mainLoop(float dt) {

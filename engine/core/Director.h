@@ -75,6 +75,8 @@ public:
     float getContentScaleFactor() const { return contentScale_; }
     // Window pixels (origin top left, as windows report them) to design points.
     Vec2 convertWindowToDesign(Vec2 pixels) const;
+    // A touch event from the window, in window pixels (origin top left).
+    void handleWindowTouch(TouchDispatcher::Phase phase, int id, Vec2 pixels);
 
     // --- frames
     void mainLoop(float dt);
