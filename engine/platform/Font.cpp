@@ -55,17 +55,11 @@ struct FontSystem {
         faces[path] = f;
         return f;
     }
-    // The file fontconfig picks for a pattern, optionally one that has `cp`.
-    std::string match(const std::string& family, uint32_t cp) {
+    // The file fontconfig picks for a family name.
+    std::string match(const std::string& family) {
         if (!fc) return "";
         FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
         if (!pat) return "";
-        FcCharSet* cs = nullptr;
-        if (cp) {
-            cs = FcCharSetCreate();
-            FcCharSetAddChar(cs, cp);
-            FcPatternAddCharSet(pat, FC_CHARSET, cs);
-        }
         FcConfigSubstitute(fc, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result;
@@ -77,9 +71,45 @@ struct FontSystem {
                 path = reinterpret_cast<const char*>(file);
             FcPatternDestroy(m);
         }
-        if (cs) FcCharSetDestroy(cs);
         FcPatternDestroy(pat);
         return path;
+    }
+
+    // Fonts in fontconfig's order of preference for sans-serif text, with the
+    // characters each covers; built on first use.
+    struct Candidate {
+        std::string path;
+        FcCharSet* chars;
+    };
+    std::vector<Candidate> fallbacks;
+    bool fallbacksBuilt = false;
+
+    // The first preferred font that has `cp`, "" when none has it.
+    std::string fallbackFor(uint32_t cp) {
+        if (!fallbacksBuilt) {
+            fallbacksBuilt = true;
+            if (fc) {
+                FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+                FcConfigSubstitute(fc, pat, FcMatchPattern);
+                FcDefaultSubstitute(pat);
+                FcResult result;
+                FcFontSet* set = FcFontSort(fc, pat, FcFalse, nullptr, &result);
+                if (set) {
+                    for (int i = 0; i < set->nfont; ++i) {
+                        FcChar8* file = nullptr;
+                        FcCharSet* cs = nullptr;
+                        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+                        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !cs) continue;
+                        fallbacks.push_back({reinterpret_cast<const char*>(file), FcCharSetCopy(cs)});
+                    }
+                    FcFontSetDestroy(set);
+                }
+                FcPatternDestroy(pat);
+            }
+        }
+        for (auto& c : fallbacks)
+            if (FcCharSetHasChar(c.chars, cp)) return c.path;
+        return "";
     }
 };
 
@@ -99,7 +129,7 @@ struct Font::Impl {
         auto it = fallback.find(cp);
         if (it != fallback.end()) return it->second;
         FT_Face f = main;
-        std::string path = fonts().match("sans-serif", cp);
+        std::string path = fonts().fallbackFor(cp);
         if (!path.empty()) {
             FT_Face cand = fonts().face(path);
             if (cand && FT_Get_Char_Index(cand, cp) != 0) f = cand;
@@ -122,7 +152,7 @@ Font* Font::get(const std::string& family) {
     FontSystem& sys = fonts();
     auto it = sys.fonts.find(family);
     if (it != sys.fonts.end()) return it->second.get();
-    std::string path = sys.match(family, 0);
+    std::string path = sys.match(family);
     FT_Face face = path.empty() ? nullptr : sys.face(path);
     if (!face) {
         sys.fonts[family] = nullptr;

@@ -157,3 +157,8 @@ std::string TestRuntime::dumpJson(Node* root) const {
 }
 
 }  // namespace testing_support
+
+// LeakSanitizer: fontconfig 2.14 (Debian 12) leaks a few hundred bytes while it
+// parses its configuration files, once per process. Not ours; keep it out of
+// every suite that links the test runtime.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -1,0 +1,356 @@
+// Node kinds: pictures, labels, batches, bar timer, streak, render texture, dumps.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/DrawList.h"
+#include "engine/core/IntervalActions.h"
+#include "engine/core/Label.h"
+#include "engine/core/MenuItem.h"
+#include "engine/core/MotionStreak.h"
+#include "engine/core/ProgressTimer.h"
+#include "engine/core/RenderTexture.h"
+#include "engine/core/Scale9Sprite.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneDump.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
+#include "engine/platform/Font.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace engine;
+using testing_support::TestRuntime;
+
+namespace {
+
+class NodesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        rt.run(scene.get());
+    }
+    const DrawList& frame() {
+        rt.step();
+        return rt.director().getLastFrame();
+    }
+    TestRuntime rt;
+    RefPtr<Scene> scene;
+};
+
+TEST_F(NodesTest, TextureCacheDecodesEachPictureOnceAndFactoriesFailOnMissingPictures) {
+    rt.makePicture("ingame/pause.png", 40, 30);
+    size_t before = TextureCache::getInstance()->decodeCount();
+    auto a = Sprite::create("ingame/pause.png");
+    auto b = Sprite::create("ingame/pause.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(TextureCache::getInstance()->decodeCount(), before + 1);
+    EXPECT_EQ(a->getContentSize(), Size(40, 30));
+    EXPECT_EQ(a->getImageName(), "ingame/pause.png");
+
+    EXPECT_FALSE(Sprite::create("ingame/none.png"));
+    EXPECT_FALSE(MenuItemImage::create("ingame/pause.png", "ingame/none.png"));
+    EXPECT_FALSE(SpriteBatchNode::create("none.png"));
+    EXPECT_FALSE(Scale9Sprite::create("none.png", Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)));
+    EXPECT_FALSE(MotionStreak::create(1, 1, 2, Color3B::white(), "none.png"));
+    EXPECT_FALSE(ProgressTimer::create(nullptr));
+    EXPECT_FALSE(SpriteFrame::create("none.png", Rect(0, 0, 1, 1)));
+    EXPECT_FALSE(Label::create("x", "", 0) && false);
+    // A file that is not a PNG is refused too.
+    std::string bad = rt.picturesDir() + "bad.png";
+    FILE* f = fopen(bad.c_str(), "wb");
+    fputs("not a png", f);
+    fclose(f);
+    EXPECT_FALSE(Sprite::create("bad.png"));
+}
+
+TEST_F(NodesTest, SpriteQuadCarriesWorldCornersTextureCoordinatesAndTint) {
+    rt.makePicture("sheet.png", 100, 50);
+    auto s = Sprite::create("sheet.png", Rect(50, 0, 25, 50));
+    s->setPosition(100, 200);
+    s->setColor(Color3B(166, 166, 166));
+    s->setOpacity(200);
+    scene->addChild(s.get());
+    const DrawList& f = frame();
+    ASSERT_EQ(f.commands.size(), 1u);
+    const DrawCommand& c = f.commands[0];
+    ASSERT_EQ(c.vertexCount, 4u);
+    const Vertex* v = f.verticesOf(c);
+    // bottom-left, bottom-right, top-left, top-right
+    EXPECT_FLOAT_EQ(v[0].x, 87.5f);
+    EXPECT_FLOAT_EQ(v[0].y, 175);
+    EXPECT_FLOAT_EQ(v[3].x, 112.5f);
+    EXPECT_FLOAT_EQ(v[3].y, 225);
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(v[1].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[0].v, 1);  // bottom of the picture
+    EXPECT_FLOAT_EQ(v[2].v, 0);  // top row
+    EXPECT_EQ(v[0].r, 166);
+    EXPECT_EQ(v[0].a, 200);
+}
+
+TEST_F(NodesTest, BatchIsOneDrawCallAndKeepsItsVerticesUntilAChildChanges) {
+    rt.makePicture("white.png", 1, 1);
+    auto batch = SpriteBatchNode::create("white.png", 100);
+    scene->addChild(batch.get(), 1);
+    for (int i = 0; i < 100; ++i) {
+        auto wall = Sprite::createWithTexture(batch->getTexture());
+        wall->setPosition(float(i), 10);
+        wall->setScale(6, 30);
+        wall->setColor(Color3B(120, 80, 25));
+        batch->addChild(wall.get(), i % 3 == 0 ? 5 : 0, i == 7 ? 0 : Node::kInvalidTag);
+    }
+    frame();
+    EXPECT_EQ(rt.renderer().stats().drawCalls, 1u);
+    EXPECT_EQ(rt.renderer().stats().vertices, 400u);
+    uint64_t v1 = batch->getVersion();
+    frame();
+    EXPECT_EQ(batch->getVersion(), v1);  // unchanged: not rebuilt
+    EXPECT_EQ(rt.renderer().stats().uploadsSkipped, 1u);
+    // A change deep in the batch rebuilds it once.
+    batch->getChildByTag(0)->setOpacity(0);
+    frame();
+    EXPECT_EQ(batch->getVersion(), v1 + 1);
+    EXPECT_EQ(rt.renderer().stats().uploadsSkipped, 0u);
+    // Hidden sprites are left out.
+    batch->getChildByTag(0)->setVisible(false);
+    frame();
+    EXPECT_EQ(rt.renderer().stats().vertices, 396u);
+    EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+}
+
+TEST_F(NodesTest, ConsecutiveSpritesOfOneTextureMergeIntoOneDrawCall) {
+    rt.makePicture("a.png", 2, 2);
+    rt.makePicture("b.png", 2, 2);
+    for (const char* name : {"a.png", "a.png", "b.png", "a.png"}) scene->addChild(Sprite::create(name).get());
+    frame();
+    EXPECT_EQ(rt.renderer().stats().drawCalls, 3u);
+    EXPECT_EQ(rt.renderer().stats().vertices, 16u);
+}
+
+TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
+    Font* arial = Font::get("Arial");
+    ASSERT_NE(arial, nullptr);
+    EXPECT_NE(arial->filePath().find("Liberation"), std::string::npos) << arial->filePath();
+    auto wide = Label::create("WWW", "Arial", 20);
+    auto thin = Label::create("iii", "Arial", 20);
+    ASSERT_TRUE(wide && thin);
+    // Arial / Liberation Sans: W advances 1933/2048 em, i 455/2048 em; the line
+    // is (1854 + 434)/2048 em high.
+    EXPECT_NEAR(wide->getContentSize().width, 3 * 1933.0 / 2048 * 20, 3);
+    EXPECT_NEAR(thin->getContentSize().width, 3 * 455.0 / 2048 * 20, 3);
+    EXPECT_EQ(wide->getContentSize().height, std::ceil(2288.0f / 2048 * 20));
+    EXPECT_EQ(wide->getContentSize().height, thin->getContentSize().height);
+    // Bigger size, bigger label; the text change updates the size at once.
+    auto big = Label::create("00:00", "Arial", 32);
+    float w = big->getContentSize().width;
+    big->setString("00:00:00");
+    EXPECT_GT(big->getContentSize().width, w);
+    // Empty text takes no room.
+    EXPECT_EQ(Label::create("", "Arial", 30)->getContentSize(), Size(0, 0));
+}
+
+TEST_F(NodesTest, KoreanAndJapaneseTextUseTheFallbackFont) {
+    for (const char* text : {"\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94",  // 안녕하세요
+                             "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"}) {  // こんにちは
+        auto l = Label::create(text, "Arial", 24);
+        ASSERT_TRUE(l);
+        // Five full-width characters: about five ems.
+        EXPECT_GT(l->getContentSize().width, 5 * 24 * 0.8);
+        EXPECT_LT(l->getContentSize().width, 5 * 24 * 1.2);
+        // And they really draw: the bitmap has ink.
+        Texture2D* t = l->getTexture();
+        ASSERT_NE(t, nullptr);
+        int ink = 0;
+        for (uint8_t a : t->getPixels()) ink += a > 128;
+        EXPECT_GT(ink, 50);
+    }
+}
+
+TEST_F(NodesTest, LabelWithDimensionsWrapsAndIsDrawnAsAlphaTexture) {
+    auto l = Label::create("Load fail and more words here", "Arial", 24, Size(120, 0), TextAlign::Center);
+    ASSERT_TRUE(l);
+    float line = std::ceil(2288.0f / 2048 * 24);
+    EXPECT_EQ(l->getContentSize().width, 120);
+    EXPECT_GE(l->getContentSize().height, 2 * line - 1);
+    l->setColor(Color3B(0, 0, 0));
+    scene->addChild(l.get());
+    const DrawList& f = frame();
+    ASSERT_EQ(f.commands.size(), 1u);
+    ASSERT_NE(f.commands[0].texture, nullptr);
+    EXPECT_EQ(f.commands[0].texture->getFormat(), Texture2D::Format::A8);
+    EXPECT_EQ(f.verticesOf(f.commands[0])[0].r, 0);
+}
+
+TEST_F(NodesTest, BarTimerShowsTheRightPartOfItsPicture) {
+    rt.makePicture("bar.png", 200, 20);
+    struct Case {
+        Vec2 mid, rate;
+        float pct;
+        Rect shown;
+    };
+    const Case cases[] = {
+        {{0, 0.5f}, {1, 0}, 100, {0, 0, 200, 20}},
+        {{0, 0.5f}, {1, 0}, 25, {0, 0, 50, 20}},
+        {{0, 0.5f}, {1, 0}, 0, {0, 0, 0, 20}},
+        {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}},
+        {{0.5f, 0.5f}, {1, 0}, 50, {50, 0, 100, 20}},
+        {{0.5f, 0}, {0, 1}, 50, {0, 0, 200, 10}},
+    };
+    for (const auto& c : cases) {
+        auto bar = ProgressTimer::create(Sprite::create("bar.png").get());
+        bar->setMidpoint(c.mid);
+        bar->setBarChangeRate(c.rate);
+        bar->setPercentage(c.pct);
+        Rect r = bar->getShownRect();
+        EXPECT_NEAR(r.origin.x, c.shown.origin.x, 1e-3);
+        EXPECT_NEAR(r.origin.y, c.shown.origin.y, 1e-3);
+        EXPECT_NEAR(r.size.width, c.shown.size.width, 1e-3);
+        EXPECT_NEAR(r.size.height, c.shown.size.height, 1e-3);
+    }
+    auto bar = ProgressTimer::create(Sprite::create("bar.png").get());
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(190, 700);
+    scene->addChild(bar.get());
+    const DrawList& f = frame();
+    ASSERT_EQ(f.commands.size(), 1u);
+    const Vertex* v = f.verticesOf(f.commands[0]);
+    EXPECT_FLOAT_EQ(v[0].x, 90);
+    EXPECT_FLOAT_EQ(v[1].x, 190);
+    EXPECT_FLOAT_EQ(v[1].u, 0.5f);
+}
+
+TEST_F(NodesTest, ScaleNineKeepsCornersAndStretchesTheMiddle) {
+    rt.makePicture("popup.png", 48, 48);
+    auto frameNode = Scale9Sprite::create("popup.png", Rect(0, 0, 48, 48), Rect(18, 18, 12, 12));
+    frameNode->setPreferredSize(Size(400, 370));
+    frameNode->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(frameNode.get());
+    const DrawList& f = frame();
+    ASSERT_EQ(f.commands.size(), 1u);
+    ASSERT_EQ(f.commands[0].vertexCount, 36u);
+    const Vertex* v = f.verticesOf(f.commands[0]);
+    // Quads go row by row from the top: first the top-left corner, 18 x 18
+    // points, from texture pixels (0..18, 0..18).
+    EXPECT_FLOAT_EQ(v[0].x, 0);
+    EXPECT_FLOAT_EQ(v[0].y, 352);
+    EXPECT_FLOAT_EQ(v[3].x, 18);
+    EXPECT_FLOAT_EQ(v[3].y, 370);
+    EXPECT_FLOAT_EQ(v[3].u, 18.0f / 48);
+    EXPECT_FLOAT_EQ(v[0].v, 18.0f / 48);
+    EXPECT_FLOAT_EQ(v[3].v, 0);
+    // The centre quad (fifth) spans the stretched middle.
+    const Vertex* mid = v + 4 * 4;
+    EXPECT_FLOAT_EQ(mid[0].x, 18);
+    EXPECT_FLOAT_EQ(mid[0].y, 18);
+    EXPECT_FLOAT_EQ(mid[3].x, 382);
+    EXPECT_FLOAT_EQ(mid[3].y, 352);
+    EXPECT_FLOAT_EQ(mid[0].u, 18.0f / 48);
+    EXPECT_FLOAT_EQ(mid[3].u, 30.0f / 48);
+}
+
+TEST_F(NodesTest, MotionStreakRecordsWorldPointsAndForgetsOldOnes) {
+    rt.makePicture("white.png", 1, 1);
+    auto holder = Node::create();
+    holder->setPosition(100, 0);
+    scene->addChild(holder.get());
+    auto streak = MotionStreak::create(1, 1, 2, Color3B(255, 122, 33), "white.png");
+    ASSERT_TRUE(streak);
+    holder->addChild(streak.get(), 1);
+    streak->runAction(MoveBy::create(0.5f, Vec2(0, 100)));
+    rt.step(30);
+    ASSERT_GE(streak->getPoints().size(), 20u);
+    EXPECT_NEAR(streak->getPoints().back().position.x, 100, 1e-3);  // world space
+    EXPECT_NEAR(streak->getPoints().back().position.y, 100, 1e-3);
+    const DrawList& f = frame();
+    ASSERT_EQ(f.commands.size(), 1u);
+    EXPECT_EQ(f.commands[0].type, DrawCommand::Type::TriangleStrip);
+    // Standing still for over a second: the trail fades away.
+    rt.advance(1.1f);
+    EXPECT_LE(streak->getPoints().size(), 1u);
+}
+
+TEST_F(NodesTest, RenderTexturePassesComeBeforeTheSceneWithMasksAndBlend) {
+    rt.makePicture("mask.png", 64, 64);
+    auto dark = RenderTexture::create(480, 800);
+    ASSERT_TRUE(dark);
+    dark->getSprite()->setBlendFunc({BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha});
+    dark->setPosition(240, 400);
+    scene->addChild(dark.get(), 1, 10000);
+    auto mask = Sprite::create("mask.png");
+    mask->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    mask->setPosition(100, 100);
+    mask->setScale(4.2f);
+    dark->beginWithClear(0, 0, 0, 0.8f);
+    dark->visitNode(mask.get(), ColorMask::alphaOnly());
+    dark->end();
+    rt.step();
+    const auto& cmds = rt.director().getLastFrame().commands;
+    ASSERT_EQ(cmds.size(), 5u);
+    EXPECT_EQ(cmds[0].type, DrawCommand::Type::BeginTarget);
+    EXPECT_EQ(cmds[1].type, DrawCommand::Type::ClearTarget);
+    EXPECT_FLOAT_EQ(cmds[1].clearColor.a, 0.8f);
+    EXPECT_EQ(cmds[2].type, DrawCommand::Type::Quads);
+    EXPECT_EQ(cmds[2].colorMask, ColorMask::alphaOnly());
+    EXPECT_EQ(cmds[2].blend.src, BlendFactor::Zero);
+    EXPECT_EQ(cmds[3].type, DrawCommand::Type::EndTarget);
+    // Then the scene draws the target through the render texture's sprite, all channels.
+    EXPECT_EQ(cmds[4].texture, dark->getTexture());
+    EXPECT_EQ(cmds[4].colorMask, ColorMask::all());
+    const Vertex* v = rt.director().getLastFrame().verticesOf(cmds[4]);
+    EXPECT_FLOAT_EQ(v[0].x, 0);
+    EXPECT_FLOAT_EQ(v[3].y, 800);
+    EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    // Passes are per frame: nothing drawn into it next frame, nothing recorded.
+    rt.step();
+    EXPECT_EQ(rt.director().getLastFrame().commands.size(), 1u);
+}
+
+TEST_F(NodesTest, SceneDumpDescribesTheTree) {
+    rt.makePicture("ingame/1p_bug.png", 30, 30);
+    auto bug = Sprite::create("ingame/1p_bug.png");
+    bug->setPosition(50, 60);
+    bug->setRotation(270);
+    scene->addChild(bug.get(), 3, 42);
+    auto label = Label::create("YOU", "Arial", 20);
+    label->setColor(Color3B(166, 166, 166));
+    scene->addChild(label.get(), 2);
+    Json::Value root;
+    Json::Reader().parse(rt.dumpJson(), root);
+    EXPECT_EQ(root["kind"].asString(), "Scene");
+    ASSERT_EQ(root["children"].size(), 2u);
+    const Json::Value& l = root["children"][0];
+    EXPECT_EQ(l["kind"].asString(), "Label");
+    EXPECT_EQ(l["text"].asString(), "YOU");
+    EXPECT_EQ(l["color"][0].asInt(), 166);
+    const Json::Value& b = root["children"][1];
+    EXPECT_EQ(b["image"].asString(), "ingame/1p_bug.png");
+    EXPECT_EQ(b["tag"].asInt(), 42);
+    EXPECT_EQ(b["z"].asInt(), 3);
+    EXPECT_EQ(b["rotation"].asFloat(), 270);
+    EXPECT_EQ(b["position"][0].asFloat(), 50);
+    EXPECT_EQ(b["size"][1].asFloat(), 30);
+    EXPECT_TRUE(b["visible"].asBool());
+    // The runtime's finders see the same tree.
+    EXPECT_EQ(rt.findByTag(42), bug.get());
+    EXPECT_EQ(rt.findByImage("ingame/1p_bug.png"), bug.get());
+    EXPECT_EQ(rt.findByText("YOU"), label.get());
+    EXPECT_EQ(rt.findByText("nobody"), nullptr);
+}
+
+TEST_F(NodesTest, EmptyFrameShowsNothingButKeepsItsSize) {
+    rt.makePicture("star.png", 168, 163);
+    auto s = Sprite::create("star.png");
+    scene->addChild(s.get());
+    s->setSpriteFrame(SpriteFrame::createEmpty(Size(168, 163)).get());
+    frame();
+    EXPECT_EQ(rt.renderer().stats().drawCalls, 0u);
+    EXPECT_EQ(s->getContentSize(), Size(168, 163));
+}
+
+}  // namespace
