@@ -15,7 +15,7 @@ class Layer;
 class Scene;
 
 // How the design area is fitted to the window. ShowAll (2) keeps the whole
-// design area visible with its aspect ratio, letter-boxed and centred.
+// design area visible with its proportions kept, letter-boxed and centred.
 enum class ResolutionPolicy { ExactFit = 0, NoBorder = 1, ShowAll = 2 };
 
 // The one director: scenes, the frame step, screen geometry, and the owners

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/DrawList.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -124,7 +125,10 @@ void Node::insertChild(Node* child, int z) {
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child || child == this) return;
-    if (child->parent_) return;  // a node has one parent; remove it first
+    if (child->parent_) {
+        log("addChild: the node already has a parent");
+        return;
+    }
     RefPtr<Node> keep(child);
     insertChild(child, z);
     child->tag_ = tag;

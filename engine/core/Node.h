@@ -168,7 +168,7 @@ public:
     // Draws only this node (children are handled by visit).
     virtual void draw(DrawList& list, const AffineTransform& world, const VisitState& displayed);
 
-    // --- scene dump: adds node-kind specific fields
+    // --- scene dump: adds the fields of the node kind
     virtual void describe(Json::Value& out) const;
 
     // Internal: the action step loop and the scheduler use these.

@@ -241,6 +241,20 @@ TEST_F(TimeTest, CallbackThatRemovesItsNodeEndsTheSequenceSafely) {
     EXPECT_EQ(after, 0);
 }
 
+TEST_F(TimeTest, CallbackThatRemovesAnotherMovingNodeIsSafe) {
+    Node* raw = nullptr;
+    // `node` gets its action first, so it steps before the victim in each frame.
+    node->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&raw] { raw->removeFromParent(); })}));
+    auto victim = Node::create();
+    scene->addChild(victim.get());
+    victim->runAction(MoveBy::create(1, Vec2(10, 0)));
+    raw = victim.get();
+    victim.reset();  // only the scene holds it
+    rt.step(10);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(rt.director().getActionManager().targetCount(), 0u);
+}
+
 TEST_F(TimeTest, CallbackStoppingAllActionsOfItsNodeIsSafe) {
     node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
     node->runAction(Sequence::create({DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->stopAllActions(); }),
@@ -254,8 +268,8 @@ TEST_F(TimeTest, RepeatTimesAndReverse) {
     // Fade in 0.1 s then its reverse, five times: ten fades, 1 s.
     int fades = 0;
     node->setOpacity(0);
-    auto blink = Sequence::create({FadeIn::create(0.1f), CallFunc::create([&] { ++fades; }),
-                                   FadeIn::create(0.1f)->reverse().get() ? FadeIn::create(0.1f)->reverseFinite() : nullptr,
+    auto fadeIn = FadeIn::create(0.1f);
+    auto blink = Sequence::create({fadeIn, CallFunc::create([&] { ++fades; }), fadeIn->reverseFinite(),
                                    CallFunc::create([&] { ++fades; })});
     node->runAction(Repeat::create(blink, 5));
     EXPECT_EQ(framesUntil([&] { return node->getNumberOfRunningActions() == 0; }), 60);
