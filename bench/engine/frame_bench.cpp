@@ -12,6 +12,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
 #include "engine/core/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"

@@ -6,6 +6,7 @@
 #include "engine/core/DrawList.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
 

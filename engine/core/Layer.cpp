@@ -1,18 +1,9 @@
 #include "engine/core/Layer.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
 
 namespace engine {
-
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
-
-Scene::Scene() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0, 0));
-    setContentSize(Director::getInstance()->getDesignResolutionSize());
-}
 
 RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer()); }
 

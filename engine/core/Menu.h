@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
-#include "engine/core/MenuItem.h"
+#include "engine/core/MenuItemImage.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/DrawList.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Log.h"
 

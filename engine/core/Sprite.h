@@ -66,42 +66,4 @@ protected:
     ColorMask mask_;
 };
 
-// One texture, many sprites, one draw call. Children must be sprites of the
-// batch's texture. The batch keeps its vertices between frames and rebuilds
-// them only when a sprite in it (or the batch itself) changed; the draw
-// command carries a cache key and version so the renderer can keep its upload.
-class SpriteBatchNode : public Node {
-public:
-    static RefPtr<SpriteBatchNode> create(const std::string& imageName, size_t capacity = 29);
-    static RefPtr<SpriteBatchNode> createWithTexture(Texture2D* texture, size_t capacity = 29);
-    const char* kind() const override { return "SpriteBatchNode"; }
-
-    Texture2D* getTexture() const { return texture_.get(); }
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
-    BlendFunc getBlendFunc() const { return blend_; }
-    // Times the vertices were rebuilt (tests, benchmarks).
-    uint64_t getVersion() const { return version_; }
-    size_t getQuadCount() const { return vertices_.size() / 4; }
-
-    void visit(DrawList& list, const AffineTransform& parentWorld, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
-
-protected:
-    SpriteBatchNode();
-    void descendantChanged() override { dirty_ = true; }
-    void rebuild(const AffineTransform& world, const VisitState& state);
-    void collect(Node* node, const AffineTransform& world, const VisitState& state);
-
-    RefPtr<Texture2D> texture_;
-    BlendFunc blend_;
-    std::vector<Vertex> vertices_;
-    bool dirty_ = true;
-    bool built_ = false;
-    AffineTransform builtWorld_;
-    uint8_t builtOpacity_ = 255;
-    Color3B builtColor_;
-    uint64_t version_ = 0;
-    uint64_t cacheKey_ = 0;
-};
-
 }  // namespace engine

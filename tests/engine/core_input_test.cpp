@@ -7,7 +7,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
-#include "engine/core/MenuItem.h"
+#include "engine/core/MenuItemImage.h"
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"

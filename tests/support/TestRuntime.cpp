@@ -5,11 +5,12 @@
 #include <functional>
 
 #include "engine/core/Label.h"
-#include "engine/core/MenuItem.h"
+#include "engine/core/MenuItemImage.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/SceneDump.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
 #include "engine/core/TextureCache.h"
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"

@@ -1,0 +1,78 @@
+#include "engine/core/SpriteBatchNode.h"
+
+#include <json/json.h>
+
+#include "engine/core/TextureCache.h"
+
+namespace engine {
+
+// --- SpriteBatchNode
+
+namespace {
+uint64_t g_nextBatchKey = 1;
+}
+
+SpriteBatchNode::SpriteBatchNode() : cacheKey_(g_nextBatchKey++) { setTracksDescendants(true); }
+
+RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& name, size_t capacity) {
+    return createWithTexture(TextureCache::getInstance()->addImage(name), capacity);
+}
+
+RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
+    if (!texture) return nullptr;
+    RefPtr<SpriteBatchNode> b(new SpriteBatchNode());
+    b->texture_ = texture;
+    b->vertices_.reserve(capacity * 4);
+    return b;
+}
+
+void SpriteBatchNode::collect(Node* node, const AffineTransform& world, const VisitState& state) {
+    if (!node->isVisible()) return;
+    AffineTransform w = world * node->getNodeToParentTransform();
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    const auto& kids = node->getChildren();
+    VisitState childState = state;
+    if (sprite) {
+        childState.opacity = node->isCascadeOpacityEnabled() ? uint8_t(unsigned(node->getOpacity()) * state.opacity / 255) : 255;
+        Color3B c = node->getColor();
+        childState.color = node->isCascadeColorEnabled()
+                               ? Color3B(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
+                                         uint8_t(unsigned(c.b) * state.color.b / 255))
+                               : Color3B::white();
+    }
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getZOrder() < 0; ++i) collect(kids[i].get(), w, childState);
+    if (sprite && sprite->getTexture() == texture_.get()) {
+        uint8_t o = uint8_t(unsigned(sprite->getOpacity()) * state.opacity / 255);
+        Color3B c = sprite->getColor();
+        Color3B dc(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
+                   uint8_t(unsigned(c.b) * state.color.b / 255));
+        sprite->appendQuad(vertices_, w, o, dc);
+    }
+    for (; i < kids.size(); ++i) collect(kids[i].get(), w, childState);
+}
+
+void SpriteBatchNode::rebuild(const AffineTransform& world, const VisitState& state) {
+    vertices_.clear();
+    VisitState childState = stateForChildren(state);
+    for (auto& c : getChildren()) collect(c.get(), world, childState);
+    builtWorld_ = world;
+    builtOpacity_ = childState.opacity;
+    builtColor_ = childState.color;
+    dirty_ = false;
+    built_ = true;
+    ++version_;
+}
+
+void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, const VisitState& state) {
+    if (!isVisible()) return;
+    AffineTransform world = parentWorld * getNodeToParentTransform();
+    VisitState childState = stateForChildren(state);
+    if (!built_ || dirty_ || world != builtWorld_ || childState.opacity != builtOpacity_ || childState.color != builtColor_)
+        rebuild(world, state);
+    list.addCachedQuads(texture_.get(), blend_, vertices_.data(), uint32_t(vertices_.size()), cacheKey_, version_);
+}
+
+void SpriteBatchNode::describe(Json::Value& out) const { out["image"] = texture_ ? texture_->getName() : ""; }
+
+}  // namespace engine
