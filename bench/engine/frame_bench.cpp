@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/CompositeActions.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/IntervalActions.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"

@@ -4,10 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Animation.h"
-#include "engine/core/CompositeActions.h"
-#include "engine/core/EaseActions.h"
-#include "engine/core/InstantActions.h"
-#include "engine/core/IntervalActions.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Node.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/DrawList.h"
-#include "engine/core/IntervalActions.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Label.h"
 #include "engine/core/MenuItemImage.h"
 #include "engine/core/MotionStreak.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/IntervalActions.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "tests/support/TestRuntime.h"

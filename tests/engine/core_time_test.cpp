@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "engine/core/Animation.h"
-#include "engine/core/CompositeActions.h"
-#include "engine/core/EaseActions.h"
-#include "engine/core/InstantActions.h"
-#include "engine/core/IntervalActions.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Scene.h"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/ActionInstant.h"
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+class Hide : public ActionInstant {
+public:
+    static RefPtr<Hide> create();
+    RefPtr<Action> clone() const override;
+    RefPtr<Action> reverse() const override;
+
+protected:
+    void execute() override;
+};
+
+}  // namespace engine
