@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/core/Action.h"
+#include "engine/core/FiniteTimeAction.h"
 
 namespace engine {
 
