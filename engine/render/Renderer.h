@@ -16,6 +16,24 @@ struct RenderStats {
 
 // Turns the director's draw list into pictures. Attach one with
 // Director::setFrameConsumer; it gets every frame through render().
+//
+// What a renderer does with a DrawList:
+// - Screen: clear the window, then draw into frame.viewportPixels (origin
+//   bottom left) with a projection mapping design points (0..designSize) onto
+//   it; the rest of the window stays black (letter-box bars).
+// - Commands in order. Quads: 4 vertices per quad (bottom-left, bottom-right,
+//   top-left, top-right), triangles 0-1-2 and 3-2-1. TriangleStrip: as given.
+//   Each draw uses the command's texture (null: plain white), blend function
+//   and colour mask. Colours are straight alpha: fragment = texel * colour.
+// - Textures: RGBA8 pictures and A8 text (treat as white with that alpha);
+//   upload when Texture2D::gpuVersion differs from getVersion(), keep the GPU
+//   object in gpuHandle, free it from Texture2D::setReleaseHook.
+// - BeginTarget ... EndTarget: draw into the render target `target` (its own
+//   size, points = pixels, origin bottom left); ClearTarget clears it to
+//   clearColor with all channels writable. Sampling a render target later
+//   must show it upright like any picture (v = 0 at its top row).
+// - A command with a cacheKey may reuse the vertex buffer it uploaded for the
+//   same key while cacheVersion is unchanged.
 class Renderer : public FrameConsumer {
 public:
     virtual void render(const DrawList& frame) = 0;

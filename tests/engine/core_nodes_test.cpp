@@ -344,6 +344,22 @@ TEST_F(NodesTest, SceneDumpDescribesTheTree) {
     EXPECT_EQ(rt.findByText("nobody"), nullptr);
 }
 
+TEST(Utf8, BrokenSequencesBecomeReplacementCharacters) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> cps;
+    };
+    const Case cases[] = {
+        {"A\xEC\x95\x88", {'A', 0xC548}},
+        {"\xEC\x95", {0xFFFD, 0xFFFD}},  // cut short at the end
+        {"\xFF" "b", {0xFFFD, 'b'}},
+        {"\xC3" "x", {0xFFFD, 'x'}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.text), c.cps);
+}
+
 TEST_F(NodesTest, EmptyFrameShowsNothingButKeepsItsSize) {
     rt.makePicture("star.png", 168, 163);
     auto s = Sprite::create("star.png");
