@@ -163,3 +163,4 @@ std::string TestRuntime::dumpJson(Node* root) const {
 // parses its configuration files, once per process. Not ours; keep it out of
 // every suite that links the test runtime.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
