@@ -25,6 +25,8 @@ struct ParseCase {
     Table expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class StringUtilParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(StringUtilParse, GivesTheEntries) {

@@ -46,9 +46,15 @@ WORDS = {
 
 def make_basics():
     out(Image.new("RGBA", (1, 1), (255, 255, 255, 255)), "white.png")
-    c = Canvas(48, 48)
-    c.radial(24, 24, 24, WHITE, inner_a=255, outer_a=0, power=1.6, hold=0.3)
-    out(c, "mask.png")
+    # the light: opaque inside 30 % of the radius, a smooth fall to nothing at 92 %
+    mask = Image.new("RGBA", (48, 48), (255, 255, 255, 0))
+    px = mask.load()
+    for y in range(48):
+        for x in range(48):
+            d = math.hypot(x + 0.5 - 24, y + 0.5 - 24) / 24
+            t = min(1.0, max(0.0, (d - 0.3) / 0.62))
+            px[x, y] = (255, 255, 255, int(round(255 * (1 - t * t * (3 - 2 * t)))))
+    out(mask, "mask.png")
 
 
 def word_plate(w, h, text, top, bottom, size, stroke=3, stroke_color=DARK_BROWN, lang="en"):
