@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/platform/AudioPlayer.h"
+#include "records/PlayerInfo.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ std::string SoundManager::soundPath(int effect) { return pathOf(soundStem(effect
 
 void SoundManager::setSoundSwitch(SoundSwitch soundSwitch) { soundSwitch_ = std::move(soundSwitch); }
 
-bool SoundManager::isSoundOn() const { return soundSwitch_ ? soundSwitch_() : true; }
+bool SoundManager::isSoundOn() const {
+    return soundSwitch_ ? soundSwitch_() : PlayerInfo::Instance()->isSound();
+}
 
 void SoundManager::playBgm(int music) {
     engine::AudioPlayer& player = engine::audio();

@@ -38,8 +38,8 @@ struct SOUND_LIST {
 // that the scene's music can be started again when sound comes back on.
 class SoundManager {
 public:
-    // Answers whether sound is on. The player record owns the switch; until a
-    // switch is installed, sound counts as on (the fresh-install default).
+    // Answers whether sound is on. Without one installed, the player record's
+    // switch decides (PlayerInfo::isSound()); tests install their own.
     using SoundSwitch = std::function<bool()>;
 
     static SoundManager* Instance();

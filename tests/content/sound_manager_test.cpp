@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "records/PlayerInfo.h"
 #include "shell/SoundManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -105,11 +109,21 @@ TEST_F(SoundManagerTest, ValuesOutsideTheTablesPlayNothing) {
     EXPECT_EQ(SoundManager::bgmPath(5), "");
 }
 
-TEST_F(SoundManagerTest, WithoutASwitchSoundIsOn) {
+TEST_F(SoundManagerTest, WithoutASwitchThePlayerRecordDecides) {
+    testing_support::TempDir dir;
+    engine::FileUtils::getInstance()->setWritablePath(dir.path());
+    engine::UserDefault::destroyInstance();
+    PlayerInfo::Instance()->resetToInitialValues();
     SoundManager::Instance()->setSoundSwitch(nullptr);
-    EXPECT_TRUE(SoundManager::Instance()->isSoundOn());
+
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);  // fresh record: sound on
+    PlayerInfo::Instance()->setSound(false);
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    EXPECT_EQ(player.calls, (Calls{"effect sound/ogg/button.ogg"}));
+    SoundManager::Instance()->playBgm(BGM_LIST::TITLE);
+    EXPECT_EQ(player.calls, (Calls{"effect sound/ogg/button.ogg", "stopBgm"}));
+
+    PlayerInfo::Instance()->resetToInitialValues();
+    engine::UserDefault::destroyInstance();
 }
 
 }  // namespace
