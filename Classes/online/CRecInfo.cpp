@@ -48,16 +48,20 @@ const Json::Value* member(const Json::Value& v, const char* key) {
     return v.find(key, key + std::strlen(key));
 }
 
-// A whole number that fits 32 bits; anything else counts as missing (0).
+// A number or boolean read as the library's asInt reads it (reals are cut
+// toward zero); a value asInt would throw on (texts, arrays, objects, numbers
+// outside 32 bits) counts as missing (0).
 int intMember(const Json::Value& v, const char* key) {
     const Json::Value* m = member(v, key);
-    return m && m->isInt() ? m->asInt() : 0;
+    if (!m || !(m->isNumeric() || m->isBool()) || !m->isConvertibleTo(Json::intValue)) return 0;
+    return m->asInt();
 }
 
-// A text; anything else counts as missing (empty).
+// A text, or a number or boolean in its text form, as asString gives them;
+// arrays and objects count as missing (empty).
 std::string textMember(const Json::Value& v, const char* key) {
     const Json::Value* m = member(v, key);
-    return m && m->isString() ? m->asString() : std::string();
+    return m && m->isConvertibleTo(Json::stringValue) ? m->asString() : std::string();
 }
 
 // Copies a text into a fixed field, cut to the field's size minus the terminator.

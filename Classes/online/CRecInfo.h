@@ -104,7 +104,8 @@ public:
     bool updateInfoWrite();
     // Applies a game document ("data" of "game_var") to `info`, the play
     // state's update flags and the record's dark-race switch. Members are
-    // optional; a missing or mistyped number counts as 0, a text as empty.
+    // optional; a missing number counts as 0 and a missing text as empty, and
+    // so do members of a type that cannot be read as one.
     void parseEtcData(const Json::Value& data, _UpdateInfo* info);
 
     // Full path of "devadozRec.dat" (formed once per instance).

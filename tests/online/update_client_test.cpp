@@ -282,6 +282,8 @@ TEST_F(UpdateClientTest, DarkModeFollowsTheLatestAnswer) {
         {"2", R"({"darkmode": 2})", false},
         {"text \"1\"", R"({"darkmode": "1"})", false},
         {"1.0", R"({"darkmode": 1.0})", true},
+        {"true", R"({"darkmode": true})", true},
+        {"object", R"({"darkmode": {}})", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,9 +331,12 @@ TEST_F(UpdateClientTest, GameDocumentMembers) {
         {"version without aid", R"({"version": 25})", 25, "", 0, "", true, false},
         {"negative version", R"({"version": -1, "aid": "x"})", -1, "x", 0, "", true, false},
         {"version as text", R"({"version": "21", "aid": "x"})", 0, "", 0, "", false, false},
-        {"version as real", R"({"version": 21.0, "aid": "x"})", 21, "x", 0, "", true, false},
+        {"version as real", R"({"version": 21.7, "aid": "x"})", 21, "x", 0, "", true, false},
+        {"version as boolean", R"({"version": true, "aid": "x"})", 1, "x", 0, "", true, false},
         {"version beyond 32 bits", R"({"version": 4294967296, "aid": "x"})", 0, "", 0, "", false, false},
-        {"aid not a text", R"({"version": 21, "aid": 7})", 21, "", 0, "", true, false},
+        {"version an array", R"({"version": [21], "aid": "x"})", 0, "", 0, "", false, false},
+        {"aid a number", R"({"version": 21, "aid": 7})", 21, "7", 0, "", true, false},
+        {"aid an object", R"({"version": 21, "aid": {"a": 1}})", 21, "", 0, "", true, false},
         {"47-byte aid", R"({"version": 21, "aid": ")" + a47 + R"("})", 21, a47, 0, "", true, false},
         {"48-byte aid", R"({"version": 21, "aid": ")" + a48 + R"(", "subversion": 3, "subaid": "s"})", 21,
          a48.substr(0, 47), 3, "s", true, true},
