@@ -77,8 +77,9 @@ public:
     void ConnectURL(const char* url, const char* phone);
     // The HTTP completion: decodes, checks and applies an answer. Ignores a
     // failed request, another tag, and every answer that does not decode, does
-    // not say "MD_0000", or whose "game_var" is empty, 4095 bytes or longer, or
-    // not a JSON object; then nothing is stored, applied or published.
+    // not say "MD_0000", or whose "game_var" is empty, 4095 bytes or longer,
+    // holds a zero byte, is not a JSON object or has a "data" that is not one;
+    // then nothing is stored, applied or published.
     void RecvURLData(const engine::HttpResponse& response);
     // Copies the published record (all zero until an answer has been applied).
     // Safe from any thread.
