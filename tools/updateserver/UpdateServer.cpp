@@ -84,7 +84,7 @@ std::string encodeAnswer(const Answer& answer) {
     Json::Value doc(Json::objectValue);
     doc["result"] = answer.result;
     doc["noti_txt"] = compactText(notice);
-    doc["game_var"] = compactText(gameVar);
+    doc["game_var"] = answer.useRawGameVar ? answer.rawGameVar : compactText(gameVar);
     return CRecInfo::makeJsonData(doc);
 }
 

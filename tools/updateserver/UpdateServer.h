@@ -15,6 +15,10 @@ struct Answer {
     std::string result = "MD_0000";
     std::string notice = "";           // the "kr" text inside "noti_txt"
     Json::Value data{Json::objectValue};  // the game document: "version", "aid", "subversion", ...
+    // When set, sent as the "game_var" text instead of {"data": data} (for
+    // testing clients against documents that are empty, too long or not JSON).
+    bool useRawGameVar = false;
+    std::string rawGameVar;
     // When set, sent as the response body instead of the coded answer (for
     // testing clients against bodies that do not decode).
     bool useRawBody = false;
