@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 ensure_packages
+# The optimised build that run.sh uses must compile too (the optimiser sees
+# warnings a debug build does not).
+configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 cd build/asan
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -44,7 +44,10 @@ public:
     int32_t getColumns() const { return columns; }
     int32_t getRows() const { return rows; }
     bool contains(int column, int row) const {
-        return column >= 0 && column < columns && row >= 0 && row < rows;
+        // The capacity bounds are implied by the geometry; stating them lets the
+        // compiler see that no index reaches past the grid.
+        return column >= 0 && column < columns && column < kMaxColumns && row >= 0 && row < rows &&
+               row < kMaxRows;
     }
     // The cube at (column, row), or null outside the current geometry.
     MazeCube* cell(int column, int row) { return contains(column, row) ? &cells[column][row] : nullptr; }
