@@ -313,6 +313,7 @@ TEST(Assets, PicturesHaveTheSizesTheLayoutsNeed) {
         {"mainmenu/popup.png", 48, 48, false},
         {"more/top.png", 100, 90, false},
         {"more/bottom.png", 100, 90, false},
+        {"more/board_v.png", 400, 667, false},  // two halves cover 480 wide; 1.2 times covers 480 x 800
         {"ingame/star000.png", 168, 163, false},
         {"ingame/star001.png", 168, 163, false},
     };
@@ -361,6 +362,18 @@ TEST(Assets, WhiteIsOpaqueWhiteAndTheMaskIsASoftRoundLight) {
     // falls off steadily from the centre to the rim
     EXPECT_GT(alpha(cx + mask.width / 4, cy), alpha(cx + mask.width * 3 / 8, cy));
     EXPECT_GT(alpha(cx + mask.width * 3 / 8, cy), 0);
+}
+
+TEST(Assets, FullScreenPicturesAreOpaque) {
+    // Backgrounds are drawn over nothing: a see-through point shows black.
+    for (const char* name : {"ingame/background.png", "mainmenu/main_bg.png", "more/Google_800x480_b.png",
+                             "more/board_v.png"}) {
+        engine::Image img;
+        ASSERT_TRUE(engine::loadPngFile(testing_support::assetsDir() + name, img)) << name;
+        size_t seeThrough = 0;
+        for (size_t i = 3; i < img.rgba.size(); i += 4) seeThrough += img.rgba[i] != 255;
+        EXPECT_EQ(seeThrough, 0u) << name;
+    }
 }
 
 TEST(Assets, EveryPictureDecodesAndEverySoundIsOggVorbis) {

@@ -92,14 +92,15 @@ def digit_set(prefix, w, h, top, bottom, stroke_color, size):
 def sand_texture(w, h, base, seed, speck=10):
     rnd = random.Random(seed)
     im = Image.new("RGBA", (w, h), rgba(base))
-    d = ImageDraw.Draw(im)
-    for _ in range(w * h // 180):
+    specks = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(specks)
+    for _ in range(w * h // 420):
         x, y = rnd.randrange(w), rnd.randrange(h)
-        r = rnd.choice((1, 1, 1, 2))
-        t = rnd.uniform(-1, 1)
-        col = lighter(base, 0.25 * t) if t > 0 else darker(base, -0.08 * t * speck / 10)
-        d.ellipse([x - r, y - r, x + r, y + r], fill=rgba(col, 120))
-    return im.filter(ImageFilter.GaussianBlur(0.6))
+        r = rnd.choice((1, 1, 2, 3))
+        col = lighter(base, 0.5) if rnd.random() < 0.5 else mix(base, (205, 170, 115), 0.55)
+        d.ellipse([x - r, y - r, x + r, y + r], fill=rgba(col, 45))
+    # composited, so the picture stays opaque
+    return Image.alpha_composite(im, specks.filter(ImageFilter.GaussianBlur(0.6)))
 
 
 def make_ingame():
@@ -931,13 +932,14 @@ def make_more():
         c.fill(c.shape_mask("rrect", (0, edge_y, 100, edge_y + 4), 0), (120, 210, 170))
         c.fill(c.shape_mask("rrect", (0, 2 if name == "top" else 6, 100, 30), 0), WHITE, 25)
         out(c, "more/%s.png" % name)
-    c = Canvas(240, 800)
-    m = c.shape_mask("rrect", (0, 0, 240, 800), 0)
+    # half of the pager board: 400 x 667 (the help page shows it 1.2 times, 480 x 800)
+    c = Canvas(400, 667)
+    m = c.shape_mask("rrect", (0, 0, 400, 667), 0)
     c.gradient(m, (225, 245, 235), (190, 225, 210))
     lay = c.layer()
     d = ImageDraw.Draw(lay)
-    for y in range(-240, 800, 48):
-        d.line([(0, y * D.SS), (240 * D.SS, (y + 240) * D.SS)], fill=(255, 255, 255, 70), width=10 * D.SS)
+    for y in range(-400, 667, 48):
+        d.line([(0, y * D.SS), (400 * D.SS, (y + 400) * D.SS)], fill=(255, 255, 255, 70), width=10 * D.SS)
     c.add(lay)
     out(c, "more/board_v.png")
     for i, col in enumerate((ORANGE, darker(ORANGE, 0.25))):
