@@ -59,9 +59,11 @@ class Track:
                 j %= total
             buf[j] += v * gain
 
-    def write(self, name, quality):
+    def write(self, name, quality, level=0.85):
+        """Normalises the peak to `level` (the mix: music under the effects,
+        the footstep that plays on every cell softest) and encodes."""
         peak = max(1e-9, max(abs(v) for v in self.buf))
-        scale = 0.85 / peak
+        scale = level / peak
         fd, tmp = tempfile.mkstemp(suffix=".wav")
         os.close(fd)
         try:
@@ -258,7 +260,7 @@ def make_music():
         minor = name.startswith("dark")
         m = mel_minor(mspec, root) if minor else mel(mspec, root)
         tr = song(bpm, bars, chords, m, style)
-        tr.write(name, 1)
+        tr.write(name, 1, level=0.5)
         print(name, "%.1f s" % (tr.n / RATE))
 
 
@@ -277,11 +279,15 @@ def mel_minor(spec, root):
 
 # --- effects --------------------------------------------------------------
 
+# Peak level per effect; the rest use 0.8.
+FX_LEVEL = {"cursor_move": 0.3, "button": 0.6, "ingame_time_alarm": 0.5, "warning_popup": 0.6}
+
+
 def fx(name, seconds, parts, quality=3):
     tr = Track(seconds)
     for start, samples, gain in parts:
         tr.add(start, samples, gain)
-    tr.write(name, quality)
+    tr.write(name, quality, level=FX_LEVEL.get(name, 0.8))
 
 
 def make_effects():
