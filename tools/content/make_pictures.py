@@ -282,13 +282,15 @@ def make_ingame():
     icon_bolt(c, (13, 8, 39, 42))
     out(c, "ingame/item_lightning.png")
     c = Canvas(100, 100)
-    c.radial(50, 50, 40, (255, 250, 200), inner_a=200, outer_a=0, power=0.7)
+    c.radial(50, 50, 40, (255, 190, 60), inner_a=170, outer_a=0, power=0.7)
     for ang, ln, wd in ((0, 48, 7), (90, 48, 7), (45, 30, 4), (135, 30, 4)):
         a = math.radians(ang)
         pts = [(50 + ln * math.cos(a), 50 + ln * math.sin(a)), (50 + wd * math.cos(a + 1.57), 50 + wd * math.sin(a + 1.57)),
                (50 - ln * math.cos(a), 50 - ln * math.sin(a)), (50 - wd * math.cos(a + 1.57), 50 - wd * math.sin(a + 1.57))]
-        c.fill(c.shape_mask("poly", None, points=pts), WHITE)
-    c.fill(c.shape_mask("ellipse", (42, 42, 58, 58)), WHITE)
+        m = c.shape_mask("poly", None, points=pts)
+        c.outline(m, 1.2, (230, 140, 0), 200)
+        c.fill(m, (255, 215, 80))
+    c.fill(c.shape_mask("ellipse", (43, 43, 57, 57)), WHITE)
     out(c, "ingame/win_twinkle.png")
 
     # result buttons
@@ -318,7 +320,7 @@ def make_ingame():
         t = (f + 1) / 6
         alpha = int(230 * (1 - t) + 25)
         rr = 30 + 50 * t
-        c.radial(84, 82, rr, (255, 250, 200), inner_a=int(alpha * 0.5), outer_a=0, power=0.6)
+        c.radial(84, 82, rr, (255, 200, 70), inner_a=int(alpha * 0.55), outer_a=0, power=0.6)
         for k in range(10):
             a = math.radians(k * 36 + 18 * (f % 2) - 90)
             sx, sy = 84 + rr * math.cos(a), 82 + rr * math.sin(a)
@@ -327,7 +329,9 @@ def make_ingame():
                 b = math.radians(ang)
                 pts = [(sx + sz * math.cos(b), sy + sz * math.sin(b)), (sx + sz * 0.22 * math.cos(b + 1.57), sy + sz * 0.22 * math.sin(b + 1.57)),
                        (sx - sz * math.cos(b), sy - sz * math.sin(b)), (sx - sz * 0.22 * math.cos(b + 1.57), sy - sz * 0.22 * math.sin(b + 1.57))]
-                c.fill(c.shape_mask("poly", None, points=pts), (255, 250, 210) if k % 2 else WHITE)
+                m = c.shape_mask("poly", None, points=pts)
+                c.outline(m, 0.8, (230, 130, 0))
+                c.fill(m, (255, 225, 90) if k % 2 else (255, 245, 200))
         c.im.putalpha(c.im.getchannel("A").point(lambda v, a=alpha: v * a // 255))
         out(c, "ingame/starlight%03d.png" % f)
 
@@ -993,7 +997,7 @@ def contact_sheet():
     sheet = Image.new("RGB", (cols * cell_w, rows * cell_h + 40), (245, 242, 235))
     d = ImageDraw.Draw(sheet)
     f = D.font(11)
-    d.text((10, 10), "Tunnelry content - %d pictures (each shown at up to 130 x 110, on a checkerboard)" % len(names),
+    d.text((10, 10), "Tunnelry content - %d pictures on a checkerboard (large ones shrunk to 130 x 110, small ones enlarged 2-3x)" % len(names),
            fill=(40, 40, 40), font=D.font(16))
     checker = Image.new("RGB", (130, 110), (255, 255, 255))
     cd = ImageDraw.Draw(checker)
@@ -1008,6 +1012,9 @@ def contact_sheet():
         t = im.copy()
         if t.size == (1, 1):
             t = t.resize((16, 16))
+        k = min(3, 130 // t.size[0], 110 // t.size[1])
+        if k >= 2:  # small pictures shown larger, pixel for pixel
+            t = t.resize((t.size[0] * k, t.size[1] * k), Image.NEAREST)
         t.thumbnail((130, 110), Image.LANCZOS)
         sheet.paste(t, (x + (130 - t.size[0]) // 2, y + (110 - t.size[1]) // 2), t)
         label = n if len(n) <= 26 else "..." + n[-23:]
