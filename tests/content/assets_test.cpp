@@ -132,7 +132,7 @@ void expand(const std::string& name, std::vector<std::string>& out, std::vector<
     }
     const std::string before = m.prefix().str();
     const std::string after = m.suffix().str();
-    const std::string spec = m.str();
+    const std::string placeholder = m.str();
     for (const Range& r : ranges()) {
         if (!std::regex_match(before, std::regex(r.before))) continue;
         if (r.words != nullptr) {
@@ -153,7 +153,7 @@ void expand(const std::string& name, std::vector<std::string>& out, std::vector<
         for (const std::string& lang : kLanguages) expand(before + lang + after, out, problems);
         return;
     }
-    problems.push_back("no known range for the placeholder " + spec + " in \"" + name + "\"");
+    problems.push_back("no known range for the placeholder " + placeholder + " in \"" + name + "\"");
 }
 
 // String literals of a C++ source, comments and character literals skipped.

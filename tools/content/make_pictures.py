@@ -89,18 +89,18 @@ def digit_set(prefix, w, h, top, bottom, stroke_color, size):
         out(c, "%s%s.png" % (prefix, d))
 
 
-def sand_texture(w, h, base, seed, speck=10):
+def sand_texture(w, h, base, seed):
     rnd = random.Random(seed)
     im = Image.new("RGBA", (w, h), rgba(base))
-    specks = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    d = ImageDraw.Draw(specks)
+    dots = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(dots)
     for _ in range(w * h // 420):
         x, y = rnd.randrange(w), rnd.randrange(h)
         r = rnd.choice((1, 1, 2, 3))
         col = lighter(base, 0.5) if rnd.random() < 0.5 else mix(base, (205, 170, 115), 0.55)
         d.ellipse([x - r, y - r, x + r, y + r], fill=rgba(col, 45))
     # composited, so the picture stays opaque
-    return Image.alpha_composite(im, specks.filter(ImageFilter.GaussianBlur(0.6)))
+    return Image.alpha_composite(im, dots.filter(ImageFilter.GaussianBlur(0.6)))
 
 
 def make_ingame():

@@ -73,7 +73,7 @@ class Track:
                 w.setframerate(RATE)
                 w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, v * scale)) * 32767)) for v in self.buf))
             os.makedirs(OUT, exist_ok=True)
-            subprocess.run(["oggenc", "-Q", "-q", str(quality), "-o", os.path.join(OUT, name + ".ogg"), tmp], check=True)
+            subprocess.run(["oggenc", "-Q", "--serial", "1", "-q", str(quality), "-o", os.path.join(OUT, name + ".ogg"), tmp], check=True)
         finally:
             os.unlink(tmp)
 
@@ -207,11 +207,11 @@ def song(bpm, bars, chords, melody, style):
     return tr
 
 
-def mel(spec, scale_root):
+def mel(notes, scale_root):
     """'0:1 2:1 4:2 -:1' -> [(midi, beats)] with degrees of a major scale."""
     steps = [0, 2, 4, 5, 7, 9, 11]
     out = []
-    for tok in spec.split():
+    for tok in notes.split():
         d, ln = tok.split(":")
         if d == "-":
             out.append((None, float(ln)))
@@ -256,18 +256,18 @@ def make_music():
                            "4:3 3:1 2:4 0:3 1:1 2:4 4:3 5:1 4:2 2:2 1:6 -:2",
                            D4 - 12, {"pad": True, "bass": 0.45, "arp": 0.12, "drums": 0.0, "lead": "lead"}),
     }
-    for name, (bpm, bars, chords, mspec, root, style) in pieces.items():
+    for name, (bpm, bars, chords, melody_notes, root, style) in pieces.items():
         minor = name.startswith("dark")
-        m = mel_minor(mspec, root) if minor else mel(mspec, root)
+        m = mel_minor(melody_notes, root) if minor else mel(melody_notes, root)
         tr = song(bpm, bars, chords, m, style)
         tr.write(name, 1, level=0.5)
         print(name, "%.1f s" % (tr.n / RATE))
 
 
-def mel_minor(spec, root):
+def mel_minor(notes, root):
     steps = [0, 2, 3, 5, 7, 8, 10]
     out = []
-    for tok in spec.split():
+    for tok in notes.split():
         d, ln = tok.split(":")
         if d == "-":
             out.append((None, float(ln)))
