@@ -471,9 +471,9 @@ def make_mainmenu():
         for key, col, icon in (("achive", GREEN, icon_trophy), ("leader", TEAL, icon_podium)):
             c = Canvas(200, 88)
             soft_button(c, (3, 2, 197, 86), col, r=22, lip=6)
-            icon(c, (14, 18, 60, 64))
-            c.text((128, 40), WORDS["achieve" if key == "achive" else "leader"][lang], 22 if lang != "en" else 17,
-                   WHITE, lang=lang, stroke=2.4, stroke_color=darker(col, 0.45), max_width=126, shadow=(0, 1.5, BLACK, 80))
+            icon(c, (12, 22, 52, 62))
+            c.text((124, 40), WORDS["achieve" if key == "achive" else "leader"][lang], 24 if lang != "en" else 20,
+                   WHITE, lang=lang, stroke=2.2, stroke_color=darker(col, 0.45), max_width=140, shadow=(0, 1.5, BLACK, 80))
             out(c, "mainmenu/%s/mainmenu_%s.png" % (lang, key))
         for key, col, icon, word in (("slide_multi", RED, icon_versus, "quick"), ("slide_achieve", GREEN, icon_trophy, "achieve"),
                                      ("slide_leader", TEAL, icon_podium, "leader"), ("slide_invite", BLUE, icon_people, "invite"),
