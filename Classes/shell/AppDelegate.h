@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/render/gl/Application.h"
+
+// The application object: what the game does when the engine is ready, when
+// the app goes to the background and when it comes back.
+//
+// The launch handler fixes the screen (480 x 800 design points, show-all,
+// content scale 1.0, no frame statistics, 60 frames a second) and shows the
+// first scene. The real start-up (intro scene, first bridge messages, online
+// clients, texts) is still to come; until then the first scene is the one
+// installed with setFirstScene (the desktop runner's showcase or the play it
+// was asked for), or an empty scene.
+class AppDelegate : public engine::Application {
+public:
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    // The renderer initialisation of the platform (the Android renderer's
+    // native init and the desktop runner call this with the surface size):
+    // the first call sets the view's size, creates the application object
+    // and starts the main loop; later calls keep the running game.
+    static bool rendererInit(int width, int height);
+
+    // What the launch shows first until the intro scene exists.
+    static void setFirstScene(SceneFactory factory);
+
+    bool applicationDidFinishLaunching() override;
+    // Pauses the music and every sound effect (the engine keeps running).
+    void applicationDidEnterBackground() override;
+    // Resumes the music and the sound effects.
+    void applicationWillEnterForeground() override;
+
+    static constexpr float kDesignWidth = 480;
+    static constexpr float kDesignHeight = 800;
+};

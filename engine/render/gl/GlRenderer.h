@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GlSurface;
+
+// Counters of the GL renderer beyond the common frame figures: what went to
+// the GPU. "Frame" values are for the last rendered frame, "total" values
+// since the renderer was created.
+struct GlUploadStats {
+    uint32_t frameTextureUploads = 0;  // textures (pictures, label bitmaps) uploaded this frame
+    uint32_t frameBatchUploads = 0;    // cached batches whose vertex buffer was (re)filled this frame
+    uint64_t totalTextureUploads = 0;
+    uint64_t totalBatchUploads = 0;
+    uint32_t liveTextures = 0;         // GL textures held (render targets included)
+    uint32_t liveBatchBuffers = 0;     // vertex buffers kept for cached batches
+};
+
+// The OpenGL ES 2 renderer: draws the director's DrawList into the current
+// context.
+//
+// - Each Texture2D is uploaded once and again whenever its version changes
+//   (label bitmaps are re-rendered that way). A8 textures draw as white with
+//   the coverage as alpha, tinted by the vertex colour.
+// - Quads go out as indexed triangles, strips as triangle strips; vertex
+//   colours carry tint and opacity (straight alpha); every command sets its
+//   own blend function and colour mask.
+// - Render-texture passes draw into a framebuffer object per target; the
+//   target's colour attachment is the texture its sprite samples.
+// - The design area is drawn into the director's viewport; the rest of the
+//   window is cleared black (letter-boxing).
+// - Cached commands (sprite batches) keep their vertices in a vertex buffer of
+//   their own that is refilled only when the cache version changes; buffers of
+//   batches that stopped drawing are freed after a while.
+//
+// The context must be current on the calling thread for every call, including
+// the destructor (which frees the GL objects). Create it after the context.
+class GlRenderer : public Renderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when the shaders could not be built (then render() draws nothing).
+    bool isReady() const { return program_ != 0; }
+
+    // The size of the default framebuffer (the window or pbuffer) in pixels.
+    // Until set, the frame size of the draw list is used.
+    void setFramebufferSize(int width, int height);
+
+    void render(const DrawList& frame) override;
+
+    // The GL context was lost and a new one is current (a re-created surface):
+    // forgets every GL object without deleting it and builds the shaders again.
+    // Textures and batches are uploaded again when next drawn.
+    void contextRecreated();
+
+    const GlUploadStats& uploadStats() const { return uploads_; }
+
+    // Batches drawn this long ago (in frames) lose their vertex buffer.
+    static constexpr uint64_t kBatchBufferIdleFrames = 120;
+
+private:
+    struct TextureEntry {
+        uint32_t texture = 0;
+        uint32_t framebuffer = 0;  // render targets only
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    struct BatchEntry {
+        uint32_t buffer = 0;
+        uint64_t version = 0;
+        uint32_t capacityBytes = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    bool buildProgram();
+    void releaseAll(bool deleteObjects);
+    TextureEntry* textureFor(const Texture2D* texture);
+    void bindTexture(const Texture2D* texture);
+    void ensureIndices(uint32_t quads);
+    void setProjection(float width, float height, bool flipY);
+    void applyState(const DrawCommand& c);
+    void drawVertices(const DrawCommand& c, uint32_t buffer, uintptr_t byteOffset);
+    void beginScreen(const DrawList& frame, bool clear);
+    void flushDeletions();
+    void forgetTexture(uint64_t id);
+
+    uint32_t program_ = 0;
+    int uProjection_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
+    uint32_t streamBuffer_ = 0;
+    uint32_t streamCapacity_ = 0;
+    uint32_t scratchBuffer_ = 0;
+    uint32_t scratchCapacity_ = 0;
+    uint32_t indexBuffer_ = 0;
+    uint32_t indexQuads_ = 0;
+    uint32_t whiteTexture_ = 0;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    uint64_t frameNo_ = 0;
+
+    std::unordered_map<uint64_t, TextureEntry> textures_;  // by Texture2D::getId()
+    std::unordered_map<uint64_t, BatchEntry> batches_;     // by cache key
+    std::vector<uint32_t> deadTextures_, deadFramebuffers_;
+    GlUploadStats uploads_;
+
+    // Current GL state, to skip redundant calls within a frame.
+    bool alphaOnly_ = false;
+    BlendFunc blend_;
+    ColorMask mask_;
+    friend struct GlRendererRegistry;
+};
+
+// Reads the default framebuffer of `surface` (current, after render() and
+// before present()) into an opaque RGBA image, rows top to bottom.
+bool captureFrame(const GlSurface& surface, Image& out);
+// The same, written to a PNG file.
+bool saveScreenshot(const GlSurface& surface, const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/render/gl/GlView.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/Log.h"
+#include "engine/render/gl/Application.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlSurface.h"
+
+namespace engine {
+
+namespace {
+GlView* g_shared = nullptr;
+std::unique_ptr<GlView> g_madeShared;  // a view getShared() had to make itself
+GlView* g_attached = nullptr;
+}  // namespace
+
+GlView::GlView(GlSurface* surface) : surface_(surface), renderer_(std::make_unique<GlRenderer>()) {
+    if (surface_) {
+        frame_ = Size(float(surface_->pixelWidth()), float(surface_->pixelHeight()));
+        renderer_->setFramebufferSize(surface_->pixelWidth(), surface_->pixelHeight());
+    }
+}
+
+GlView::~GlView() {
+    if (g_attached == this) detachFromDirector();
+    if (g_shared == this) g_shared = nullptr;
+}
+
+GlView* GlView::getShared() {
+    if (!g_shared) {
+        g_madeShared = std::make_unique<GlView>(nullptr);
+        g_shared = g_madeShared.get();
+    }
+    return g_shared;
+}
+
+void GlView::setShared(GlView* view) {
+    if (g_madeShared && g_madeShared.get() != view) g_madeShared.reset();
+    g_shared = view;
+}
+
+GlView* GlView::getDirectorView() { return g_attached; }
+
+void GlView::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) return;
+    frame_ = Size(width, height);
+    renderer_->setFramebufferSize(int(width), int(height));
+    if (g_attached == this) Director::getInstance()->setFrameSize(width, height);
+}
+
+void GlView::attachToDirector() {
+    if (g_attached && g_attached != this) g_attached->detachFromDirector();
+    g_attached = this;
+    Director* d = Director::getInstance();
+    d->setFrameSize(frame_.width, frame_.height);
+    d->setFrameConsumer(renderer_.get());
+}
+
+void GlView::detachFromDirector() {
+    if (g_attached != this) return;
+    Director* d = Director::getInstance();
+    if (d->getFrameConsumer() == renderer_.get()) d->setFrameConsumer(nullptr);
+    g_attached = nullptr;
+}
+
+void GlView::drawFrame(float dt) {
+    if (surface_) surface_->makeCurrent();
+    Director::getInstance()->mainLoop(dt);
+}
+
+void GlView::present() {
+    if (surface_) surface_->present();
+}
+
+void GlView::contextRecreated() { renderer_->contextRecreated(); }
+
+bool initRenderer(int width, int height, const ApplicationFactory& makeApplication) {
+    if (GlView::getDirectorView()) {
+        GlView::getDirectorView()->contextRecreated();
+        log("renderer initialisation: the GL view exists, the running scene continues");
+        return false;
+    }
+    GlView* view = GlView::getShared();
+    view->setFrameSize(float(width), float(height));
+    Application* app = Application::getInstance();
+    if (!app && makeApplication) app = makeApplication();
+    if (!app) {
+        log("renderer initialisation: no application object");
+        return false;
+    }
+    app->run();
+    return true;
+}
+
+}  // namespace engine

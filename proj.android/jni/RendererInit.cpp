@@ -1,0 +1,50 @@
+// Native side of the engine's Android renderer (the Java class
+// com.vantrel.engine.GameRenderer, a GLSurfaceView renderer): every call comes
+// on the GL thread with the surface's context current.
+#include <jni.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/render/gl/Application.h"
+#include "engine/render/gl/GlView.h"
+#include "shell/AppDelegate.h"
+
+extern "C" {
+
+// The GL surface was created (again) with this size in pixels.
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+    AppDelegate::rendererInit(static_cast<int>(width), static_cast<int>(height));
+}
+
+// One frame of the main loop; `dt` is the time since the previous frame in seconds.
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
+    if (engine::GlView* view = engine::GlView::getDirectorView()) view->drawFrame(static_cast<float>(dt));
+}
+
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+// Finger events in window pixels (origin top left); phase 0 down, 1 move, 2 up, 3 cancel.
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x,
+                                                                        jfloat y) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Vec2 p = d->convertWindowToDesign(engine::Vec2(x, y));
+    engine::TouchDispatcher& t = d->getTouchDispatcher();
+    switch (phase) {
+        case 0: t.touchBegan(id, p); break;
+        case 1: t.touchMoved(id, p); break;
+        case 2: t.touchEnded(id, p); break;
+        default: t.touchCancelled(id, p); break;
+    }
+}
+
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeKeyBack(JNIEnv*, jclass) {
+    engine::Director::getInstance()->keyBackClicked();
+}
+
+}  // extern "C"
