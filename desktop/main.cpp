@@ -1,12 +1,22 @@
-// Desktop runner. Until the renderer and the launch sequence exist it only
-// checks that the engine's platform services come up, and says so.
+// The desktop runner: ./run.sh [options], see --help.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
+#include "Runner.h"
+#include "RunnerOptions.h"
 
-int main() {
-    engine::log("tunnelry desktop runner: headless runtime only (no renderer yet)");
-    engine::log("writable directory: %s", engine::FileUtils::getInstance()->getWritablePath().c_str());
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    desktop::RunnerOptions options;
+    std::string error;
+    if (!desktop::parseRunnerOptions(args, options, error)) {
+        std::fprintf(stderr, "tunnelry: %s\n%s", error.c_str(), desktop::runnerUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktop::runnerUsage(), stdout);
+        return 0;
+    }
+    return desktop::runDesktop(options);
 }

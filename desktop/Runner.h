@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "RunnerOptions.h"
+
+namespace desktop {
+
+// The desktop runner: starts the game the way the Android host does and
+// drives its frames.
+//
+// It opens a window (SDL2, OpenGL ES 2) or, with --headless, an off-screen
+// pbuffer of --size; makes the shared GL view for it; opens the audio device
+// (the silent player when there is none); installs the desktop host; then
+// performs the renderer initialisation with the surface size, which creates
+// the application object and runs its launch handler. Each frame advances by
+// 1/60 s with --fixed-dt, else by the real time elapsed, and is paced to the
+// animation interval (vsync in a window), except headless fixed-step runs,
+// which go as fast as they can.
+//
+// Input: the mouse is one finger, Escape or Backspace the back key; losing and
+// regaining the window focus sends the game to the background and back.
+// A script (--script) plays input and captures frames (see ScriptPlayer);
+// a headless run ends with its script, a window stays open.
+//
+// Returns the process exit code: 0 on a clean end, 1 when the game could not
+// start, 3 when the script could not write a shot or dump.
+int runDesktop(const RunnerOptions& options);
+
+// The content folder: --assets if given, else the repository's assets/ found
+// upwards from the executable's folder, else the one of the source tree the
+// runner was built from.
+std::string findAssetsDir(const std::string& requested, const std::string& executablePath);
+
+}  // namespace desktop

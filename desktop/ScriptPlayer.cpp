@@ -1,0 +1,85 @@
+#include "ScriptPlayer.h"
+
+#include <cmath>
+
+#include "engine/platform/Log.h"
+
+namespace desktop {
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+long framesFor(double seconds) { return std::lround(seconds / kFrame); }
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, Hooks hooks, bool fixedStep)
+    : commands_(std::move(commands)), hooks_(std::move(hooks)), fixedStep_(fixedStep) {}
+
+void ScriptPlayer::afterFrame(float dt) {
+    if (dragFrames_ > 0) {
+        ++dragStep_;
+        const float t = float(dragStep_) / float(dragTotal_);
+        const engine::Vec2 p = dragFrom_ + (dragTo_ - dragFrom_) * t;
+        hooks_.touch(TouchPhase::Move, p);
+        if (--dragFrames_ == 0) hooks_.touch(TouchPhase::Up, dragTo_);
+        if (dragFrames_ > 0) return;
+    }
+    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
+    if (waitSeconds_ > 0) {
+        waitSeconds_ -= dt;
+        if (waitSeconds_ > 0) return;
+        waitSeconds_ = 0;
+    }
+    while (next_ < commands_.size() && !busy()) runCommand(commands_[next_++]);
+}
+
+void ScriptPlayer::runCommand(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    const auto& n = c.numbers;
+    switch (c.kind) {
+        case K::Wait:
+            if (fixedStep_)
+                waitFrames_ = framesFor(n[0]);
+            else
+                waitSeconds_ = n[0];
+            break;
+        case K::Frames:
+            waitFrames_ = std::lround(n[0]);
+            break;
+        case K::Tap:
+            hooks_.touch(TouchPhase::Down, {n[0], n[1]});
+            hooks_.touch(TouchPhase::Up, {n[0], n[1]});
+            break;
+        case K::Down: hooks_.touch(TouchPhase::Down, {n[0], n[1]}); break;
+        case K::Move: hooks_.touch(TouchPhase::Move, {n[0], n[1]}); break;
+        case K::Up: hooks_.touch(TouchPhase::Up, {n[0], n[1]}); break;
+        case K::Drag:
+            dragFrom_ = {n[0], n[1]};
+            dragTo_ = {n[2], n[3]};
+            dragTotal_ = dragFrames_ = std::max(1L, framesFor(n[4]));
+            dragStep_ = 0;
+            hooks_.touch(TouchPhase::Down, dragFrom_);
+            break;
+        case K::Back: hooks_.back(); break;
+        case K::Shot:
+            if (!hooks_.shot(c.file)) {
+                engine::log("script line %d: cannot write the shot %s", c.line, c.file.c_str());
+                ++failures_;
+            }
+            break;
+        case K::Dump:
+            if (!hooks_.dump(c.file)) {
+                engine::log("script line %d: cannot write the dump %s", c.line, c.file.c_str());
+                ++failures_;
+            }
+            break;
+        case K::Background: hooks_.background(); break;
+        case K::Foreground: hooks_.foreground(); break;
+        case K::Quit:
+            hooks_.quit();
+            next_ = commands_.size();
+            break;
+        case K::Host: hooks_.host(c.code, c.args); break;
+    }
+}
+
+}  // namespace desktop
