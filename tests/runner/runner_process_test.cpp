@@ -1,0 +1,131 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Runs the runner with `args` (output to `logFile`); returns its exit code.
+int runRunner(const std::vector<std::string>& args, const std::string& logFile) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        std::vector<char*> argv;
+        static std::string exe = RUNNER_PATH;
+        argv.push_back(exe.data());
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readFile(const std::string& path) {
+    std::vector<uint8_t> data;
+    engine::readWholeFile(path, data);
+    return std::string(data.begin(), data.end());
+}
+
+bool writeFile(const std::string& path, const std::string& text) { return engine::writeFileAtomic(path, text); }
+
+class RunnerProcessTest : public ::testing::Test {
+protected:
+    // One headless fixed-step run of `script` in a folder of its own.
+    int run(const std::string& name, const std::string& script, std::vector<std::string> extra = {}) {
+        const std::string dir = tmp_.file(name + "/");
+        engine::makeDirectories(dir);
+        writeFile(dir + "script.txt", script);
+        std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir", dir + "data",
+                                         "--script",   dir + "script.txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int rc = runRunner(args, dir + "log.txt");
+        if (rc != 0) ADD_FAILURE() << "log of " << name << ":\n" << readFile(dir + "log.txt");
+        return rc;
+    }
+    std::string dir(const std::string& name) { return tmp_.file(name + "/"); }
+    testing_support::TempDir tmp_;
+};
+
+TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
+    const std::string body =
+        "frames 3\n"
+        "shot @first.png\n"
+        "drag 100 100 380 300 0.5\n"
+        "wait 1.25\n"
+        "tap 200 200\n"
+        "shot @second.png\n"
+        "dump @scene.json\n"
+        "quit\n";
+    for (const char* name : {"one", "two"}) {
+        std::string script = body;
+        for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir(name));
+        ASSERT_EQ(run(name, script, {"--size", "600x800"}), 0);
+    }
+    for (const char* file : {"first.png", "second.png", "scene.json"}) {
+        const std::string a = readFile(dir("one") + file), b = readFile(dir("two") + file);
+        ASSERT_FALSE(a.empty()) << file << " was not written";
+        EXPECT_TRUE(a == b) << file << " differs between two runs";
+    }
+    EXPECT_NE(readFile(dir("one") + "first.png"), readFile(dir("one") + "second.png")) << "nothing moved in 1.75 s";
+    EXPECT_NE(readFile(dir("one") + "scene.json").find("\"kind\" : \"Scene\""), std::string::npos);
+
+    // The 480-point-wide design area is centred in the 600-pixel frame: black bars of 60 pixels.
+    engine::Image shot;
+    ASSERT_TRUE(engine::loadPngFile(dir("one") + "second.png", shot));
+    ASSERT_EQ(shot.width, 600);
+    ASSERT_EQ(shot.height, 800);
+    auto px = [&](int x, int y) { return &shot.rgba[(size_t(y) * 600 + size_t(x)) * 4]; };
+    for (int y : {10, 400, 790}) {
+        for (int x : {0, 30, 58, 541, 599}) {
+            const uint8_t* p = px(x, y);
+            EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0) << "bar pixel (" << x << ", " << y << ") not black";
+        }
+        const uint8_t* inside = px(62, y);
+        EXPECT_GT(int(inside[0]) + inside[1] + inside[2], 0) << "design area edge (62, " << y << ") is black";
+    }
+}
+
+TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
+    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n"), 0);
+    std::vector<uint8_t> late;
+    EXPECT_FALSE(engine::readWholeFile(dir("back") + "late.png", late))
+        << "the runner kept going after the back key ended the game";
+}
+
+TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"unknown", "frames 1\njump 3\n", 1},
+        {"nofile", "frames 1\nshot " + tmp_.file("missing/folder/x.png") + "\nquit\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string d = dir(c.name);
+        engine::makeDirectories(d);
+        writeFile(d + "script.txt", c.script);
+        EXPECT_EQ(runRunner({"--headless", "--fixed-dt", "--data-dir", d + "data", "--script", d + "script.txt"},
+                            d + "log.txt"),
+                  c.exitCode)
+            << readFile(d + "log.txt");
+    }
+}
+
+}  // namespace
