@@ -266,10 +266,11 @@ private:
         dark_->getSprite()->setBlendFunc({BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha});
         dark_->setPosition(kPanel.getMidX(), kPanel.getMidY());
         addChild(dark_.get(), 4);
-        for (float scale : {2.6f, 1.4f, 1.8f}) {
+        // Lights of 80, 30 and 60 points' radius, whatever the size of the mask picture.
+        for (float radius : {80.0f, 30.0f, 60.0f}) {
             RefPtr<Sprite> m = Sprite::create(pictures_.mask);
             m->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
-            m->setScale(scale);
+            m->setScale(2 * radius / std::max(1.0f, m->getContentSize().width));
             masks_.push_back(m);
         }
         torch_ = Vec2(330, 150);
