@@ -106,6 +106,20 @@ TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
         << "the runner kept going after the back key ended the game";
 }
 
+TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
+    const std::string log = dir("bridge") + "bridge.log";
+    ASSERT_EQ(run("bridge", "frames 1\nbackground\nframes 2\nforeground\nframes 2\nhost 27 3\nframes 2\nquit\n",
+                  {"--bridge-log", log}),
+              0);
+    const std::string text = readFile(log);
+    const size_t pause = text.find("IN 16\n"), resume = text.find("IN 17\n"), injected = text.find("IN 27 3\n");
+    EXPECT_NE(pause, std::string::npos) << text;
+    EXPECT_NE(resume, std::string::npos) << text;
+    EXPECT_NE(injected, std::string::npos) << text;
+    EXPECT_LT(pause, resume);
+    EXPECT_LT(resume, injected);
+}
+
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
     struct Case {
         const char* name;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/gl/Application.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlView.h"
+#include "engine/render/gl/HeadlessSurface.h"
+#include "shell/AppDelegate.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace engine;
+
+namespace {
+
+// The launch as the platform runs it: a surface, the shared view on it, then
+// the renderer initialisation with the surface size.
+class AppLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = HeadlessSurface::create(600, 900);
+        ASSERT_NE(surface_, nullptr);
+        ASSERT_TRUE(surface_->makeCurrent());
+        view_ = std::make_unique<GlView>(surface_.get());
+        GlView::setShared(view_.get());
+        AppDelegate::setFirstScene([this] {
+            ++scenesMade_;
+            first_ = Scene::create();
+            return first_;
+        });
+    }
+    void TearDown() override {
+        rt_.director().reset();
+        delete Application::getInstance();
+        AppDelegate::setFirstScene(nullptr);
+        view_->detachFromDirector();
+        GlView::setShared(nullptr);
+        rt_.director().setFrameConsumer(&rt_.renderer());
+        view_.reset();
+    }
+
+    testing_support::TestRuntime rt_;
+    std::unique_ptr<HeadlessSurface> surface_;
+    std::unique_ptr<GlView> view_;
+    RefPtr<Scene> first_;
+    int scenesMade_ = 0;
+};
+
+TEST_F(AppLaunchTest, FirstInitialisationLaunchesTheGameOnTheView) {
+    Director& d = rt_.director();
+    d.setAnimationInterval(0.5);
+    d.setDisplayStats(true);
+    ASSERT_EQ(Application::getInstance(), nullptr);
+    EXPECT_TRUE(AppDelegate::rendererInit(600, 900));
+    ASSERT_NE(Application::getInstance(), nullptr);
+    EXPECT_EQ(GlView::getDirectorView(), view_.get());
+    EXPECT_EQ(d.getFrameConsumer(), &view_->getRenderer());
+    EXPECT_EQ(d.getFrameSize(), Size(600, 900));
+    EXPECT_EQ(d.getDesignResolutionSize(), Size(480, 800));
+    EXPECT_EQ(d.getResolutionPolicy(), ResolutionPolicy::ShowAll);
+    EXPECT_FLOAT_EQ(d.getContentScaleFactor(), 1.0f);
+    EXPECT_FALSE(d.isDisplayStats());
+    EXPECT_DOUBLE_EQ(d.getAnimationInterval(), 1.0 / 60);
+    // Show-all in 600 x 900: scale 1.25, the design area 600 x 1000 does not
+    // fit, so 540 x 900 centred.
+    EXPECT_EQ(d.getViewportRect(), Rect(30, 0, 540, 900));
+    view_->drawFrame(1.0f / 60);
+    EXPECT_EQ(d.getRunningScene(), first_.get());
+    EXPECT_EQ(scenesMade_, 1);
+}
+
+TEST_F(AppLaunchTest, SecondInitialisationKeepsTheRunningGame) {
+    ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
+    view_->drawFrame(1.0f / 60);
+    Application* app = Application::getInstance();
+    Scene* running = rt_.director().getRunningScene();
+
+    EXPECT_FALSE(AppDelegate::rendererInit(600, 900));
+    view_->drawFrame(1.0f / 60);
+    EXPECT_EQ(Application::getInstance(), app);
+    EXPECT_EQ(rt_.director().getRunningScene(), running);
+    EXPECT_EQ(scenesMade_, 1);
+    EXPECT_TRUE(view_->getRenderer().isReady());
+}
+
+TEST_F(AppLaunchTest, BackgroundPausesAndForegroundResumesMusicAndEffects) {
+    ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
+    audio().playBackgroundMusic("sound/ogg/bgm.ogg", true);
+    rt_.audio().calls.clear();
+    Application::getInstance()->applicationDidEnterBackground();
+    EXPECT_EQ(rt_.audio().calls, (std::vector<std::string>{"pauseBgm", "pauseEffects"}));
+    EXPECT_FALSE(rt_.director().isPaused()) << "the engine keeps running in the background";
+    rt_.audio().calls.clear();
+    Application::getInstance()->applicationWillEnterForeground();
+    EXPECT_EQ(rt_.audio().calls, (std::vector<std::string>{"resumeBgm", "resumeEffects"}));
+}
+
+}  // namespace
