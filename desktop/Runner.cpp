@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -160,6 +161,22 @@ private:
 
 }  // namespace
 
+std::string languageFromLocale(const char* locale) {
+    std::string lang = locale ? locale : "";
+    lang = lang.substr(0, lang.find_first_of("_.@"));
+    if (lang == "ko") return "kr";
+    if (lang == "ja") return "jp";
+    return "en";
+}
+
+std::string languageFromEnvironment() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return languageFromLocale(v);
+    }
+    return "en";
+}
+
 std::string findAssetsDir(const std::string& requested, const std::string& executablePath) {
     if (!requested.empty()) return requested;
     std::error_code ec;
@@ -221,7 +238,8 @@ int runDesktop(const RunnerOptions& o) {
     host.install();
     if (!o.bridgeLog.empty() && !host.setLogFile(o.bridgeLog)) return 1;
 
-    if (!o.language.empty()) GameManager::Instance()->setLanguage(o.language.c_str());
+    const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
+    GameManager::Instance()->setLanguage(language.c_str());
     if (!o.updateHost.empty() || !o.downloadHost.empty())
         engine::log("runner: endpoint overrides are kept until the online clients start at launch");
     if (!o.playMode.empty()) engine::log("runner: the play scene is not built yet; showing the showcase instead");

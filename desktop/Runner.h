@@ -27,6 +27,12 @@ namespace desktop {
 // start, 3 when the script could not write a shot or dump.
 int runDesktop(const RunnerOptions& options);
 
+// The game language ("kr", "jp" or "en") of a locale such as "ko_KR.UTF-8":
+// Korean gives "kr", Japanese "jp", every other language "en". From the
+// environment: LC_ALL, LC_MESSAGES, then LANG.
+std::string languageFromLocale(const char* locale);
+std::string languageFromEnvironment();
+
 // The content folder: --assets if given, else the repository's assets/ found
 // upwards from the executable's folder, else the one of the source tree the
 // runner was built from.

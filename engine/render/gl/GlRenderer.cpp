@@ -26,9 +26,7 @@ struct GlRendererRegistry {
     }
     static void add(GlRenderer* r) {
         std::lock_guard<std::mutex> lock(mutex());
-        static bool hooked = false;
-        if (!hooked) {
-            hooked = true;
+        if (renderers().empty()) {
             Texture2D::setReleaseHook([](const Texture2D& t) {
                 std::lock_guard<std::mutex> l(mutex());
                 for (GlRenderer* each : renderers()) each->forgetTexture(t.getId());
@@ -98,14 +96,15 @@ void setSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-// Grows a buffer object to at least `bytes` (never shrinks) and fills it.
+// Fills a streaming buffer object, growing it to at least `bytes` (it never
+// shrinks). The old storage is orphaned first, so the driver need not wait for
+// draws that still read it.
 void fillBuffer(GLuint buffer, uint32_t& capacity, const void* data, size_t bytes, GLenum usage) {
+    if (!bytes) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-        capacity = uint32_t(std::max<size_t>(bytes, size_t(capacity) * 3 / 2));
-        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, usage);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+    if (bytes > capacity) capacity = uint32_t(std::max<size_t>(bytes, size_t(capacity) * 3 / 2));
+    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, usage);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
 }  // namespace
