@@ -256,6 +256,51 @@ TEST_F(GlRendererTest, DarknessWithOneSoftMaskHole) {
     expectNear(img, 150, 600 - 32, {half, half, half}, 8);
 }
 
+TEST_F(GlRendererTest, AlphaOnlyDrawsLeaveTheColourChannelsAlone) {
+    // A red target; an opaque quad written into alpha only with (zero, one
+    // minus source alpha) makes it transparent there but keeps it red.
+    RefPtr<RenderTexture> target = RenderTexture::create(100, 100);
+    target->getSprite()->setBlendFunc({BlendFactor::One, BlendFactor::Zero});  // shows the stored colour as it is
+    target->setPosition(240, 400);
+    scene_->addChild(target.get());
+    RefPtr<Sprite> cut = rect(white_.get(), 25, 50, 50, 100, Color3B(0, 255, 0));
+    cut->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    target->beginWithClear(1, 0, 0, 1);
+    target->visitNode(cut.get(), ColorMask::alphaOnly());
+    target->end();
+    rt_.step();
+    Image img = frame();
+    expectNear(img, 210, 400, {255, 0, 0});  // cut half: colour untouched
+    expectNear(img, 270, 400, {255, 0, 0});
+    // Shown with straight alpha instead, the cut half disappears.
+    target->getSprite()->setBlendFunc(BlendFunc::alphaNonPremultiplied());
+    rt_.step();
+    img = frame();
+    expectNear(img, 210, 400, {0, 0, 0});
+    expectNear(img, 270, 400, {255, 0, 0});
+}
+
+TEST_F(GlRendererTest, StripsAndUntexturedDrawsUseTheirVertexColours) {
+    // A strip by hand: two triangles making a 100 x 40 band, fading left to right.
+    DrawList list;
+    list.designSize = Size(480, 800);
+    list.viewportPixels = Rect(0, 0, 480, 800);
+    list.framePixels = Size(480, 800);
+    const Vertex strip[4] = {{100, 100, 0, 0, 255, 255, 0, 255},
+                             {100, 140, 0, 1, 255, 255, 0, 255},
+                             {200, 100, 1, 0, 255, 255, 0, 0},
+                             {200, 140, 1, 1, 255, 255, 0, 0}};
+    list.addStrip(nullptr, BlendFunc::alphaNonPremultiplied(), strip, 4);
+    gl_->render(list);
+    EXPECT_EQ(gl_->stats().drawCalls, 1u);
+    EXPECT_EQ(gl_->stats().vertices, 4u);
+    Image img = frame();
+    expectNear(img, 101, 120, {254, 254, 0}, 3);
+    expectNear(img, 150, 120, {128, 128, 0}, 3);
+    expectNear(img, 199, 120, {0, 0, 0}, 4);
+    expectNear(img, 150, 145, {0, 0, 0});
+}
+
 TEST_F(GlRendererTest, DestroyedTexturesGiveTheirGlObjectsBack) {
     {
         RefPtr<Texture2D> t = makeTexture(8, 8, [](int, int) { return Color4B(255, 0, 0, 255); });
