@@ -21,7 +21,8 @@ namespace desktop {
 // Input: the mouse is one finger, Escape or Backspace the back key; losing and
 // regaining the window focus sends the game to the background and back.
 // A script (--script) plays input and captures frames (see ScriptPlayer);
-// a headless run ends with its script, a window stays open.
+// a headless run ends with its script, a window stays open. Without a script
+// a headless run goes on until SIGINT or SIGTERM, which end it cleanly.
 //
 // Returns the process exit code: 0 on a clean end, 1 when the game could not
 // start, 3 when the script could not write a shot or dump.
