@@ -133,7 +133,6 @@ public:
         l->build();
         return l;
     }
-    const char* kind() const override { return "Layer"; }
 
     void onTouchesBegan(const std::vector<Touch*>& touches) override { placeTorch(touches); }
     void onTouchesMoved(const std::vector<Touch*>& touches) override { placeTorch(touches); }
