@@ -371,5 +371,8 @@ TEST_P(LetterBoxTest, BarsStayBlackAndTheDesignAreaIsCentred) {
 INSTANTIATE_TEST_SUITE_P(Windows, LetterBoxTest,
                          ::testing::Values(LetterBox{640, 800, 80, 0, 480, 800},    // wider: bars left and right
                                            LetterBox{480, 1000, 0, 100, 480, 800},  // taller: bars above and below
-                                           LetterBox{360, 800, 0, 100, 360, 600}));  // narrower: scaled down
+                                           LetterBox{360, 800, 0, 100, 360, 600}),  // narrower: scaled down
+                         [](const ::testing::TestParamInfo<LetterBox>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 }  // namespace
