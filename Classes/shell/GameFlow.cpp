@@ -1,5 +1,9 @@
 #include "shell/GameFlow.h"
 
+#include <cstdlib>
+
+#include "engine/core/Director.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
 #include "records/GameManager.h"
@@ -17,6 +21,33 @@ Action& startRaceAction() {
     return action;
 }
 
+Action& goToMainMenuAction() {
+    static Action action;
+    return action;
+}
+
+Action& openPlaySceneAction() {
+    static Action action;
+    return action;
+}
+
+SceneFactory& startSceneFactory() {
+    static SceneFactory factory;
+    return factory;
+}
+
+void placeholderGoToMainMenu() {
+    engine::log("go to main menu: the start scene stands in for the main menu");
+    if (!startSceneFactory()) return;
+    engine::RefPtr<engine::Scene> scene = startSceneFactory()();
+    if (scene) engine::Director::getInstance()->replaceScene(scene.get());
+}
+
+void placeholderOpenPlayScene() {
+    GameManager* gm = GameManager::Instance();
+    engine::log("open play scene: mode %d level %d (no play scene yet)", gm->getGameMode(), gm->getCurrentLevel());
+}
+
 }  // namespace
 
 void setStartRacePlay(Action action) { startRaceAction() = std::move(action); }
@@ -30,6 +61,46 @@ void startRacePlay() {
 
 void scheduleStartRacePlay() {
     engine::postToEngineThread([] { startRacePlay(); });
+}
+
+void setGoToMainMenu(Action action) { goToMainMenuAction() = std::move(action); }
+
+void goToMainMenu() {
+    // A copy, so that an action replacing itself does not destroy what runs.
+    Action action = goToMainMenuAction();
+    if (action)
+        action();
+    else
+        placeholderGoToMainMenu();
+}
+
+void setStartScene(SceneFactory factory) { startSceneFactory() = std::move(factory); }
+
+void setOpenPlayScene(Action action) { openPlaySceneAction() = std::move(action); }
+
+void openPlayScene() {
+    Action action = openPlaySceneAction();
+    if (action)
+        action();
+    else
+        placeholderOpenPlayScene();
+}
+
+void drawTimeAttackLevel() {
+    GameManager* gm = GameManager::Instance();
+    srand48(static_cast<long>(engine::clock().nowSeconds()));
+    gm->setCurrentLevel(501 + static_cast<int>(lrand48() % 500));
+    if (lrand48() % 2 == 1)
+        gm->setStartStartPosition();
+    else
+        gm->setStartFinishPosition();
+}
+
+void resetHooks() {
+    startRaceAction() = nullptr;
+    goToMainMenuAction() = nullptr;
+    openPlaySceneAction() = nullptr;
+    startSceneFactory() = nullptr;
 }
 
 }  // namespace GameFlow

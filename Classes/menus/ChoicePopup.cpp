@@ -1,0 +1,200 @@
+#include "menus/ChoicePopup.h"
+
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Scale9Sprite.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "overlays/OverlayWidgets.h"
+#include "records/GameManager.h"
+#include "records/PlayerInfo.h"
+#include "shell/GameFlow.h"
+#include "shell/JNIManager.h"
+#include "shell/SoundManager.h"
+#include "shell/StringUtil.h"
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+// Items of a menu are placed relative to the screen centre.
+constexpr float kCentreX = 240, kCentreY = 400;
+
+Vec2 onScreen(float x, float y) { return Vec2(x - kCentreX, y - kCentreY); }
+
+void send(JNIType::Type code) { JNIManager::Instance()->cpp2java(code); }
+
+const char* kGotoMainKey = "ChoicePopup::gotoMain";
+
+}  // namespace
+
+RefPtr<ChoicePopup> ChoicePopup::create() {
+    RefPtr<ChoicePopup> popup(new ChoicePopup());
+    if (!popup->init()) return nullptr;
+    return popup;
+}
+
+ChoicePopup::ChoicePopup() {
+    send(JNIType::BANNER_HIDE);
+    send(JNIType::MIDDLE_AD_SHOW);
+}
+
+ChoicePopup::~ChoicePopup() { send(JNIType::MIDDLE_AD_HIDE); }
+
+bool ChoicePopup::init() {
+    setKeypadEnabled(true);
+
+    RefPtr<engine::Menu> dimmer = overlay_widgets::makeVeil(engine::Color3B::black(), 200);
+    if (!dimmer) return false;
+    addChild(dimmer.get(), 0);
+
+    RefPtr<engine::Scale9Sprite> frame =
+        engine::Scale9Sprite::create("mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
+    if (!frame) return false;
+    frame->setPreferredSize(engine::Size(400, 370));
+    RefPtr<engine::MenuItemSprite> frameItem = engine::MenuItemSprite::create(frame.get(), nullptr, nullptr, nullptr);
+    frameItem->setPosition(onScreen(240, 200));
+    RefPtr<engine::Menu> frameMenu = engine::Menu::create({frameItem.get()});
+    addChild(frameMenu.get(), 1);
+
+    RefPtr<engine::Label> label = engine::Label::create("Load fail", "Arial", 24);
+    if (!label) return false;
+    label->setColor(engine::Color3B::black());
+    label->setPosition(240, 250);
+    addChild(label.get(), 2);
+    messageLabel_ = label.get();
+
+    const std::string language = GameManager::Instance()->getLanguage();
+    auto handler = [this](engine::MenuItem* sender) { callback_menuBtn(sender); };
+    RefPtr<engine::MenuItemSprite> no = overlay_widgets::makeButton("popup/" + language + "/no.png", handler);
+    RefPtr<engine::MenuItemSprite> yes = overlay_widgets::makeButton("popup/" + language + "/yes.png", handler);
+    if (!no || !yes) return false;
+    no->setTag(0);
+    no->setPosition(onScreen(160, 80));
+    yes->setTag(0);
+    yes->setPosition(onScreen(320, 80));
+    RefPtr<engine::Menu> buttons = engine::Menu::create({no.get(), yes.get()});
+    addChild(buttons.get(), 2);
+    noButton_ = no.get();
+    yesButton_ = yes.get();
+    return true;
+}
+
+void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
+    type_ = type;
+    const char* key = nullptr;
+    switch (type) {
+        case ChoicePopupType::GO_TO_MAIN: key = "GO_TO_MAIN_DESCRIPTION"; break;
+        case ChoicePopupType::RESTART: key = "RESTART_DESCRIPTION"; break;
+        case ChoicePopupType::QUIT_APPLICATION: key = "QUIT_APPLICATION"; break;
+        case ChoicePopupType::VERSION_STRONG: key = "VERSION_CHECK_STRONG"; break;
+        case ChoicePopupType::VERSION_CHOICE: key = "VERSION_CHECK"; break;
+        case ChoicePopupType::INVITED: key = nullptr; break;
+        case ChoicePopupType::PING_CHECK: key = "ALERT_PING_CHECK"; break;
+        default:
+            // An unknown type keeps "Load fail" and the default buttons (both close).
+            messageLabel_->setString("Load fail");
+            yesButton_->setTag(0);
+            noButton_->setTag(0);
+            return;
+    }
+    if (type == ChoicePopupType::INVITED) {
+        messageLabel_->setString(std::string(GameManager::Instance()->getEnemyName()) + "\n" +
+                                 StringUtil::instance()->getText("INVITED_FRIEND"));
+    } else {
+        messageLabel_->setString(StringUtil::instance()->getText(key));
+    }
+    if (type == ChoicePopupType::PING_CHECK) {
+        yesButton_->setTag(0);
+        noButton_->setTag(ChoicePopupType::PING_CHECK);
+    } else {
+        yesButton_->setTag(type);
+        noButton_->setTag(0);
+    }
+}
+
+void ChoicePopup::callback_menuBtn(engine::MenuItem* sender) {
+    RefPtr<ChoicePopup> keep(this);  // a handler may remove the popup
+    switch (sender->getTag()) {
+        case 0: closeWithNo(); break;
+        case ChoicePopupType::GO_TO_MAIN: yesGoToMain(); break;
+        case ChoicePopupType::RESTART: yesRestart(); break;
+        case ChoicePopupType::QUIT_APPLICATION:
+        case ChoicePopupType::VERSION_STRONG:
+            send(JNIType::MIDDLE_AD_HIDE);
+            SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+            engine::Director::getInstance()->end();
+            break;
+        case ChoicePopupType::VERSION_CHOICE: break;
+        case ChoicePopupType::INVITED: yesAcceptInvitation(); break;
+        case ChoicePopupType::PING_CHECK:
+            // "No" to a slow connection: the race ends; the popup stays.
+            send(JNIType::MIDDLE_AD_HIDE);
+            GameManager::Instance()->setFinishGame();
+            break;
+        default: break;
+    }
+}
+
+void ChoicePopup::closeWithNo() {
+    send(JNIType::MIDDLE_AD_HIDE);
+    send(JNIType::BANNER_SHOW);
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    removeFromParent();
+}
+
+void ChoicePopup::onKeyBack() {
+    RefPtr<ChoicePopup> keep(this);
+    send(JNIType::BANNER_SHOW);
+    removeFromParent();
+}
+
+void ChoicePopup::yesGoToMain() {
+    GameManager* gm = GameManager::Instance();
+    if (gm->isNetWork()) send(JNIType::MULTI_LEAVE_ROOM);
+    send(JNIType::MIDDLE_AD_HIDE);
+    engine::log("choice popup gotomain switch");
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    send(JNIType::FULL_AD_SHOW);
+    engine::log("choice popup gotomain switch1");
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scene* scene = director->getRunningScene())
+        scene->scheduleOnce([](float dt) { ChoicePopup::gotoMain(dt); }, kGotoMainKey, 0.5f);
+    engine::log("choice popup gotomain switch2");
+    if (director->isPaused()) director->resume();
+}
+
+void ChoicePopup::gotoMain(float) {
+    engine::log("choice popup gotoMain()");
+    GameFlow::goToMainMenu();
+}
+
+void ChoicePopup::yesRestart() {
+    GameManager* gm = GameManager::Instance();
+    send(JNIType::MIDDLE_AD_HIDE);
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    if (gm->isNetWork()) {
+        send(JNIType::MULTI_GIVE_UP);
+        gm->setFinishGame();
+        removeFromParent();
+        return;
+    }
+    if (gm->getGameMode() == GameMode::TIME_ATTACK) GameFlow::drawTimeAttackLevel();
+    GameFlow::openPlayScene();
+}
+
+void ChoicePopup::yesAcceptInvitation() {
+    GameManager* gm = GameManager::Instance();
+    gm->setGameMode(GameMode::STAGE);
+    gm->setStartStartPosition();
+    gm->setNetWork(true);
+    gm->makeRandomMapLevel();
+    gm->setEnemyLeft(false);
+    send(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP : JNIType::MULTI_NORMAL_MAP);
+    send(JNIType::MIDDLE_AD_HIDE);
+    send(JNIType::MULTI_ACCEPT_INVITATION);
+    removeFromParent();
+}

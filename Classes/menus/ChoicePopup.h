@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/MenuItemImage.h"
+#include "menus/ChoicePopupType.h"
+
+// A yes/no question over the screen that opened it. The opener creates it,
+// adds it as a child and sets its type, which chooses the text and what yes
+// does. The popup asks the host for the middle ad box while it exists (hidden
+// again when it is destroyed, whatever the path), takes every touch that
+// misses its buttons, and closes on the back key.
+class ChoicePopup : public engine::Layer {
+public:
+    static engine::RefPtr<ChoicePopup> create();
+
+    void setPopupType(ChoicePopupType::Type type);
+    int getPopupType() const { return type_; }
+
+    void callback_menuBtn(engine::MenuItem* sender);
+    void onKeyBack() override;
+
+    // Replaces the running scene with the main menu (scheduled on the scene).
+    static void gotoMain(float dt);
+
+    engine::Label* getMessageLabel() const { return messageLabel_; }
+    engine::MenuItem* getYesButton() const { return yesButton_; }
+    engine::MenuItem* getNoButton() const { return noButton_; }
+
+protected:
+    ChoicePopup();
+    ~ChoicePopup() override;
+    bool init();
+
+private:
+    void closeWithNo();
+    void yesGoToMain();
+    void yesRestart();
+    void yesAcceptInvitation();
+
+    int type_ = 0;
+    engine::Label* messageLabel_ = nullptr;
+    engine::MenuItem* yesButton_ = nullptr;
+    engine::MenuItem* noButton_ = nullptr;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Layer.h"
+#include "engine/core/MenuItem.h"
+#include "engine/core/Sprite.h"
+
+// The overlay over a finished play. The play scene adds it at z-order 100
+// with tag 1 after the finish has written the results into the play state
+// and the player record. It shows the result of the mode (stage clear with
+// stars, stage over, time-attack result, dark-mode clear or over, race won or
+// lost), counts a race for the record, reports achievements, and offers the
+// main menu, retry and next.
+class GameoverLayer : public engine::Layer {
+public:
+    // Button tags.
+    enum ButtonTag { kMenuTag = 0, kRetryTag = 1, kNextTag = 2 };
+
+    static engine::RefPtr<GameoverLayer> create();
+
+    void drawClearMenu();
+    void drawStageClear();
+    void drawGameOver();
+    void drawTimeAttackResult();
+    void drawBestTimeAttackTime();
+    void drawClearTimeAttackTime();
+    void drawDarkModeClear();
+    void drawDarkModeGameOver();
+    void drawNewRecord();
+    void drawWin();
+    void drawLose();
+    void drawClearTime_Stage();
+
+    void drawStar(float dt);
+    void drawStarLight(engine::Node* node, engine::Vec2 position);
+    void drawTwinkle1(float dt);
+    void drawTwinkle2(float dt);
+    void drawTwinkle3(float dt);
+    void drawTwinkle4(float dt);
+
+    void callback_MenuBtn(engine::MenuItem* sender);
+    void gotoMain(float dt);
+    void onKeyBack() override;
+
+    int getStarsShown() const { return starsShown; }
+    int getStarsToShow() const { return starsToShow; }
+
+protected:
+    GameoverLayer() = default;
+    bool init();
+
+private:
+    // A picture at a point of the screen; null (and nothing added) when missing.
+    engine::Sprite* addPicture(const std::string& image, engine::Vec2 position, int zOrder);
+    // One digit picture per character of `digits`, the first at `start`, `step` apart.
+    void addDigits(const std::string& pattern, const std::string& digits, engine::Vec2 start, float step,
+                   int zOrder, float scale = 1.0f);
+    // A time in seconds as minutes, seconds and hundredths next to a caption at `caption`.
+    void addTime(float seconds, const std::string& pattern, engine::Vec2 caption, float minutesEnd,
+                 float secondsStart, float hundredthsStart);
+    void drawTwinkle(engine::Vec2 position);
+    void leaveForMainMenu();
+
+    engine::MenuItem* retryButton_ = nullptr;
+    int starsShown = 0;
+    int starsToShow = 0;
+};
