@@ -349,8 +349,11 @@ void GameoverLayer::drawTwinkle(Vec2 position) {
     if (!twinkle) return;
     twinkle->setOpacity(255);
     twinkle->setScale(0.5f);
+    // A fade-out starts from the opacity it finds, so each round first lights
+    // the sparkle up again; without that it would fade only once.
+    auto relight = engine::CallFuncN::create([](engine::Node* node) { node->setOpacity(255); });
     twinkle->runAction(engine::RepeatForever::create(engine::Spawn::create(
-        {engine::Sequence::create({engine::FadeOut::create(0.8f), engine::DelayTime::create(1.0f)}),
+        {engine::Sequence::create({relight, engine::FadeOut::create(0.8f), engine::DelayTime::create(1.0f)}),
          engine::Sequence::create({engine::ScaleTo::create(0.8f, 1.3f), engine::ScaleTo::create(0.1f, 0.5f)})})));
 }
 

@@ -261,6 +261,36 @@ TEST_F(GameoverLayerTest, DarkClearWithOneTorchUsed) {
     EXPECT_EQ(xs("ingame/num0.png"), (std::vector<float>{315}));
 }
 
+TEST_F(GameoverLayerTest, DarkClearTitleAndNewRecord) {
+    struct Case {
+        bool perfect;
+        bool newRecord;
+        const char* title;
+        int titleZ;
+    };
+    for (const Case& c : {Case{false, false, "ingame/stageclear.png", 2}, Case{true, true, "ingame/perfect.png", 4}}) {
+        SCOPED_TRACE(c.title);
+        gm->setGameMode(GameMode::DARK);
+        gm->setCurrentLevelDarkMode(5);
+        gm->resetGame();
+        gm->setWin();
+        pi->setPerfect(c.perfect);
+        pi->setNewRecord(c.newRecord);
+        GameoverLayer* layer = build();
+        engine::Node* title = rt.findByImage(c.title);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(onScreen(title), Vec2(240, 515));
+        EXPECT_EQ(title->getZOrder(), c.titleZ);
+        engine::Node* record = rt.findByImage("ingame/newrecord.png");
+        EXPECT_EQ(record != nullptr, c.newRecord);
+        if (record) {
+            EXPECT_EQ(onScreen(record), Vec2(140, 260));
+        }
+        EXPECT_NE(rt.findByImage("mainmenu/popup.png"), nullptr);
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(GameoverLayerTest, DarkOverShowsTheMoveLimit) {
     gm->setGameMode(GameMode::DARK);
     gm->resetGame();
@@ -283,6 +313,14 @@ TEST_F(GameoverLayerTest, RaceResultIsCountedOnce) {
     EXPECT_NE(rt.findByImage("ingame/win.png"), nullptr);
     rt.advance(1.0f);
     EXPECT_EQ(rt.findAllByImage("ingame/win_twinkle.png").size(), 4u);
+    // The first sparkle lights up again at the start of each 1.8 s round.
+    engine::Node* first = nullptr;
+    for (engine::Node* n : rt.findAllByImage("ingame/win_twinkle.png"))
+        if (onScreen(n) == Vec2(130, 435)) first = n;
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->getOpacity(), 100);  // 1 s in: faded
+    rt.advance(0.85f);
+    EXPECT_GT(first->getOpacity(), 200);  // 1.85 s in: lit again
     rt.advance(3.0f);
     EXPECT_EQ(pi->getWinCount(), 1);
     layer->removeFromParent();
