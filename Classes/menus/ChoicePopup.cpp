@@ -23,9 +23,13 @@ namespace {
 // Items of a menu are placed relative to the screen centre.
 constexpr float kCentreX = 240, kCentreY = 400;
 
-Vec2 onScreen(float x, float y) { return Vec2(x - kCentreX, y - kCentreY); }
+Vec2 onScreen(float x, float y) {
+    return Vec2(x - kCentreX, y - kCentreY);
+}
 
-void send(JNIType::Type code) { JNIManager::Instance()->cpp2java(code); }
+void send(JNIType::Type code) {
+    JNIManager::Instance()->cpp2java(code);
+}
 
 const char* kGotoMainKey = "ChoicePopup::gotoMain";
 
@@ -42,7 +46,9 @@ ChoicePopup::ChoicePopup() {
     send(JNIType::MIDDLE_AD_SHOW);
 }
 
-ChoicePopup::~ChoicePopup() { send(JNIType::MIDDLE_AD_HIDE); }
+ChoicePopup::~ChoicePopup() {
+    send(JNIType::MIDDLE_AD_HIDE);
+}
 
 bool ChoicePopup::init() {
     setKeypadEnabled(true);
@@ -51,11 +57,12 @@ bool ChoicePopup::init() {
     if (!dimmer) return false;
     addChild(dimmer.get(), 0);
 
-    RefPtr<engine::Scale9Sprite> frame =
-        engine::Scale9Sprite::create("mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
+    RefPtr<engine::Scale9Sprite> frame = engine::Scale9Sprite::create(
+        "mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
     if (!frame) return false;
     frame->setPreferredSize(engine::Size(400, 370));
-    RefPtr<engine::MenuItemSprite> frameItem = engine::MenuItemSprite::create(frame.get(), nullptr, nullptr, nullptr);
+    RefPtr<engine::MenuItemSprite> frameItem =
+        engine::MenuItemSprite::create(frame.get(), nullptr, nullptr, nullptr);
     frameItem->setPosition(onScreen(240, 200));
     RefPtr<engine::Menu> frameMenu = engine::Menu::create({frameItem.get()});
     addChild(frameMenu.get(), 1);
@@ -70,7 +77,8 @@ bool ChoicePopup::init() {
     const std::string language = GameManager::Instance()->getLanguage();
     auto handler = [this](engine::MenuItem* sender) { callback_menuBtn(sender); };
     RefPtr<engine::MenuItemSprite> no = overlay_widgets::makeButton("popup/" + language + "/no.png", handler);
-    RefPtr<engine::MenuItemSprite> yes = overlay_widgets::makeButton("popup/" + language + "/yes.png", handler);
+    RefPtr<engine::MenuItemSprite> yes =
+        overlay_widgets::makeButton("popup/" + language + "/yes.png", handler);
     if (!no || !yes) return false;
     no->setTag(0);
     no->setPosition(onScreen(160, 80));
@@ -87,13 +95,27 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
     type_ = type;
     const char* key = nullptr;
     switch (type) {
-        case ChoicePopupType::GO_TO_MAIN: key = "GO_TO_MAIN_DESCRIPTION"; break;
-        case ChoicePopupType::RESTART: key = "RESTART_DESCRIPTION"; break;
-        case ChoicePopupType::QUIT_APPLICATION: key = "QUIT_APPLICATION"; break;
-        case ChoicePopupType::VERSION_STRONG: key = "VERSION_CHECK_STRONG"; break;
-        case ChoicePopupType::VERSION_CHOICE: key = "VERSION_CHECK"; break;
-        case ChoicePopupType::INVITED: key = nullptr; break;
-        case ChoicePopupType::PING_CHECK: key = "ALERT_PING_CHECK"; break;
+        case ChoicePopupType::GO_TO_MAIN:
+            key = "GO_TO_MAIN_DESCRIPTION";
+            break;
+        case ChoicePopupType::RESTART:
+            key = "RESTART_DESCRIPTION";
+            break;
+        case ChoicePopupType::QUIT_APPLICATION:
+            key = "QUIT_APPLICATION";
+            break;
+        case ChoicePopupType::VERSION_STRONG:
+            key = "VERSION_CHECK_STRONG";
+            break;
+        case ChoicePopupType::VERSION_CHOICE:
+            key = "VERSION_CHECK";
+            break;
+        case ChoicePopupType::INVITED:
+            key = nullptr;
+            break;
+        case ChoicePopupType::PING_CHECK:
+            key = "ALERT_PING_CHECK";
+            break;
         default:
             // An unknown type keeps "Load fail" and the default buttons (both close).
             messageLabel_->setString("Load fail");
@@ -119,23 +141,33 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
 void ChoicePopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<ChoicePopup> keep(this);  // a handler may remove the popup
     switch (sender->getTag()) {
-        case 0: closeWithNo(); break;
-        case ChoicePopupType::GO_TO_MAIN: yesGoToMain(); break;
-        case ChoicePopupType::RESTART: yesRestart(); break;
+        case 0:
+            closeWithNo();
+            break;
+        case ChoicePopupType::GO_TO_MAIN:
+            yesGoToMain();
+            break;
+        case ChoicePopupType::RESTART:
+            yesRestart();
+            break;
         case ChoicePopupType::QUIT_APPLICATION:
         case ChoicePopupType::VERSION_STRONG:
             send(JNIType::MIDDLE_AD_HIDE);
             SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
             engine::Director::getInstance()->end();
             break;
-        case ChoicePopupType::VERSION_CHOICE: break;
-        case ChoicePopupType::INVITED: yesAcceptInvitation(); break;
+        case ChoicePopupType::VERSION_CHOICE:
+            break;
+        case ChoicePopupType::INVITED:
+            yesAcceptInvitation();
+            break;
         case ChoicePopupType::PING_CHECK:
             // "No" to a slow connection: the race ends; the popup stays.
             send(JNIType::MIDDLE_AD_HIDE);
             GameManager::Instance()->setFinishGame();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

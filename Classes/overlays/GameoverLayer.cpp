@@ -28,7 +28,9 @@ constexpr float kButtonY = 125;
 const engine::Rect kStarRect(0, 0, 168, 163);
 const char* kGotoMainKey = "GameoverLayer::gotoMain";
 
-void send(JNIType::Type code) { JNIManager::Instance()->cpp2java(code); }
+void send(JNIType::Type code) {
+    JNIManager::Instance()->cpp2java(code);
+}
 
 std::string format(const char* pattern, int value) {
     char buffer[32];
@@ -112,7 +114,8 @@ void GameoverLayer::addDigits(const std::string& pattern, const std::string& dig
 void GameoverLayer::drawClearMenu() {
     GameManager* gm = GameManager::Instance();
     const bool threeButtons = !gm->isNetWork() && gm->getGameMode() != GameMode::TIME_ATTACK && gm->isWin();
-    const float x[3] = {threeButtons ? 110.f : 160.f, threeButtons ? 240.f : 300.f, threeButtons ? 370.f : 600.f};
+    const float x[3] = {threeButtons ? 110.f : 160.f, threeButtons ? 240.f : 300.f,
+                        threeButtons ? 370.f : 600.f};
     const char* images[3] = {"ingame/button_menu.png", "ingame/button_retry.png", "ingame/button_next.png"};
 
     auto handler = [this](engine::MenuItem* sender) { callback_MenuBtn(sender); };
@@ -158,18 +161,23 @@ void GameoverLayer::callback_MenuBtn(engine::MenuItem* sender) {
             gm->nextLevel();
             GameFlow::openPlayScene();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void GameoverLayer::onKeyBack() { leaveForMainMenu(); }
+void GameoverLayer::onKeyBack() {
+    leaveForMainMenu();
+}
 
 void GameoverLayer::leaveForMainMenu() {
     send(JNIType::FULL_AD_SHOW);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kGotoMainKey, 0.4f);
 }
 
-void GameoverLayer::gotoMain(float) { GameFlow::goToMainMenu(); }
+void GameoverLayer::gotoMain(float) {
+    GameFlow::goToMainMenu();
+}
 
 // ---------------------------------------------------------------- stage mode
 
@@ -186,7 +194,8 @@ void GameoverLayer::drawStar(float) {
     engine::log("draw star");
     std::vector<RefPtr<engine::SpriteFrame>> frames;
     for (int i = 0; i < 2; ++i) {
-        RefPtr<engine::SpriteFrame> frame = engine::SpriteFrame::create(format("ingame/star00%d.png", i), kStarRect);
+        RefPtr<engine::SpriteFrame> frame =
+            engine::SpriteFrame::create(format("ingame/star00%d.png", i), kStarRect);
         if (!frame) return;
         frames.push_back(frame);
     }
@@ -195,9 +204,10 @@ void GameoverLayer::drawStar(float) {
     star->setPosition(position);
     addChild(star.get(), 3);
     RefPtr<engine::Animation> animation = engine::Animation::create(frames, 0.1f);
-    star->runAction(engine::Sequence::create(
-        {engine::Animate::create(animation.get()),
-         engine::CallFuncN::create([this, position](engine::Node* node) { drawStarLight(node, position); })}));
+    star->runAction(engine::Sequence::create({engine::Animate::create(animation.get()),
+                                              engine::CallFuncN::create([this, position](engine::Node* node) {
+                                                  drawStarLight(node, position);
+                                              })}));
 }
 
 void GameoverLayer::drawStarLight(engine::Node*, Vec2 position) {
@@ -224,8 +234,10 @@ void GameoverLayer::drawClearTime_Stage() {
 }
 
 void GameoverLayer::drawGameOver() {
-    if (engine::Sprite* game = addPicture("ingame/game.png", Vec2(220, 480), 3)) game->runAction(pulse(0.5f, 1.05f));
-    if (engine::Sprite* over = addPicture("ingame/over.png", Vec2(240, 400), 2)) over->runAction(pulse(0.5f, 1.05f));
+    if (engine::Sprite* game = addPicture("ingame/game.png", Vec2(220, 480), 3))
+        game->runAction(pulse(0.5f, 1.05f));
+    if (engine::Sprite* over = addPicture("ingame/over.png", Vec2(240, 400), 2))
+        over->runAction(pulse(0.5f, 1.05f));
 }
 
 // ---------------------------------------------------------------- time attack
@@ -244,9 +256,11 @@ void GameoverLayer::addTime(float seconds, const std::string& pattern, Vec2 capt
     const int hundredths = std::min(99, int(std::floor(std::fmod(seconds, 1.0f) * 100)));
     const std::string minutes = format("%d", whole / 60);
     const float step = 23;
-    addDigits(pattern, minutes, Vec2(caption.x + minutesEnd - step * float(minutes.size() - 1), caption.y), step, 2);
+    addDigits(pattern, minutes, Vec2(caption.x + minutesEnd - step * float(minutes.size() - 1), caption.y),
+              step, 2);
     addDigits(pattern, format("%02d", whole % 60), Vec2(caption.x + secondsStart, caption.y), step, 2);
-    addDigits(pattern, format("%02d", hundredths), Vec2(caption.x + hundredthsStart, caption.y - 3), 18, 2, 0.8f);
+    addDigits(pattern, format("%02d", hundredths), Vec2(caption.x + hundredthsStart, caption.y - 3), 18, 2,
+              0.8f);
 }
 
 void GameoverLayer::drawBestTimeAttackTime() {
@@ -279,8 +293,8 @@ void GameoverLayer::drawDarkModeClear() {
     else
         addPicture("ingame/stageclear.png", Vec2(240, 515), 2);
 
-    RefPtr<engine::Scale9Sprite> panel =
-        engine::Scale9Sprite::create("mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
+    RefPtr<engine::Scale9Sprite> panel = engine::Scale9Sprite::create(
+        "mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
     if (panel) {
         panel->setPreferredSize(engine::Size(392, 253));
         panel->setPosition(240, 300);
@@ -354,17 +368,26 @@ void GameoverLayer::drawTwinkle(Vec2 position) {
     auto relight = engine::CallFuncN::create([](engine::Node* node) { node->setOpacity(255); });
     twinkle->runAction(engine::RepeatForever::create(engine::Spawn::create(
         {engine::Sequence::create({relight, engine::FadeOut::create(0.8f), engine::DelayTime::create(1.0f)}),
-         engine::Sequence::create({engine::ScaleTo::create(0.8f, 1.3f), engine::ScaleTo::create(0.1f, 0.5f)})})));
+         engine::Sequence::create(
+             {engine::ScaleTo::create(0.8f, 1.3f), engine::ScaleTo::create(0.1f, 0.5f)})})));
 }
 
-void GameoverLayer::drawTwinkle1(float) { drawTwinkle(Vec2(130, 435)); }
-void GameoverLayer::drawTwinkle2(float) { drawTwinkle(Vec2(220, 425)); }
-void GameoverLayer::drawTwinkle3(float) { drawTwinkle(Vec2(260, 410)); }
-void GameoverLayer::drawTwinkle4(float) { drawTwinkle(Vec2(350, 380)); }
+void GameoverLayer::drawTwinkle1(float) {
+    drawTwinkle(Vec2(130, 435));
+}
+void GameoverLayer::drawTwinkle2(float) {
+    drawTwinkle(Vec2(220, 425));
+}
+void GameoverLayer::drawTwinkle3(float) {
+    drawTwinkle(Vec2(260, 410));
+}
+void GameoverLayer::drawTwinkle4(float) {
+    drawTwinkle(Vec2(350, 380));
+}
 
 void GameoverLayer::drawLose() {
     engine::Sprite* lose = addPicture("ingame/lose.png", Vec2(240, 400), 2);
     if (!lose) return;
-    lose->runAction(engine::RepeatForever::create(
-        engine::Sequence::create({engine::ScaleTo::create(0.3f, 1.1f), engine::ScaleTo::create(0.3f, 1.0f)})));
+    lose->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::ScaleTo::create(0.3f, 1.1f), engine::ScaleTo::create(0.3f, 1.0f)})));
 }

@@ -4,7 +4,8 @@
 
 namespace overlay_widgets {
 
-engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& image, engine::MenuItem::Handler handler) {
+engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& image,
+                                                  engine::MenuItem::Handler handler) {
     engine::RefPtr<engine::Sprite> normal = engine::Sprite::create(image);
     engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create(image);
     if (!normal || !pressed) return nullptr;

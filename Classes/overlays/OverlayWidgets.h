@@ -14,7 +14,8 @@ constexpr engine::Color3B kPressedTint{166, 166, 166};
 
 // A button of two copies of one picture, the pressed copy tinted; null when
 // the picture is missing.
-engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& image, engine::MenuItem::Handler handler);
+engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& image,
+                                                  engine::MenuItem::Handler handler);
 
 // A full-screen item of "white.png" scaled to 480 x 800 with no handler, in a
 // menu of its own at the screen centre: it covers the screen and swallows

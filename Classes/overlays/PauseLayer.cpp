@@ -66,7 +66,8 @@ bool PauseLayer::init() {
     retry->setPosition(0, -100);
     cont->setPosition(0, -200);
 
-    RefPtr<engine::Menu> buttons = engine::Menu::create({on.get(), off.get(), menu.get(), retry.get(), cont.get()});
+    RefPtr<engine::Menu> buttons =
+        engine::Menu::create({on.get(), off.get(), menu.get(), retry.get(), cont.get()});
     buttons->setPosition(240, 400);
     addChild(buttons.get(), 1);
     buttonMenu = buttons.get();
@@ -99,7 +100,7 @@ void PauseLayer::callback_menuBtn(engine::MenuItem* sender) {
             PlayerInfo::Instance()->setSound(true);
             sound->playSound(SOUND_LIST::BUTTON);
             sound->playBgm(GameManager::Instance()->getGameMode() == GameMode::DARK ? BGM_LIST::DARK_BGM
-                                                                                   : BGM_LIST::BGM);
+                                                                                    : BGM_LIST::BGM);
             placeSoundButtons(true);
             break;
         case kSoundOnTag:
@@ -119,7 +120,8 @@ void PauseLayer::callback_menuBtn(engine::MenuItem* sender) {
             sound->playSound(SOUND_LIST::BUTTON);
             removeFromParent();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -45,12 +45,15 @@ void placeholderGoToMainMenu() {
 
 void placeholderOpenPlayScene() {
     GameManager* gm = GameManager::Instance();
-    engine::log("open play scene: mode %d level %d (no play scene yet)", gm->getGameMode(), gm->getCurrentLevel());
+    engine::log("open play scene: mode %d level %d (no play scene yet)", gm->getGameMode(),
+                gm->getCurrentLevel());
 }
 
 }  // namespace
 
-void setStartRacePlay(Action action) { startRaceAction() = std::move(action); }
+void setStartRacePlay(Action action) {
+    startRaceAction() = std::move(action);
+}
 
 void startRacePlay() {
     if (startRaceAction())
@@ -63,7 +66,9 @@ void scheduleStartRacePlay() {
     engine::postToEngineThread([] { startRacePlay(); });
 }
 
-void setGoToMainMenu(Action action) { goToMainMenuAction() = std::move(action); }
+void setGoToMainMenu(Action action) {
+    goToMainMenuAction() = std::move(action);
+}
 
 void goToMainMenu() {
     // A copy, so that an action replacing itself does not destroy what runs.
@@ -74,9 +79,13 @@ void goToMainMenu() {
         placeholderGoToMainMenu();
 }
 
-void setStartScene(SceneFactory factory) { startSceneFactory() = std::move(factory); }
+void setStartScene(SceneFactory factory) {
+    startSceneFactory() = std::move(factory);
+}
 
-void setOpenPlayScene(Action action) { openPlaySceneAction() = std::move(action); }
+void setOpenPlayScene(Action action) {
+    openPlaySceneAction() = std::move(action);
+}
 
 void openPlayScene() {
     Action action = openPlaySceneAction();

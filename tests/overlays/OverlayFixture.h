@@ -58,7 +58,8 @@ public:
     }
     // Where a node's anchor lands on the screen.
     static engine::Vec2 onScreen(const engine::Node* node) {
-        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                                 : node->getPosition();
     }
     // The menu item showing `image` (null when none).
     engine::MenuItem* button(const std::string& image, engine::Node* root = nullptr) const {

@@ -62,7 +62,8 @@ TEST_F(ChoicePopupTest, MiddleAdFollowsTheLifeOfThePopup) {
         {"no button", 1, [](OverlayTest& t) { t.tapAt(kNo); }, {71, 67, 71}},
         {"back key", 1, [](OverlayTest& t) { t.rt.pressBack(); }, {67, 71}},
         {"yes of type 7", 7, [](OverlayTest& t) { t.tapAt(kYes); }, {71, 67, 71}},
-        {"scene replaced", 1,
+        {"scene replaced",
+         1,
          [](OverlayTest& t) {
              t.scene.reset();  // the director holds the only reference now
              t.rt.run(engine::Scene::create().get());
@@ -139,7 +140,8 @@ TEST_F(ChoicePopupTest, RestartOutsideARaceOpensANewPlay) {
         int mode;
         bool newLevel;
     };
-    for (const Case& c : {Case{GameMode::STAGE, false}, Case{GameMode::DARK, false}, Case{GameMode::TIME_ATTACK, true}}) {
+    for (const Case& c :
+         {Case{GameMode::STAGE, false}, Case{GameMode::DARK, false}, Case{GameMode::TIME_ATTACK, true}}) {
         SCOPED_TRACE(c.mode);
         playScenes = 0;
         gm->setGameMode(static_cast<GameMode::Type>(c.mode));

@@ -90,7 +90,8 @@ TEST_F(GameoverLayerTest, ButtonPlacesBySituation) {
         gm->setNetWork(c.race);
         if (c.won) gm->setWin();
         GameoverLayer* layer = build();
-        const char* images[] = {"ingame/button_menu.png", "ingame/button_retry.png", "ingame/button_next.png"};
+        const char* images[] = {"ingame/button_menu.png", "ingame/button_retry.png",
+                                "ingame/button_next.png"};
         for (int tag = 0; tag < 3; ++tag) {
             engine::MenuItem* item = button(images[tag]);
             ASSERT_NE(item, nullptr) << images[tag];
@@ -268,7 +269,8 @@ TEST_F(GameoverLayerTest, DarkClearTitleAndNewRecord) {
         const char* title;
         int titleZ;
     };
-    for (const Case& c : {Case{false, false, "ingame/stageclear.png", 2}, Case{true, true, "ingame/perfect.png", 4}}) {
+    for (const Case& c :
+         {Case{false, false, "ingame/stageclear.png", 2}, Case{true, true, "ingame/perfect.png", 4}}) {
         SCOPED_TRACE(c.title);
         gm->setGameMode(GameMode::DARK);
         gm->setCurrentLevelDarkMode(5);

@@ -108,7 +108,8 @@ TEST_F(PauseLayerTest, MenuAndRetryOpenTheirConfirmation) {
         int type;
         const char* text;
     };
-    for (const Case& c : {Case{400, 0, 1, "GO_TO_MAIN_DESCRIPTION"}, Case{300, 1, 2, "RESTART_DESCRIPTION"}}) {
+    for (const Case& c :
+         {Case{400, 0, 1, "GO_TO_MAIN_DESCRIPTION"}, Case{300, 1, 2, "RESTART_DESCRIPTION"}}) {
         SCOPED_TRACE(c.type);
         PauseLayer* layer = open();
         rt.tap(240, c.y);
@@ -137,11 +138,23 @@ TEST_F(PauseLayerTest, BackKeyWithAConfirmationOpenClosesOnlyThePopup) {
     EXPECT_FALSE(overlayShown());
 }
 
-TEST_F(PauseLayerTest, RestartConfirmedOpensANewPlay) {
+TEST_F(PauseLayerTest, RestartConfirmedOpensANewPlayThatRuns) {
+    engine::RefPtr<engine::Scene> next = engine::Scene::create();
+    GameFlow::setOpenPlayScene([&] {
+        ++playScenes;
+        rt.director().replaceScene(next.get());
+    });
     open();
+    scene.reset();     // the director holds the only reference now
     rt.tap(240, 300);  // restart
     rt.tap(320, 80);   // yes
     EXPECT_EQ(playScenes, 1);
+    rt.step();
+    EXPECT_EQ(rt.scene(), next.get());
+    // The overlay went with the old scene and took the pause with it.
+    EXPECT_FALSE(rt.director().isPaused());
+    EXPECT_FALSE(host.codes().empty());
+    EXPECT_EQ(host.codes().back(), 71);
 }
 
 TEST_F(PauseLayerTest, GoToMainConfirmedResumesAndLeavesHalfASecondLater) {
