@@ -29,6 +29,7 @@
 #include "engine/render/gl/WindowSurface.h"
 #include "records/GameManager.h"
 #include "shell/AppDelegate.h"
+#include "shell/GameFlow.h"
 
 #ifndef GAME_SOURCE_ASSETS_DIR
 #define GAME_SOURCE_ASSETS_DIR ""
@@ -245,6 +246,8 @@ int runDesktop(const RunnerOptions& o) {
     if (!o.playMode.empty()) engine::log("runner: the play scene is not built yet; showing the showcase instead");
     if (!o.showcase) engine::log("runner: no start-up scene yet; showing the showcase");
     AppDelegate::setFirstScene([] { return createShowcaseScene(); });
+    // Until the main menu exists, leaving a play for it comes back here.
+    GameFlow::setStartScene([] { return createShowcaseScene(); });
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface->pixelWidth(), surface->pixelHeight());
@@ -334,6 +337,7 @@ int runDesktop(const RunnerOptions& o) {
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();
     AppDelegate::setFirstScene(nullptr);
+    GameFlow::setStartScene(nullptr);
     view->detachFromDirector();
     engine::GlView::setShared(nullptr);
     view.reset();
