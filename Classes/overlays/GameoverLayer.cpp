@@ -1,0 +1,3 @@
+#include "overlays/GameoverLayer.h"
+
+engine::RefPtr<GameoverLayer> GameoverLayer::create() { return engine::RefPtr<GameoverLayer>(new GameoverLayer()); }
