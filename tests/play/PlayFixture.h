@@ -133,6 +133,16 @@ protected:
             if (child->getTag() == GameScene::kResultLayerTag && dynamic_cast<GameoverLayer*>(child.get())) ++n;
         return n;
     }
+    int pauseLayers() const {
+        int n = 0;
+        for (auto& child : play->getChildren())
+            if (child->getTag() == GameScene::kPauseLayerTag && dynamic_cast<PauseLayer*>(child.get())) ++n;
+        return n;
+    }
+    static void setItems(int n) {
+        PlayerInfo* player = PlayerInfo::Instance();
+        player->setSearchItem(n - player->getSearchItem());
+    }
     PauseLayer* pauseLayer() const {
         return dynamic_cast<PauseLayer*>(play->getChildByTag(GameScene::kPauseLayerTag));
     }
