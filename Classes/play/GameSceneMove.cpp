@@ -22,16 +22,16 @@ constexpr float kGateFrameSize = 39.0f;
 
 }  // namespace
 
-RefPtr<Sprite> GameScene::makeGate(const char* prefix, Vec2 at) {
+RefPtr<Sprite> GameScene::makeGate(const char* frameFormat, Vec2 at) {
     char name[48];
-    std::snprintf(name, sizeof name, "ingame/%s000.png", prefix);
+    std::snprintf(name, sizeof name, frameFormat, 0);
     RefPtr<Sprite> gate = Sprite::create(name);
     if (!gate) return nullptr;
     gate->setPosition(at);
     if (cellSize < 30) gate->setScale(float(cellSize) / 30.0f);
     std::vector<RefPtr<SpriteFrame>> frames;
     for (int i = 0; i < kGateFrames; ++i) {
-        std::snprintf(name, sizeof name, "ingame/%s%03d.png", prefix, i);
+        std::snprintf(name, sizeof name, frameFormat, i);
         if (RefPtr<SpriteFrame> frame = SpriteFrame::create(name, Rect(0, 0, kGateFrameSize, kGateFrameSize)))
             frames.push_back(frame);
     }
@@ -61,7 +61,7 @@ void GameScene::setCharacterPosition() {
     me.row = myRow;
     me.ready = true;
 
-    goalGate = makeGate("gate_r", cellCenter(goalColumn, goalRow));
+    goalGate = makeGate("ingame/gate_r%03d.png", cellCenter(goalColumn, goalRow));
     if (goalGate) addChild(goalGate.get(), 1);
 
     if (isRace()) {
@@ -69,7 +69,7 @@ void GameScene::setCharacterPosition() {
         if (enemyMarker) enemyMarker->setPosition(cellCenter(goalColumn, goalRow));
         if (enemyStreak) enemyStreak->setPosition(cellCenter(goalColumn, goalRow));
         gm->setEnemyPosition(goalColumn, goalRow, DIR_UP);
-        raceStartGate = makeGate("gate_b", cellCenter(myColumn, myRow));
+        raceStartGate = makeGate("ingame/gate_b%03d.png", cellCenter(myColumn, myRow));
         if (raceStartGate) addChild(raceStartGate.get(), 1);
     }
 }
