@@ -163,3 +163,53 @@ TEST_F(PlayTest, OnlyStageOneRunsTheTutorial) {
         EXPECT_EQ(play->isScheduled("updateTime_stage"), level != 1) << level;
     }
 }
+
+TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
+    PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
+    open(700, GameMode::TIME_ATTACK);
+    engine::Node* best = rt.findByText("01:23");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->getPosition(), engine::Vec2(330, 672));
+    EXPECT_NE(rt.findByText(".45", best), nullptr);
+    EXPECT_EQ(rt.findByImage("ingame/ui_time001.png"), nullptr);  // no stage clock
+    rt.advance(61.25f);
+    // The clock started when touch came on; about 61 s have passed since.
+    const float t = play->getTimeAttackTime();
+    EXPECT_NEAR(t, 61.25f, 0.05f);
+    char text[16];
+    std::snprintf(text, sizeof text, ".%02d", int(std::fmod(t, 1.0f) * 100));
+    engine::Node* running = rt.findByText("01:01");
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getPosition(), engine::Vec2(135, 680));
+    EXPECT_NE(rt.findByText(text, running), nullptr);
+}
+
+TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
+    setItems(1);
+    open(2);
+    rt.tap(380, 680);
+    MazeModel& m = play->maze();
+    const int size = play->getCellSize();
+    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch());
+    ASSERT_EQ(int(segments.size()), m.routeLength - 1);
+    for (int i = 0; i + 1 < m.routeLength; ++i) {
+        const MazeCell a = m.route.get(i), b = m.route.get(i + 1);
+        // Route marks use the exact cell middle (47-point cells: 23.5, not 23).
+        auto middle = [&](const MazeCell& c) {
+            return engine::Vec2(float(play->getOffsetX() + c.column * size) + float(size) / 2,
+                                float(play->getOffsetY() + c.row * size) + float(size) / 2);
+        };
+        const engine::Vec2 ca = middle(a), cb = middle(b);
+        auto* s = static_cast<engine::Sprite*>(segments[size_t(i)]);
+        // Half-way between the two centres, 6 thick and one cell + 6 long.
+        EXPECT_EQ(s->getPosition(), engine::Vec2((ca.x + cb.x) / 2, (ca.y + cb.y) / 2)) << i;
+        const bool vertical = a.column == b.column;
+        EXPECT_EQ(s->getScaleX(), vertical ? 6.0f : float(size + 6)) << i;
+        EXPECT_EQ(s->getScaleY(), vertical ? float(size + 6) : 6.0f) << i;
+        EXPECT_EQ(s->getColor(), engine::Color3B(255, 122, 33));
+    }
+    EXPECT_EQ(segments.front()->getUserData(), 1);
+    EXPECT_EQ(segments.front()->getOpacity(), 0);  // fades in
+    rt.advance(0.4f);
+    EXPECT_EQ(segments.front()->getOpacity(), 255);
+}
