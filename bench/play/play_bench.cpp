@@ -50,9 +50,12 @@ BENCHMARK(BM_BuildPlayScene)->Unit(benchmark::kMillisecond);
 
 // 600 frames (10 s at 60 fps) of play after the opening animation: the marker
 // follows the route, one drag per run.
+// Arg 1: the hint route is shown from the first frame (route marks fading,
+// the button's wobble and sparkles, one set per route entry).
 void BM_PlayFrames(benchmark::State& state) {
     testing_support::TestRuntime rt;
-    uint64_t drawCalls = 0, frames = 0, runs = 0;
+    const bool hint = state.range(0) == 1;
+    uint64_t drawCalls = 0, frames = 0, runs = 0, routeEntries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         preparePlay();
@@ -60,6 +63,11 @@ void BM_PlayFrames(benchmark::State& state) {
         rt.run(scene.get());
         auto* play = static_cast<GameScene*>(scene->getChildren().front().get());
         rt.advance(1.3f);
+        if (hint) {
+            PlayerInfo::Instance()->setSearchItem(1);
+            play->drawRoad();
+        }
+        routeEntries = uint64_t(play->maze().routeLength);
         state.ResumeTiming();
         // Time per frame is the iteration time / 600 (items_per_second = frames per second).
         bool held = false;
@@ -83,7 +91,8 @@ void BM_PlayFrames(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(frames));  // items = frames
     state.counters["draw_calls_per_frame"] = double(drawCalls) / double(frames ? frames : 1);
     state.counters["runs"] = double(runs) / double(state.iterations());
+    state.counters["route_entries"] = double(routeEntries);
 }
-BENCHMARK(BM_PlayFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
