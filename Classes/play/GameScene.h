@@ -38,6 +38,7 @@ public:
     // Hint display tags.
     static constexpr int kSearchCountBaseTag = 4;
     static constexpr int kSearchCountTagBase = 5;  // 5 to 8 for 0 to 3 items
+    static constexpr int kSearchCountZ = 3;
     // Button tags handled by callback_MenuBtn.
     static constexpr int kPauseButtonTag = 0;
     static constexpr int kSearchButtonTag = 1;       // hint items held

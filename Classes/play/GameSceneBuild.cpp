@@ -280,7 +280,7 @@ void GameScene::buildStageDisplay() {
     searchCountSprite = Sprite::create(name);
     if (searchCountSprite) {
         searchCountSprite->setPosition(370, 658);
-        addChild(searchCountSprite.get(), 3, kSearchCountTagBase + shown);
+        addChild(searchCountSprite.get(), kSearchCountZ, kSearchCountTagBase + shown);
     }
 
     if (RefPtr<Sprite> caption = Sprite::create("ingame/no.png")) {

@@ -95,7 +95,9 @@ void GameScene::changeSearchItemIcon() {
         searchCountSprite = Sprite::create(name);
         if (!searchCountSprite) return;
         searchCountSprite->setPosition(370, 658);
-        addChild(searchCountSprite.get(), 0, tag);
+        // Drawn above the count frame (z 3), as the first count image is;
+        // under it the new count would be hidden by the frame.
+        addChild(searchCountSprite.get(), kSearchCountZ, tag);
     };
     if (items < 1) {
         if (searchButton->getTag() != kSearchButtonEmptyTag) {

@@ -141,8 +141,11 @@ TEST_F(PlayTest, HintWithoutItemsBlinksAndStaysVisible) {
     EXPECT_EQ(play->getSearchButton()->getTag(), GameScene::kSearchButtonEmptyTag);
     EXPECT_NE(rt.findByImage("ingame/ea01.png"), nullptr);
     rt.step();
-    EXPECT_NE(rt.findByImage("ingame/ea00.png"), nullptr);
+    engine::Node* count = rt.findByImage("ingame/ea00.png");
+    ASSERT_NE(count, nullptr);
     EXPECT_EQ(rt.findByImage("ingame/ea01.png"), nullptr);
+    // The new count stays readable above its frame.
+    EXPECT_GT(count->getZOrder(), rt.findByTag(GameScene::kSearchCountBaseTag, play)->getZOrder() - 1);
     rt.advance(10.0f);  // the route, the wobbles and the sparkles are gone
 
     rt.tap(380, 680);
