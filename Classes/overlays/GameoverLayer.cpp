@@ -1,3 +1,5 @@
 #include "overlays/GameoverLayer.h"
 
-engine::RefPtr<GameoverLayer> GameoverLayer::create() { return engine::RefPtr<GameoverLayer>(new GameoverLayer()); }
+engine::RefPtr<GameoverLayer> GameoverLayer::create() {
+    return engine::RefPtr<GameoverLayer>(new GameoverLayer());
+}

@@ -3,7 +3,9 @@
 #include "engine/core/Director.h"
 #include "records/GameManager.h"
 
-engine::RefPtr<PauseLayer> PauseLayer::create() { return engine::RefPtr<PauseLayer>(new PauseLayer()); }
+engine::RefPtr<PauseLayer> PauseLayer::create() {
+    return engine::RefPtr<PauseLayer>(new PauseLayer());
+}
 
 PauseLayer::PauseLayer() {
     if (!GameManager::Instance()->isNetWork()) engine::Director::getInstance()->pause();

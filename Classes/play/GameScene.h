@@ -154,8 +154,10 @@ private:
     void buildMargins();
     void addLevelNumber(int number, float y);
     engine::RefPtr<engine::Sprite> makeMarker(const char* image);
-    engine::RefPtr<engine::Sprite> makeGate(const char* frameFormat, engine::Vec2 at);  // "...%03d.png", frames 0-7
-    engine::RefPtr<engine::Sprite> flatSprite(engine::Vec2 centre, float width, float height, engine::Color3B color);
+    engine::RefPtr<engine::Sprite> makeGate(const char* frameFormat,
+                                            engine::Vec2 at);  // "...%03d.png", frames 0-7
+    engine::RefPtr<engine::Sprite> flatSprite(engine::Vec2 centre, float width, float height,
+                                              engine::Color3B color);
     void afterStartEffect();
     void addPauseLayer();
     bool isRace() const;

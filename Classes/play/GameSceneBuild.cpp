@@ -58,8 +58,12 @@ GameScene::~GameScene() {
     // The model owns the cells and the route stack and frees them with itself.
 }
 
-bool GameScene::isRace() const { return GameManager::Instance()->isNetWork(); }
-int GameScene::gameMode() const { return GameManager::Instance()->getGameMode(); }
+bool GameScene::isRace() const {
+    return GameManager::Instance()->isNetWork();
+}
+int GameScene::gameMode() const {
+    return GameManager::Instance()->getGameMode();
+}
 
 bool GameScene::init() {
     GameManager* gm = GameManager::Instance();
@@ -444,5 +448,6 @@ void GameScene::onKeyBack() {
 }
 
 Vec2 GameScene::cellCenter(int column, int row) const {
-    return Vec2(float(offsetX + column * cellSize + cellSize / 2), float(offsetY + row * cellSize + cellSize / 2));
+    return Vec2(float(offsetX + column * cellSize + cellSize / 2),
+                float(offsetY + row * cellSize + cellSize / 2));
 }

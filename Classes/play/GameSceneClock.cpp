@@ -152,7 +152,8 @@ void GameScene::update(float dt) {
             } else if (mode == GameMode::TIME_ATTACK) {
                 setGameoverPopup(0);
             } else if (!fullAdShown) {
-                const int number = mode == GameMode::DARK ? gm->getCUrrentLevelDarkMode() : gm->getCurrentLevel();
+                const int number =
+                    mode == GameMode::DARK ? gm->getCUrrentLevelDarkMode() : gm->getCurrentLevel();
                 if (number % 10 != 0) {
                     setGameoverPopup(0);
                 } else {

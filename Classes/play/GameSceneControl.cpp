@@ -20,9 +20,9 @@ struct GuideStep {
 
 // Tutorial steps 0 to 6: the one direction allowed and the swipe guide.
 const GuideStep kGuideSteps[] = {
-    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)},  {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)},
-    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)},  {DIR_RIGHT, Vec2(120, 300), Vec2(120, 0)},
-    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)},  {DIR_RIGHT, Vec2(120, 300), Vec2(120, 0)},
+    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)}, {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)},
+    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)}, {DIR_RIGHT, Vec2(120, 300), Vec2(120, 0)},
+    {DIR_DOWN, Vec2(240, 450), Vec2(0, -150)}, {DIR_RIGHT, Vec2(120, 300), Vec2(120, 0)},
     {DIR_UP, Vec2(240, 150), Vec2(0, 150)},
 };
 constexpr int kGuideStepCount = int(sizeof kGuideSteps / sizeof kGuideSteps[0]);
@@ -68,7 +68,9 @@ void GameScene::onTouchesEnded(const std::vector<Touch*>& touches) {
     }
 }
 
-void GameScene::onTouchesCancelled(const std::vector<Touch*>& touches) { onTouchesEnded(touches); }
+void GameScene::onTouchesCancelled(const std::vector<Touch*>& touches) {
+    onTouchesEnded(touches);
+}
 
 void GameScene::dragControl(float x, float y) {
     const float dx = x - dragOrigin.x;

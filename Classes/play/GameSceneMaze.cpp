@@ -15,9 +15,13 @@ constexpr float kRouteThickness = 6.0f;
 
 }  // namespace
 
-void GameScene::initMaze() { maze_->initMaze(); }
+void GameScene::initMaze() {
+    maze_->initMaze();
+}
 
-bool GameScene::readMapfile(int level) { return maze_->readMapfile(level); }
+bool GameScene::readMapfile(int level) {
+    return maze_->readMapfile(level);
+}
 
 void GameScene::searchRoot() {
     maze_->searchRoot();
@@ -99,17 +103,23 @@ void GameScene::drawRoad() {
         if (i == 0) segment->setUserData(1);
         mazeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
         segment->runAction(Sequence::create({
-            FadeIn::create(0.3f), DelayTime::create(5.0f),
-            FadeOut::create(0.5f), FadeIn::create(0.5f), FadeOut::create(0.5f), FadeIn::create(0.5f),
-            FadeOut::create(0.5f), FadeIn::create(0.5f), FadeOut::create(0.3f),
+            FadeIn::create(0.3f),
+            DelayTime::create(5.0f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.3f),
             CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
         }));
 
         // The hint button wobbles and sparkles once per route entry.
         if (searchButton) {
             const float k = std::sqrt(0.1f * 0.1f / 2.0f);
-            std::vector<Vec2> circle = {Vec2(0, 0),      Vec2(k, 0.1f - k), Vec2(0.1f, 0.1f),
-                                        Vec2(k, 0.1f + k), Vec2(0, 0.2f),   Vec2(-k, 0.1f + k),
+            std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
+                                        Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
                                         Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
             searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
             twinkle(Vec2(9, 16));
@@ -140,8 +150,12 @@ void GameScene::drawStartEffect() {
     RefPtr<Sprite> subtitle = Sprite::create("ingame/start.png");
     if (!title || !subtitle) {
         // Without the title pictures the play still has to start.
-        scheduleOnce([this](float) { setTouchable(this, reinterpret_cast<void*>(intptr_t(1))); afterStartEffect(); },
-                     "startEffect", 1.2f);
+        scheduleOnce(
+            [this](float) {
+                setTouchable(this, reinterpret_cast<void*>(intptr_t(1)));
+                afterStartEffect();
+            },
+            "startEffect", 1.2f);
     } else {
         const float titleWidth = title->getContentSize().width;
         const float subtitleWidth = subtitle->getContentSize().width;
@@ -156,7 +170,8 @@ void GameScene::drawStartEffect() {
         subtitle->runAction(Sequence::create({
             EaseOut::create(MoveTo::create(0.6f, Vec2(290, 340)), 6.0f),
             EaseIn::create(MoveTo::create(0.6f, Vec2(-subtitleWidth / 2, 340)), 6.0f),
-            CallFuncND::create([this](Node* n, void* d) { setTouchable(n, d); }, reinterpret_cast<void*>(intptr_t(1))),
+            CallFuncND::create([this](Node* n, void* d) { setTouchable(n, d); },
+                               reinterpret_cast<void*>(intptr_t(1))),
             CallFunc::create([this] { afterStartEffect(); }),
         }));
     }

@@ -103,7 +103,8 @@ void GameScene::moveCharacter(int& direction, Sprite* marker, Character* charact
             RotateTo::create(cellMoveTime / 2, maze::markerRotation(maze_->runDirection[k])),
             CallFuncN::create([this](Node* n) { callback_makeFootmark(n); }),
         }));
-        steps.push_back(CallFuncN::create([this, column, row](Node* n) { changeCharacterInfo(n, column, row); }));
+        steps.push_back(
+            CallFuncN::create([this, column, row](Node* n) { changeCharacterInfo(n, column, row); }));
     }
     steps.push_back(CallFuncN::create([this](Node* n) { callback_afterMove(n); }));
     steps.push_back(CallFuncN::create([this](Node* n) { moveCharacterWraper(n); }));
@@ -158,7 +159,9 @@ void GameScene::changeCharacterInfo(Node*, int column, int row) {
     if (isRace()) sendMyPosition(0);
 }
 
-void GameScene::callback_makeFootmark(Node*) { SoundManager::Instance()->playSound(SOUND_LIST::CURSOR_MOVE); }
+void GameScene::callback_makeFootmark(Node*) {
+    SoundManager::Instance()->playSound(SOUND_LIST::CURSOR_MOVE);
+}
 
 void GameScene::sendMyPosition(float) {
     // Race hook: the own cell goes out to the opponent here.

@@ -130,7 +130,8 @@ protected:
     int resultLayers() const {
         int n = 0;
         for (auto& child : play->getChildren())
-            if (child->getTag() == GameScene::kResultLayerTag && dynamic_cast<GameoverLayer*>(child.get())) ++n;
+            if (child->getTag() == GameScene::kResultLayerTag && dynamic_cast<GameoverLayer*>(child.get()))
+                ++n;
         return n;
     }
     int pauseLayers() const {

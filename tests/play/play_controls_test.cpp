@@ -1,9 +1,8 @@
 // Steering, buttons, the back key and pausing, as the player notices them.
-#include "tests/play/PlayFixture.h"
-
 #include <cmath>
 
 #include "engine/core/Sprite.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
@@ -17,9 +16,9 @@ TEST(DragSectors, AnglesPickTheDirection) {
         int direction;
     };
     const Row rows[] = {
-        {0.0f, DIR_RIGHT},     {0.7849f, DIR_RIGHT}, {0.7851f, DIR_UP},      {1.5708f, DIR_UP},
-        {2.3549f, DIR_UP},     {2.3551f, DIR_LEFT},  {3.1416f, DIR_LEFT},    {-2.3551f, DIR_LEFT},
-        {-2.3549f, DIR_DOWN},  {-1.5708f, DIR_DOWN}, {-0.7851f, DIR_DOWN},   {-0.7849f, DIR_RIGHT},
+        {0.0f, DIR_RIGHT},    {0.7849f, DIR_RIGHT}, {0.7851f, DIR_UP},    {1.5708f, DIR_UP},
+        {2.3549f, DIR_UP},    {2.3551f, DIR_LEFT},  {3.1416f, DIR_LEFT},  {-2.3551f, DIR_LEFT},
+        {-2.3549f, DIR_DOWN}, {-1.5708f, DIR_DOWN}, {-0.7851f, DIR_DOWN}, {-0.7849f, DIR_RIGHT},
     };
     for (const Row& r : rows)
         EXPECT_EQ(GameScene::directionForDrag(40 * std::cos(r.angle), 40 * std::sin(r.angle)), r.direction)
@@ -40,7 +39,7 @@ TEST_F(PlayTest, DragDecidesAtThirtyPoints) {
         int direction;
     };
     const Row rows[] = {
-        {0, -29, DIR_NONE}, {0, -30, DIR_DOWN}, {29, 0, DIR_NONE}, {30, 0, DIR_RIGHT},
+        {0, -29, DIR_NONE},   {0, -30, DIR_DOWN},   {29, 0, DIR_NONE},      {30, 0, DIR_RIGHT},
         {-21, -21, DIR_NONE}, {-22, -22, DIR_LEFT}, {21.3f, 21.3f, DIR_UP},
     };
     for (const Row& r : rows) {

@@ -1,10 +1,9 @@
 // What the play screen shows: walls, margins, markers and gates, HUD.
-#include "tests/play/PlayFixture.h"
-
 #include <fstream>
 
 #include "engine/core/Sprite.h"
 #include "maze/LevelTable.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
@@ -134,7 +133,8 @@ TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
 TEST_F(PlayTest, StageDisplayShowsTheLevelNumberClockAndHint) {
     setItems(0);
     open(507);
-    const std::vector<engine::Node*> digits = {rt.findByImage("ingame/num5.png"), rt.findByImage("ingame/num0.png"),
+    const std::vector<engine::Node*> digits = {rt.findByImage("ingame/num5.png"),
+                                               rt.findByImage("ingame/num0.png"),
                                                rt.findByImage("ingame/num7.png")};
     for (size_t i = 0; i < digits.size(); ++i) {
         ASSERT_NE(digits[i], nullptr);

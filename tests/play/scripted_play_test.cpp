@@ -1,9 +1,8 @@
 // Whole plays driven by drags, as a player would play them.
-#include "tests/play/PlayFixture.h"
-
 #include <cmath>
 
 #include "play/PlayLauncher.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
@@ -132,7 +131,8 @@ TEST_P(StageGradeTest, ClearTimeGivesTheStars) {
     followRoute(true);
     ASSERT_FALSE(GameManager::Instance()->isFinishGame());
     const int d = routeDirectionHere();
-    const float runTime = float(runCellsHere(d)) * play->getCellMoveTime() + 3 * testing_support::TestRuntime::kDt;
+    const float runTime =
+        float(runCellsHere(d)) * play->getCellMoveTime() + 3 * testing_support::TestRuntime::kDt;
     ASSERT_LT(float(play->getElapsedSeconds()) + runTime, float(c.seconds)) << "the route took too long";
     int framesSinceTick = 0, last = play->getElapsedSeconds();
     for (;;) {
@@ -156,8 +156,9 @@ TEST_P(StageGradeTest, ClearTimeGivesTheStars) {
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, StageGradeTest,
                          ::testing::Values(GradeCase{2, 19, 2}, GradeCase{2, 20, 1}, GradeCase{2, 39, 1},
-                                           GradeCase{2, 40, 0}, GradeCase{501, 140, 2}, GradeCase{501, 141, 1},
-                                           GradeCase{501, 158, 1}, GradeCase{501, 159, 0}));
+                                           GradeCase{2, 40, 0}, GradeCase{501, 140, 2},
+                                           GradeCase{501, 141, 1}, GradeCase{501, 158, 1},
+                                           GradeCase{501, 159, 0}));
 
 TEST(StageGrade, ExamplesOfTheLevelClasses) {
     struct Row {
@@ -166,8 +167,8 @@ TEST(StageGrade, ExamplesOfTheLevelClasses) {
         int grade;
     };
     const Row rows[] = {
-        {19, 80, 0.24f, 0.5f, 2},   {20, 80, 0.24f, 0.5f, 1},   {39, 80, 0.24f, 0.5f, 1},
-        {40, 80, 0.24f, 0.5f, 0},   {80, 80, 0.24f, 0.5f, 0},   {0, 80, 0.24f, 0.5f, 2},
+        {19, 80, 0.24f, 0.5f, 2},    {20, 80, 0.24f, 0.5f, 1},    {39, 80, 0.24f, 0.5f, 1},
+        {40, 80, 0.24f, 0.5f, 0},    {80, 80, 0.24f, 0.5f, 0},    {0, 80, 0.24f, 0.5f, 2},
         {140, 180, 0.78f, 0.88f, 2}, {141, 180, 0.78f, 0.88f, 1}, {158, 180, 0.78f, 0.88f, 1},
         {159, 180, 0.78f, 0.88f, 0},
     };
