@@ -45,12 +45,16 @@ protected:
 
     // Opens a play of the level in the mode and steps until the opening
     // animation has turned touch input on.
-    GameScene* open(int level, GameMode::Type mode = GameMode::STAGE) {
+    GameScene* open(int level, GameMode::Type mode = GameMode::STAGE, bool fromFinish = false) {
         GameManager* gm = GameManager::Instance();
         gm->setGameMode(mode);
         gm->setNetWork(false);
         gm->setCurrentLevel(level);
-        gm->setStartStartPosition();
+        if (fromFinish) {
+            gm->setStartFinishPosition();
+        } else {
+            gm->setStartStartPosition();
+        }
         engine::RefPtr<engine::Scene> scene = GameScene::createScene();
         EXPECT_TRUE(scene);
         if (!scene) return nullptr;
@@ -86,12 +90,28 @@ protected:
         rt.touchUp(x + dx, y + dy);
     }
 
-    // The route's direction at the marker's cell (DIR_NONE off the route).
+    // The route's direction at the marker's cell (DIR_NONE off the route);
+    // walking it backwards when the play started at the finish gate.
     int routeDirectionHere() {
         MazeModel& m = play->maze();
+        const bool backwards = GameManager::Instance()->getStartFinishPosition();
         for (int i = 0; i < m.route.count(); ++i) {
             MazeCell c = m.route.get(i);
-            if (c.column == play->getMe().column && c.row == play->getMe().row) return c.direction;
+            if (c.column != play->getMe().column || c.row != play->getMe().row) continue;
+            if (!backwards) return c.direction;
+            if (i == 0) return DIR_NONE;
+            switch (m.route.get(i - 1).direction) {
+                case DIR_UP:
+                    return DIR_DOWN;
+                case DIR_DOWN:
+                    return DIR_UP;
+                case DIR_LEFT:
+                    return DIR_RIGHT;
+                case DIR_RIGHT:
+                    return DIR_LEFT;
+                default:
+                    return DIR_NONE;
+            }
         }
         return DIR_NONE;
     }
@@ -111,7 +131,7 @@ protected:
         m.findNextJunction(probe, dir);
         if (m.runLength == 0) return false;
         const MazeCube* end = m.cell(m.runColumn[m.runLength - 1], m.runRow[m.runLength - 1]);
-        return end && end->isFinish;
+        return end && (GameManager::Instance()->getStartFinishPosition() ? end->isStart : end->isFinish);
     }
 
     // Follows the route by drags; stops before the last run when asked.

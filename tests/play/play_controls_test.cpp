@@ -103,6 +103,15 @@ TEST_F(PlayTest, ARunPlaysOneFootstepPerCellAndEndsOnTheCellCentre) {
     EXPECT_EQ(soundCount("cursor_move"), cells);
     EXPECT_EQ(play->getMyMarker()->getPosition(), play->cellCenter(play->getMe().column, play->getMe().row));
     EXPECT_EQ(play->getMyMarker()->getRotation(), maze::markerRotation(play->maze().runDirection[cells - 1]));
+    // The trail has followed the marker.
+    engine::MotionStreak* trail = nullptr;
+    for (auto& child : play->getChildren())
+        if (auto* s = dynamic_cast<engine::MotionStreak*>(child.get())) trail = s;
+    ASSERT_NE(trail, nullptr);
+    rt.step();
+    EXPECT_EQ(trail->getPosition(), play->getMyMarker()->getPosition());
+    EXPECT_GT(trail->getPoints().size(), 1u);
+    EXPECT_EQ(trail->getColor(), engine::Color3B(255, 122, 33));
 }
 
 TEST_F(PlayTest, HintSpendsOneItemWhileTheRouteIsShown) {

@@ -115,6 +115,19 @@ TEST_F(PlayTest, TimeAttackRecordsABestTime) {
     EXPECT_FLOAT_EQ(play->getTimeAttackTime(), t);  // stopped
 }
 
+TEST_F(PlayTest, TimeAttackFromTheFinishGateEndsOnTheStartGate) {
+    open(650, GameMode::TIME_ATTACK, true);
+    MazeModel& m = play->maze();
+    const MazePoint start = m.findStart(), finish = m.findFinish();
+    EXPECT_EQ(play->getMyMarker()->getPosition(), play->cellCenter(int(finish.column), int(finish.row)));
+    EXPECT_EQ(play->getGoalGate()->getPosition(), play->cellCenter(int(start.column), int(start.row)));
+    followRoute();
+    ASSERT_TRUE(GameManager::Instance()->isWin());
+    EXPECT_EQ(play->getMe().column, int(start.column));
+    EXPECT_EQ(play->getMe().row, int(start.row));
+    EXPECT_GT(PlayerInfo::Instance()->getBestTimeAttackTime(), 0.0f);
+}
+
 // Finishes the level with the stage clock at `seconds` (the last run is timed
 // to end half a second after that tick).
 struct GradeCase {
