@@ -213,3 +213,23 @@ TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
     rt.advance(0.4f);
     EXPECT_EQ(segments.front()->getOpacity(), 255);
 }
+
+TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
+    for (int sizeClass = 0; sizeClass < LevelTable::kClassCount; ++sizeClass) {
+        const int level = LevelTable::lastLevelOfClass(sizeClass);
+        GameManager::Instance()->setCurrentLevel(level);
+        GameManager::Instance()->setGameMode(GameMode::STAGE);
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+        ASSERT_TRUE(scene) << level;
+        auto* built = dynamic_cast<GameScene*>(scene->getChildren().front().get());
+        MazeModel& m = built->maze();
+        EXPECT_TRUE(m.routeFound) << level;
+        const MazePoint start = m.findStart(), finish = m.findFinish();
+        EXPECT_EQ(built->getMyMarker()->getPosition(), built->cellCenter(int(start.column), int(start.row)))
+            << level;
+        EXPECT_EQ(built->getGoalGate()->getPosition(), built->cellCenter(int(finish.column), int(finish.row)))
+            << level;
+        const LevelInfo& info = LevelTable::forLevel(level);
+        EXPECT_GT(built->getWallCount(), info.columns * info.rows) << level;
+    }
+}
