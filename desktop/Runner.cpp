@@ -27,6 +27,10 @@
 #include "engine/render/gl/GlView.h"
 #include "engine/render/gl/HeadlessSurface.h"
 #include "engine/render/gl/WindowSurface.h"
+#include "online/CRecInfo.h"
+#include "online/DownloadClient.h"
+#include "play/GameScene.h"
+#include "play/PlayLauncher.h"
 #include "records/GameManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameFlow.h"
@@ -241,13 +245,23 @@ int runDesktop(const RunnerOptions& o) {
 
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
     GameManager::Instance()->setLanguage(language.c_str());
-    if (!o.updateHost.empty() || !o.downloadHost.empty())
-        engine::log("runner: endpoint overrides are kept until the online clients start at launch");
-    if (!o.playMode.empty()) engine::log("runner: the play scene is not built yet; showing the showcase instead");
-    if (!o.showcase) engine::log("runner: no start-up scene yet; showing the showcase");
-    AppDelegate::setFirstScene([] { return createShowcaseScene(); });
-    // Until the main menu exists, leaving a play for it comes back here.
-    GameFlow::setStartScene([] { return createShowcaseScene(); });
+    if (!o.updateHost.empty() && !CRecInfo::setServiceAddress(o.updateHost, o.updatePort)) {
+        engine::log("runner: refused update server %s", o.updateHost.c_str());
+        return 1;
+    }
+    if (!o.downloadHost.empty()) More_SetDLServer(o.downloadHost.c_str(), o.downloadPort);
+
+    AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
+    if (!o.playMode.empty() && !o.showcase) {
+        const GameMode::Type mode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
+        if (!preparePlay(mode, o.playLevel)) return 1;
+        first = [] { return GameScene::createScene(); };
+    } else if (!o.showcase) {
+        engine::log("runner: no start-up scene yet; showing the showcase");
+    }
+    AppDelegate::setFirstScene(first);
+    // Until the main menu exists, leaving for it opens what the runner started from.
+    GameFlow::setStartScene(first);
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface->pixelWidth(), surface->pixelHeight());

@@ -6,6 +6,7 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
 #include "engine/render/gl/GlView.h"
+#include "play/PlayLauncher.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(kDesignHeight / 800.0f);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+
+    // Retry, next and restart in the overlays open a new play scene.
+    installPlaySceneFlow();
 
     engine::RefPtr<engine::Scene> scene;
     if (firstScene()) scene = firstScene()();

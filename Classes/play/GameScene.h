@@ -1,0 +1,221 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/MenuItemSprite.h"
+#include "engine/core/MotionStreak.h"
+#include "engine/core/ProgressTimer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
+#include "maze/Character.h"
+#include "maze/MazeModel.h"
+
+// The layer that runs one play: it sizes the maze for the level, builds the
+// heads-up display of the mode, loads and draws the maze, places the markers,
+// turns drags into corridor runs, runs the clocks and ends the play with the
+// result overlay. A play never reuses a GameScene; retry builds a new one.
+//
+// The class is spread over files by concern:
+//   GameSceneBuild.cpp    building, HUD, margins, markers, trails, buttons
+//   GameSceneMaze.cpp     walls, hint route, sparkles, opening animation
+//   GameSceneMove.cpp     gates, corridor runs, goal
+//   GameSceneControl.cpp  drag steering, tutorial guide and cross
+//   GameSceneClock.cpp    clocks, hint display, per-frame update, finish
+//
+// Dark mode and the two-player race plug in through the hooks marked
+// "dark-mode hook" and "race hook"; in this build they do nothing.
+class GameScene : public engine::Layer {
+public:
+    // Child tags of the layer that other screens test.
+    static constexpr int kPauseLayerTag = 0;
+    static constexpr int kResultLayerTag = 1;
+    // Hint display tags.
+    static constexpr int kSearchCountBaseTag = 4;
+    static constexpr int kSearchCountTagBase = 5;  // 5 to 8 for 0 to 3 items
+    static constexpr int kSearchCountZ = 3;
+    // Button tags handled by callback_MenuBtn.
+    static constexpr int kPauseButtonTag = 0;
+    static constexpr int kSearchButtonTag = 1;       // hint items held
+    static constexpr int kSearchButtonEmptyTag = 2;  // no hint item
+    // Tag of route segments inside the maze batch.
+    static constexpr int kRouteSegmentTag = 0;
+    // The four-way drag.
+    static constexpr int kControlFourWay = 4;
+    static constexpr float kDragThreshold = 30.0f;
+    static constexpr float kSectorLow = 0.785f;   // compared as float, not pi/4
+    static constexpr float kSectorHigh = 2.355f;  // compared as float, not 3pi/4
+
+    // A new scene holding one new GameScene at z-order 0; null when building fails.
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<GameScene> create();
+
+    const char* kind() const override { return "GameScene"; }
+
+    // --- building (GameSceneBuild.cpp)
+    bool init();
+    void initGame(int ignored = 0);
+    void callback_MenuBtn(engine::Node* sender);
+    void setTouchable(engine::Node* node, void* data);
+    void callback_removeSelf(engine::Node* node);
+    void nextTutorialLevel();
+    void onKeyBack() override;
+
+    // --- maze (GameSceneMaze.cpp); the model calls forward to `maze()`.
+    void initMaze();
+    bool readMapfile(int level);
+    void searchRoot();
+    int searchJunction();
+    void findNextJunction(int& direction);
+    void drawMaze();
+    void drawRoad();
+    void twinkle(engine::Vec2 point);
+    void drawStartEffect();
+
+    // --- movement (GameSceneMove.cpp)
+    void setCharacterPosition();
+    void moveCharacter(int& direction, engine::Sprite* marker, Character* character);
+    void moveCharacterWraper(engine::Node* node);
+    void callback_afterMove(engine::Node* node);
+    // Per-cell callback of a run: the marker has reached (column, row).
+    void changeCharacterInfo(engine::Node* node, int column, int row);
+    void callback_makeFootmark(engine::Node* node);
+
+    // --- steering (GameSceneControl.cpp)
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
+    void dragControl(float x, float y);
+    void drawGuideLine();
+    void drawXsprite();
+    // The direction code of a drag (dx, dy) of at least the threshold, by the
+    // sectors of the four-way drag.
+    static int directionForDrag(float dx, float dy);
+    // The direction the tutorial allows at a step (DIR_NONE when none).
+    static int tutorialAllowedDirection(int step);
+
+    // --- clock and finish (GameSceneClock.cpp)
+    void setTimer();
+    void updateTime_stage(float dt);
+    void updateTime_timeattack(float dt);
+    void changeSearchItemIcon();
+    void update(float dt) override;
+    void finishGame(bool won);
+    void setGameoverPopup(float dt);
+    // Stage grade for a clear time: 2, 1 or 0 for three, two or one stars.
+    static int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio);
+
+    // --- race hooks (two-player race; filled in by the race build)
+    void sendMyPosition(float dt);
+    void receiveEnemyCoordinate(float dt);
+    void checkPing(float dt);
+
+    // --- read access for the runner, tests and benchmarks
+    MazeModel& maze() { return *maze_; }
+    const Character& getMe() const { return me; }
+    int getMoveDirection() const { return moveDirection; }
+    int getElapsedSeconds() const { return elapsedSeconds; }
+    float getTimeAttackTime() const { return timeAttackTime; }
+    bool isTutorial() const { return tutorial; }
+    int getTutorialStep() const { return tutorialStep; }
+    int getTutorialCounter() const { return tutorialCounter; }
+    int getCellSize() const { return cellSize; }
+    int getOffsetX() const { return offsetX; }
+    int getOffsetY() const { return offsetY; }
+    int getTimeLimit() const { return timeLimit; }
+    float getWallWidth() const { return wallWidth; }
+    float getCellMoveTime() const { return cellMoveTime; }
+    engine::Sprite* getMyMarker() const { return myMarker.get(); }
+    engine::Sprite* getGoalGate() const { return goalGate.get(); }
+    engine::SpriteBatchNode* getMazeBatch() const { return mazeBatch.get(); }
+    engine::MenuItemSprite* getSearchButton() const { return searchButton.get(); }
+    engine::ProgressTimer* getTimeBar() const { return timeBar.get(); }
+    // Number of wall sprites drawMaze made (the batch's children at z 0 without a tag).
+    int getWallCount() const { return wallCount_; }
+    // Centre of a cell in design points.
+    engine::Vec2 cellCenter(int column, int row) const;
+
+protected:
+    GameScene();
+    ~GameScene() override;
+
+private:
+    // Building steps.
+    void buildStageDisplay();
+    void buildTimeAttackDisplay();
+    void buildDarkDisplay();  // dark-mode hook
+    void buildRaceDisplay();  // race hook
+    void buildMargins();
+    void addLevelNumber(int number, float y);
+    engine::RefPtr<engine::Sprite> makeMarker(const char* image);
+    engine::RefPtr<engine::Sprite> makeGate(const char* frameFormat,
+                                            engine::Vec2 at);  // "...%03d.png", frames 0-7
+    engine::RefPtr<engine::Sprite> flatSprite(engine::Vec2 centre, float width, float height,
+                                              engine::Color3B color);
+    void afterStartEffect();
+    void addPauseLayer();
+    bool isRace() const;
+    int gameMode() const;
+
+    // Members in the order of the play scene's data model.
+    engine::Vec2 touchBeganPoint;
+    engine::Vec2 touchMovedPoint;
+    int32_t routeLength = 0;
+    int32_t nextLevelFileNumber = 1;
+    int32_t controlType = kControlFourWay;
+    int32_t cellSize = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    float threeStarRatio = 0;
+    float twoStarRatio = 0;
+    int32_t timeLimit = 0;
+    float wallWidth = 0;
+    float moveLimitRatio = 0;
+    std::unique_ptr<MazeModel> maze_;  // the grid (`cells`), `route`, the runs
+    Character me;
+    engine::RefPtr<engine::Sprite> myMarker;
+    engine::RefPtr<engine::Sprite> goalGate;
+    engine::RefPtr<engine::Sprite> raceStartGate;
+    engine::RefPtr<engine::MotionStreak> myStreak;
+    Character enemy;
+    engine::RefPtr<engine::Sprite> enemyMarker;
+    engine::RefPtr<engine::MotionStreak> enemyStreak;
+    bool routeFound = false;
+    int32_t elapsedSeconds = 0;
+    float timeAttackTime = 0;
+    engine::RefPtr<engine::Label> timeLabel;
+    engine::RefPtr<engine::Label> timeFractionLabel;
+    engine::Vec2 dragOrigin;
+    engine::RefPtr<engine::Sprite> treeSprite;
+    bool fullAdShown = false;
+    engine::RefPtr<engine::MenuItemSprite> searchButton;
+    engine::RefPtr<engine::Sprite> searchCountBase;
+    engine::RefPtr<engine::Sprite> searchCountSprite;
+    engine::Color3B borderColor{120, 80, 25};
+    engine::RefPtr<engine::SpriteBatchNode> mazeBatch;
+    engine::RefPtr<engine::Sprite> timeIcon;
+    engine::RefPtr<engine::ProgressTimer> timeBar;
+    engine::RefPtr<engine::Sprite> starMarker0, starMarker1, starMarker2;
+    int32_t moveDirection = 0;
+    float cellMoveTime = 0.1f;
+    int32_t runLength = 0;
+    bool tutorial = false;
+    int32_t tutorialStep = 0;
+    int32_t tutorialCounter = 0;
+    // Dark-mode state (set by the constructor in dark mode; used by the dark build).
+    int32_t moveCount = 0;
+    int32_t moveLimit = 99;
+    int32_t minimumMoves = 99;
+    int32_t torchesUsed = 0;
+    bool flashAvailable = true;
+
+    int wallCount_ = 0;
+};

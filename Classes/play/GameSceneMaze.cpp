@@ -1,0 +1,191 @@
+// The maze on screen: walls (built once, one batch), the hint route with its
+// fades, the hint button's wobble and sparkles, and the opening animation.
+#include <cmath>
+
+#include "engine/core/Actions.h"
+#include "play/GameScene.h"
+#include "records/GameManager.h"
+
+using namespace engine;
+
+namespace {
+
+const Color3B kRouteColor(255, 122, 33);
+constexpr float kRouteThickness = 6.0f;
+
+}  // namespace
+
+void GameScene::initMaze() {
+    maze_->initMaze();
+}
+
+bool GameScene::readMapfile(int level) {
+    return maze_->readMapfile(level);
+}
+
+void GameScene::searchRoot() {
+    maze_->searchRoot();
+    routeLength = maze_->routeLength;
+    routeFound = maze_->routeFound;
+}
+
+int GameScene::searchJunction() {
+    const int junctions = maze_->searchJunction();
+    minimumMoves = maze_->minimumMoves;
+    moveLimit = maze_->moveLimit;
+    GameManager::Instance()->setMoveCountLimit(moveLimit);
+    return junctions;
+}
+
+void GameScene::findNextJunction(int& direction) {
+    maze_->findNextJunction(me, direction);
+    runLength = maze_->runLength;
+}
+
+void GameScene::drawMaze() {
+    const float half = float(cellSize) / 2.0f;
+    const float bar = float(cellSize) + wallWidth;
+    wallCount_ = 0;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            MazeCube* cube = maze_->cell(c, r);
+            if (!cube) continue;
+            const int cx = cellSize * c + cellSize / 2 + offsetX;
+            const int cy = cellSize * r + cellSize / 2 + offsetY;
+            cube->centerX = cx;
+            cube->centerY = cy;
+            const float x = float(cx), y = float(cy);
+            auto wall = [&](Vec2 centre, float w, float h) {
+                mazeBatch->addChild(flatSprite(centre, w, h, borderColor).get(), 0);
+                ++wallCount_;
+            };
+            if (cube->wallUp) wall(Vec2(x, y + half), bar, wallWidth);
+            if (cube->wallDown) wall(Vec2(x, y - half), bar, wallWidth);
+            if (cube->wallLeft) wall(Vec2(x - half, y), wallWidth, bar);
+            // The finish cell always shows a right wall.
+            if (cube->wallRight || cube->isFinish) wall(Vec2(x + half, y), wallWidth, bar);
+        }
+    }
+}
+
+void GameScene::drawRoad() {
+    const float length = float(cellSize) + kRouteThickness;
+    const float size = float(cellSize);
+    const float ox = float(offsetX), oy = float(offsetY);
+    const int entries = maze_->route.count();
+    for (int i = 0; i < entries; ++i) {
+        const MazeCell entry = maze_->route.get(i);
+        const float c = float(entry.column), r = float(entry.row);
+        Vec2 centre;
+        float w = 0, h = 0;
+        switch (entry.direction) {
+            case DIR_UP:
+                centre = Vec2(c * size + size / 2 + ox, (r + 1) * size + oy);
+                w = kRouteThickness, h = length;
+                break;
+            case DIR_LEFT:
+                centre = Vec2(c * size + ox, r * size + size / 2 + oy);
+                w = length, h = kRouteThickness;
+                break;
+            case DIR_DOWN:
+                centre = Vec2(c * size + size / 2 + ox, r * size + oy);
+                w = kRouteThickness, h = length;
+                break;
+            case DIR_RIGHT:
+                centre = Vec2((c + 1) * size + ox, r * size + size / 2 + oy);
+                w = length, h = kRouteThickness;
+                break;
+            default:
+                continue;  // no segment for the last cell
+        }
+        RefPtr<Sprite> segment = flatSprite(centre, w, h, kRouteColor);
+        segment->setOpacity(0);
+        if (i == 0) segment->setUserData(1);
+        mazeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
+        segment->runAction(Sequence::create({
+            FadeIn::create(0.3f),
+            DelayTime::create(5.0f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.5f),
+            FadeIn::create(0.5f),
+            FadeOut::create(0.3f),
+            CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
+        }));
+
+        // The hint button wobbles and sparkles once per route entry.
+        if (searchButton) {
+            const float k = std::sqrt(0.1f * 0.1f / 2.0f);
+            std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
+                                        Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
+                                        Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
+            searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
+            twinkle(Vec2(9, 16));
+            twinkle(Vec2(13, 50));
+            twinkle(Vec2(33, 30));
+        }
+    }
+}
+
+void GameScene::twinkle(Vec2 point) {
+    if (!searchButton) return;
+    RefPtr<Sprite> sparkle = Sprite::create("ingame/win_twinkle.png");
+    if (!sparkle) return;
+    sparkle->setOpacity(255);
+    sparkle->setPosition(point);
+    sparkle->setScale(0.1f);
+    searchButton->addChild(sparkle.get(), 3);
+    ActionPtr fades = Sequence::create({FadeIn::create(0.3f), FadeOut::create(0.3f)});
+    ActionPtr scales = Sequence::create({ScaleTo::create(0.4f, 0.13f), ScaleTo::create(0.2f, 0.1f)});
+    sparkle->runAction(Sequence::create({
+        Repeat::create(Spawn::create({fades, scales}), 8),
+        CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
+    }));
+}
+
+void GameScene::drawStartEffect() {
+    RefPtr<Sprite> title = Sprite::create("ingame/game.png");
+    RefPtr<Sprite> subtitle = Sprite::create("ingame/start.png");
+    if (!title || !subtitle) {
+        // Without the title pictures the play still has to start.
+        scheduleOnce(
+            [this](float) {
+                setTouchable(this, reinterpret_cast<void*>(intptr_t(1)));
+                afterStartEffect();
+            },
+            "startEffect", 1.2f);
+    } else {
+        const float titleWidth = title->getContentSize().width;
+        const float subtitleWidth = subtitle->getContentSize().width;
+        title->setPosition(-titleWidth, 400);
+        addChild(title.get(), 4);
+        subtitle->setPosition(480, 340);
+        addChild(subtitle.get(), 3);
+        title->runAction(Sequence::create({
+            EaseOut::create(MoveTo::create(0.6f, Vec2(190, 400)), 6.0f),
+            EaseIn::create(MoveTo::create(0.6f, Vec2(titleWidth / 2 + 480, 400)), 6.0f),
+        }));
+        subtitle->runAction(Sequence::create({
+            EaseOut::create(MoveTo::create(0.6f, Vec2(290, 340)), 6.0f),
+            EaseIn::create(MoveTo::create(0.6f, Vec2(-subtitleWidth / 2, 340)), 6.0f),
+            CallFuncND::create([this](Node* n, void* d) { setTouchable(n, d); },
+                               reinterpret_cast<void*>(intptr_t(1))),
+            CallFunc::create([this] { afterStartEffect(); }),
+        }));
+    }
+    if (gameMode() == GameMode::DARK) {
+        // Dark-mode hook: the darkness starts to fall 1.2 s after the start.
+    }
+}
+
+void GameScene::afterStartEffect() {
+    if (isRace()) return;  // a race has no clock
+    if (tutorial) {
+        drawGuideLine();
+        return;
+    }
+    setTimer();
+    // Dark-mode hook: the torch guide of dark stages 1 to 3 starts here.
+}

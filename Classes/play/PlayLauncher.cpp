@@ -1,0 +1,48 @@
+#include "play/PlayLauncher.h"
+
+
+#include "engine/core/Director.h"
+#include "play/GameScene.h"
+#include "records/GameManager.h"
+#include "shell/GameFlow.h"
+
+bool openPlay(GameMode::Type mode, int level) { return preparePlay(mode, level) && showNewPlayScene(); }
+
+bool preparePlay(GameMode::Type mode, int level) {
+    GameManager* gm = GameManager::Instance();
+    switch (mode) {
+        case GameMode::STAGE:
+            if (level < 1) level = 1;
+            if (level > kStageCount) level = kStageCount;
+            gm->setGameMode(GameMode::STAGE);
+            gm->setNetWork(false);
+            gm->setCurrentLevel(level);
+            gm->setStartStartPosition();
+            break;
+        case GameMode::TIME_ATTACK:
+            gm->setGameMode(GameMode::TIME_ATTACK);
+            gm->setNetWork(false);
+            GameFlow::drawTimeAttackLevel();
+            gm->setStartStartPosition();  // the menu starts time attack at the start gate
+            break;
+        default:
+            return false;  // dark stages open from their own list
+    }
+    return true;
+}
+
+bool showNewPlayScene() {
+    engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+    if (!scene) return false;
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene() || director->getNextScene()) {
+        director->replaceScene(scene.get());
+    } else {
+        director->runWithScene(scene.get());
+    }
+    return true;
+}
+
+void installPlaySceneFlow() {
+    GameFlow::setOpenPlayScene([] { showNewPlayScene(); });
+}

@@ -1,0 +1,235 @@
+// What the play screen shows: walls, margins, markers and gates, HUD.
+#include <fstream>
+
+#include "engine/core/Sprite.h"
+#include "maze/LevelTable.h"
+#include "tests/play/PlayFixture.h"
+
+namespace {
+
+// Walls of the batch: its children at z-order 0 without a tag.
+std::vector<engine::Sprite*> walls(GameScene* play) {
+    std::vector<engine::Sprite*> out;
+    for (auto& child : play->getMazeBatch()->getChildren())
+        if (child->getZOrder() == 0 && child->getTag() == engine::Node::kInvalidTag)
+            out.push_back(static_cast<engine::Sprite*>(child.get()));
+    return out;
+}
+
+bool hasWallAt(GameScene* play, engine::Vec2 centre, float w, float h) {
+    for (engine::Sprite* s : walls(play))
+        if (s->getPosition() == centre && s->getScaleX() == w && s->getScaleY() == h) return true;
+    return false;
+}
+
+}  // namespace
+
+struct SizeCase {
+    int level;
+    int cellSize;
+    float wall;
+    float markerScale;
+};
+
+class MazeSizeTest : public PlayTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MazeSizeTest, WallBarsAndMarkersFitTheCells) {
+    const SizeCase c = GetParam();
+    open(c.level);
+    ASSERT_EQ(play->getCellSize(), c.cellSize);
+    const std::vector<engine::Sprite*> bars = walls(play);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(int(bars.size()), play->getWallCount());
+    for (engine::Sprite* s : bars) {
+        const float longSide = std::max(s->getScaleX(), s->getScaleY());
+        const float shortSide = std::min(s->getScaleX(), s->getScaleY());
+        ASSERT_EQ(longSide, float(c.cellSize) + c.wall);
+        ASSERT_EQ(shortSide, c.wall);
+        ASSERT_EQ(s->getColor(), engine::Color3B(120, 80, 25));
+    }
+    // Markers and gates: scaled down only for cells under 30 points (the
+    // marker pulses, so compare at the start of its pulse).
+    EXPECT_NEAR(play->getGoalGate()->getScale(), c.markerScale, 1e-6);
+    engine::RefPtr<engine::Scene> again = GameScene::createScene();
+    auto* fresh = dynamic_cast<GameScene*>(again->getChildren().front().get());
+    EXPECT_NEAR(fresh->getMyMarker()->getScale(), c.markerScale, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, MazeSizeTest,
+                         ::testing::Values(SizeCase{1, 47, 8, 1.0f},            // smallest maze: 55 x 8 bars
+                                           SizeCase{60, 32, 6, 1.0f},           // 32 points: full size
+                                           SizeCase{80, 26, 4, 26.0f / 30.0f},  // 26 points: scaled
+                                           SizeCase{1000, 13, 2, 13.0f / 30.0f}));  // largest: 15 x 2
+
+TEST_F(PlayTest, MarginsFrameTheMaze) {
+    for (int level : {2, 101}) {
+        open(level);
+        const LevelInfo& info = LevelTable::forLevel(level);
+        std::vector<engine::Sprite*> margins;
+        for (auto& child : play->getMazeBatch()->getChildren())
+            if (child->getZOrder() == 5) margins.push_back(static_cast<engine::Sprite*>(child.get()));
+        ASSERT_EQ(margins.size(), 4u);
+        const float mazeHeight = float(info.rows * info.cellSize);
+        EXPECT_EQ(margins[0]->getPosition(), engine::Vec2(0, 0));
+        EXPECT_EQ(margins[0]->getScaleX(), 480.0f);
+        EXPECT_EQ(margins[0]->getScaleY(), float(info.offset));
+        EXPECT_EQ(margins[1]->getPosition(), engine::Vec2(0, float(info.offset) + mazeHeight));
+        EXPECT_EQ(margins[2]->getScaleX(), float(info.offset));
+        EXPECT_EQ(margins[2]->getScaleY(), 2.0f * float(info.offset) + mazeHeight);
+        EXPECT_EQ(margins[3]->getAnchorPoint(), engine::Vec2(1, 0));
+        EXPECT_EQ(margins[3]->getPosition(), engine::Vec2(480, 0));
+    }
+}
+
+TEST_F(PlayTest, WallsAreBuiltOnceAndNotRebuiltPerFrame) {
+    open(1000);
+    engine::SpriteBatchNode* batch = play->getMazeBatch();
+    const uint64_t version = batch->getVersion();
+    const size_t quads = batch->getQuadCount();
+    rt.step(30);
+    EXPECT_EQ(batch->getVersion(), version);
+    EXPECT_EQ(batch->getQuadCount(), quads);
+    EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    // The maze with its margins is one draw call however many walls it has.
+    EXPECT_GT(quads, 1000u);
+    EXPECT_LT(rt.renderer().stats().drawCalls, 60u);
+}
+
+TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
+    // A 10 x 13 fixture: one open corridor along row 0 from the start gate at
+    // (0, 0) to the finish gate at (9, 0), whose right wall flag is clear.
+    const LevelInfo& info = LevelTable::forLevel(2);
+    std::vector<uint8_t> bytes(size_t(info.columns * info.rows), 0x0F);  // closed boxes
+    for (int c = 0; c < info.columns; ++c) {
+        uint8_t& cell = bytes[size_t(c * info.rows)];
+        if (c > 0) cell &= uint8_t(~(1 << MazeCube::kBitWallLeft));
+        if (c < info.columns - 1) cell &= uint8_t(~(1 << MazeCube::kBitWallRight));
+    }
+    bytes[0] |= uint8_t(1 << MazeCube::kBitStart);
+    uint8_t& finish = bytes[size_t((info.columns - 1) * info.rows)];
+    finish &= uint8_t(~(1 << MazeCube::kBitWallRight));
+    finish |= uint8_t(1 << MazeCube::kBitFinish);
+    rt.makePicture("leveldata/keep.png", 1, 1);  // makes the folder
+    {
+        std::ofstream out(rt.picturesDir() + "/leveldata/level002.dat", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    open(2);
+    const engine::Vec2 centre = play->cellCenter(info.columns - 1, 0);
+    const float half = float(info.cellSize) / 2;
+    const float bar = float(info.cellSize + info.wallWidth);
+    EXPECT_TRUE(hasWallAt(play, engine::Vec2(centre.x + half, centre.y), float(info.wallWidth), bar));
+    // Its neighbour, with the same clear flag but no finish, has none there.
+    const engine::Vec2 left = play->cellCenter(info.columns - 2, 0);
+    EXPECT_FALSE(hasWallAt(play, engine::Vec2(left.x + half, left.y), float(info.wallWidth), bar));
+
+    // The whole corridor is one run that ends on the goal.
+    dragTowards(DIR_RIGHT);
+    rt.advance(float(info.columns) * play->getCellMoveTime() + 0.2f);
+    EXPECT_TRUE(GameManager::Instance()->isWin());
+    EXPECT_EQ(soundCount("cursor_move"), info.columns - 1);
+}
+
+TEST_F(PlayTest, StageDisplayShowsTheLevelNumberClockAndHint) {
+    setItems(0);
+    open(507);
+    const std::vector<engine::Node*> digits = {rt.findByImage("ingame/num5.png"),
+                                               rt.findByImage("ingame/num0.png"),
+                                               rt.findByImage("ingame/num7.png")};
+    for (size_t i = 0; i < digits.size(); ++i) {
+        ASSERT_NE(digits[i], nullptr);
+        EXPECT_EQ(digits[i]->getPosition(), engine::Vec2(60.0f + 15.0f * float(i), 659));
+        EXPECT_EQ(digits[i]->getScale(), 0.7f);
+    }
+    engine::Node* star1 = rt.findByImage("ingame/ui_timestar100.png");
+    engine::Node* star2 = rt.findByImage("ingame/ui_timestar200.png");
+    ASSERT_NE(star1, nullptr);
+    ASSERT_NE(star2, nullptr);
+    EXPECT_EQ(star1->getPosition(), engine::Vec2(190 + 135 - float(int(0.88f * 270)), 687));
+    EXPECT_EQ(star2->getPosition(), engine::Vec2(190 + 135 - float(int(0.78f * 270)), 688));
+    EXPECT_NE(rt.findByImage("ingame/ui_lens.png"), nullptr);
+    EXPECT_NE(rt.findByTag(GameScene::kSearchCountBaseTag, play), nullptr);
+    EXPECT_NE(rt.findByImage("ingame/ea00.png"), nullptr);
+    // The bar starts full and empties over the time limit.
+    EXPECT_GT(play->getTimeBar()->getPercentage(), 99.0f);
+    rt.advance(90.0f);
+    EXPECT_NEAR(play->getTimeBar()->getPercentage(), 50.0f, 2.0f);
+}
+
+TEST_F(PlayTest, OnlyStageOneRunsTheTutorial) {
+    for (int level : {1, 2, 11}) {
+        open(level);
+        EXPECT_EQ(play->isTutorial(), level == 1) << level;
+        EXPECT_EQ(play->isScheduled("updateTime_stage"), level != 1) << level;
+    }
+}
+
+TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
+    PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
+    open(700, GameMode::TIME_ATTACK);
+    engine::Node* best = rt.findByText("01:23");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->getPosition(), engine::Vec2(330, 672));
+    EXPECT_NE(rt.findByText(".45", best), nullptr);
+    EXPECT_EQ(rt.findByImage("ingame/ui_time001.png"), nullptr);  // no stage clock
+    rt.advance(61.25f);
+    // The clock started when touch came on; about 61 s have passed since.
+    const float t = play->getTimeAttackTime();
+    EXPECT_NEAR(t, 61.25f, 0.05f);
+    char text[16];
+    std::snprintf(text, sizeof text, ".%02d", int(std::fmod(t, 1.0f) * 100));
+    engine::Node* running = rt.findByText("01:01");
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getPosition(), engine::Vec2(135, 680));
+    EXPECT_NE(rt.findByText(text, running), nullptr);
+}
+
+TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
+    setItems(1);
+    open(2);
+    rt.tap(380, 680);
+    MazeModel& m = play->maze();
+    const int size = play->getCellSize();
+    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch());
+    ASSERT_EQ(int(segments.size()), m.routeLength - 1);
+    for (int i = 0; i + 1 < m.routeLength; ++i) {
+        const MazeCell a = m.route.get(i), b = m.route.get(i + 1);
+        // Route marks use the exact cell middle (47-point cells: 23.5, not 23).
+        auto middle = [&](const MazeCell& c) {
+            return engine::Vec2(float(play->getOffsetX() + c.column * size) + float(size) / 2,
+                                float(play->getOffsetY() + c.row * size) + float(size) / 2);
+        };
+        const engine::Vec2 ca = middle(a), cb = middle(b);
+        auto* s = static_cast<engine::Sprite*>(segments[size_t(i)]);
+        // Half-way between the two centres, 6 thick and one cell + 6 long.
+        EXPECT_EQ(s->getPosition(), engine::Vec2((ca.x + cb.x) / 2, (ca.y + cb.y) / 2)) << i;
+        const bool vertical = a.column == b.column;
+        EXPECT_EQ(s->getScaleX(), vertical ? 6.0f : float(size + 6)) << i;
+        EXPECT_EQ(s->getScaleY(), vertical ? float(size + 6) : 6.0f) << i;
+        EXPECT_EQ(s->getColor(), engine::Color3B(255, 122, 33));
+    }
+    EXPECT_EQ(segments.front()->getUserData(), 1);
+    EXPECT_EQ(segments.front()->getOpacity(), 0);  // fades in
+    rt.advance(0.4f);
+    EXPECT_EQ(segments.front()->getOpacity(), 255);
+}
+
+TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
+    for (int sizeClass = 0; sizeClass < LevelTable::kClassCount; ++sizeClass) {
+        const int level = LevelTable::lastLevelOfClass(sizeClass);
+        GameManager::Instance()->setCurrentLevel(level);
+        GameManager::Instance()->setGameMode(GameMode::STAGE);
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+        ASSERT_TRUE(scene) << level;
+        auto* built = dynamic_cast<GameScene*>(scene->getChildren().front().get());
+        MazeModel& m = built->maze();
+        EXPECT_TRUE(m.routeFound) << level;
+        const MazePoint start = m.findStart(), finish = m.findFinish();
+        EXPECT_EQ(built->getMyMarker()->getPosition(), built->cellCenter(int(start.column), int(start.row)))
+            << level;
+        EXPECT_EQ(built->getGoalGate()->getPosition(), built->cellCenter(int(finish.column), int(finish.row)))
+            << level;
+        const LevelInfo& info = LevelTable::forLevel(level);
+        EXPECT_GT(built->getWallCount(), info.columns * info.rows) << level;
+    }
+}
