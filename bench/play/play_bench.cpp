@@ -1,6 +1,6 @@
 // The play scene of the largest maze (level 1000): building it, and frames of
-// play with the marker steered along the route by drags. Run from the
-// repository root (or with GAME_ASSETS_DIR set) so the content is found.
+// play with the marker steered along the route by drags. GAME_ASSETS_DIR
+// overrides where the content is found (default: the source tree's assets).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Director.h"

@@ -20,7 +20,7 @@ TempDir::~TempDir() {
 
 std::string assetsDir() {
     const char* dir = std::getenv("GAME_ASSETS_DIR");
-    std::string d = dir && *dir ? dir : "assets";
+    std::string d = dir && *dir ? dir : GAME_SOURCE_ASSETS_DIR;
     if (d.back() != '/') d.push_back('/');
     return d;
 }

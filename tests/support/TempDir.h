@@ -19,7 +19,7 @@ private:
     std::string path_;
 };
 
-// The repository's assets folder (GAME_ASSETS_DIR, set by ctest).
+// The assets folder: GAME_ASSETS_DIR (set by ctest), else the source tree's.
 std::string assetsDir();
 
 }  // namespace testing_support
