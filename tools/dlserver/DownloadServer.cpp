@@ -60,40 +60,16 @@ DownloadServer::DownloadServer(Handler handler) : handler_(std::move(handler)) {
 DownloadServer::~DownloadServer() { stop(); }
 
 bool DownloadServer::start(int port) {
-    if (listenFd_ >= 0) return false;
-    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) return false;
-    const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 8) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread(&DownloadServer::run, this);
-    return true;
+    return listener_.start(port, [this](int client) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++connections_;
+        }
+        serve(client);
+    });
 }
 
-void DownloadServer::stop() {
-    if (wakeFds_[1] >= 0) {
-        const char c = 'x';
-        (void)!::write(wakeFds_[1], &c, 1);
-    }
-    if (thread_.joinable()) thread_.join();
-    for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
-}
+void DownloadServer::stop() { listener_.stop(); }
 
 void DownloadServer::setHandler(Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -123,34 +99,14 @@ void DownloadServer::clearLog() {
 
 bool DownloadServer::waitStop(int ms, int client) {
     // Ends early when the server stops or the client hangs up (or sends anything).
-    pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {client, POLLIN, 0}};
+    pollfd fds[2] = {{listener_.stopFd(), POLLIN, 0}, {client, POLLIN, 0}};
     return ::poll(fds, 2, ms) > 0;
-}
-
-void DownloadServer::run() {
-    for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++connections_;
-        }
-        serve(client);
-        ::close(client);
-    }
 }
 
 bool DownloadServer::readExactly(int fd, void* buf, size_t len) {
     char* p = static_cast<char*>(buf);
     while (len > 0) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
         const int r = ::poll(fds, 2, kIdleMs);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0 || fds[1].revents) return false;

@@ -4,8 +4,9 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tools/common/LoopbackListener.h"
 
 namespace dlserver {
 
@@ -41,7 +42,7 @@ public:
     bool start(int port = 0);
     // Stops serving, ends any stall, closes everything and joins the thread.
     void stop();
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
     // Replaces the handler (takes effect with the next request).
     void setHandler(Handler handler);
@@ -53,7 +54,6 @@ public:
     void clearLog();
 
 private:
-    void run();
     void serve(int client);
     bool readExactly(int fd, void* buf, size_t len);
     bool writeAll(int fd, const void* buf, size_t len);
@@ -61,10 +61,7 @@ private:
 
     Handler handler_;
     std::function<void(const std::string&)> observer_;
-    int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
+    tools::LoopbackListener listener_;
     mutable std::mutex mutex_;
     int connections_ = 0;
     std::vector<std::string> requests_;

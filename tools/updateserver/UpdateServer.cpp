@@ -93,40 +93,10 @@ UpdateServer::UpdateServer(std::string path) : path_(std::move(path)) {}
 UpdateServer::~UpdateServer() { stop(); }
 
 bool UpdateServer::start(int port) {
-    if (listenFd_ >= 0) return false;
-    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) return false;
-    const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 8) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread(&UpdateServer::run, this);
-    return true;
+    return listener_.start(port, [this](int client) { serve(client); });
 }
 
-void UpdateServer::stop() {
-    if (wakeFds_[1] >= 0) {
-        const char c = 'x';
-        (void)!::write(wakeFds_[1], &c, 1);
-    }
-    if (thread_.joinable()) thread_.join();
-    for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
-}
+void UpdateServer::stop() { listener_.stop(); }
 
 void UpdateServer::setAnswer(const Answer& answer) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -143,27 +113,11 @@ std::vector<Seen> UpdateServer::seen() const {
     return seen_;
 }
 
-void UpdateServer::run() {
-    for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        serve(client);
-        ::close(client);
-    }
-}
-
 void UpdateServer::serve(int client) {
     // Reads more bytes into `in`; false on close, error, idle time-out or stop.
     std::string in;
     auto readMore = [&]() {
-        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        pollfd fds[2] = {{client, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
         if (::poll(fds, 2, kIdleMs) <= 0 || fds[1].revents) return false;
         char buf[4096];
         const ssize_t n = ::recv(client, buf, sizeof buf, 0);

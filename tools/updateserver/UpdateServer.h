@@ -3,10 +3,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <json/json.h>
+
+#include "tools/common/LoopbackListener.h"
 
 namespace updateserver {
 
@@ -49,21 +50,17 @@ public:
 
     bool start(int port = 0);  // 0 picks a free port
     void stop();
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
     void setAnswer(const Answer& answer);
     void setObserver(std::function<void(const Seen&)> observer);
     std::vector<Seen> seen() const;
 
 private:
-    void run();
     void serve(int client);
 
     std::string path_;
-    int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
+    tools::LoopbackListener listener_;
     mutable std::mutex mutex_;
     Answer answer_;
     std::function<void(const Seen&)> observer_;

@@ -1,0 +1,69 @@
+#include "tools/common/LoopbackListener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace tools {
+
+bool LoopbackListener::start(int port, Serve serve) {
+    if (listenFd_ >= 0) return false;
+    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) {
+        stop();
+        return false;
+    }
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 8) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        stop();
+        return false;
+    }
+    port_ = ntohs(addr.sin_port);
+    serve_ = std::move(serve);
+    thread_ = std::thread(&LoopbackListener::run, this);
+    return true;
+}
+
+void LoopbackListener::stop() {
+    if (wakeFds_[1] >= 0) {
+        const char c = 'x';
+        (void)!::write(wakeFds_[1], &c, 1);
+    }
+    if (thread_.joinable()) thread_.join();
+    for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void LoopbackListener::run() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        serve_(client);
+        ::close(client);
+    }
+}
+
+}  // namespace tools

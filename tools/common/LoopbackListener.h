@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace tools {
+
+// A TCP listener on 127.0.0.1 that serves connections one after the other on
+// its own thread. The serving function gets the connected socket (closed by the
+// listener afterwards); it should poll stopFd() next to the socket so that
+// stop() can cut a slow or stalled connection short.
+class LoopbackListener {
+public:
+    using Serve = std::function<void(int client)>;
+
+    LoopbackListener() = default;
+    ~LoopbackListener() { stop(); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks a free port). False when it cannot,
+    // or when it is already listening.
+    bool start(int port, Serve serve);
+    // Wakes the thread, joins it and closes every descriptor.
+    void stop();
+    int port() const { return port_; }
+    // Readable once stop() has begun.
+    int stopFd() const { return wakeFds_[0]; }
+
+private:
+    void run();
+
+    Serve serve_;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace tools
