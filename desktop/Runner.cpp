@@ -243,28 +243,41 @@ int runDesktop(const RunnerOptions& o) {
     host.install();
     if (!o.bridgeLog.empty() && !host.setLogFile(o.bridgeLog)) return 1;
 
+    // What the platform reports as the device language (read at launch).
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
-    GameManager::Instance()->setLanguage(language.c_str());
+    AppDelegate::setDeviceLanguage(language == "kr" ? "ko" : language == "jp" ? "ja" : "en");
     if (!o.updateHost.empty() && !CRecInfo::setServiceAddress(o.updateHost, o.updatePort)) {
         engine::log("runner: refused update server %s", o.updateHost.c_str());
         return 1;
     }
     if (!o.downloadHost.empty()) More_SetDLServer(o.downloadHost.c_str(), o.downloadPort);
 
+    // A play asked for on the command line opens once the launch is done, as
+    // the main menu would open it; leaving for the main menu opens it again.
+    const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
+    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
+    const int playLevel = o.playLevel;
     AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
-    if (!o.playMode.empty() && !o.showcase) {
-        const GameMode::Type mode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
-        if (!preparePlay(mode, o.playLevel)) return 1;
-        first = [] { return GameScene::createScene(); };
+    AppDelegate::SceneFactory start = first;
+    if (openPlayFirst) {
+        first = [] { return engine::Scene::create(); };
+        start = [playMode, playLevel]() -> engine::RefPtr<engine::Scene> {
+            if (!preparePlay(playMode, playLevel)) return nullptr;
+            return GameScene::createScene();
+        };
     } else if (!o.showcase) {
         engine::log("runner: no start-up scene yet; showing the showcase");
     }
     AppDelegate::setFirstScene(first);
     // Until the main menu exists, leaving for it opens what the runner started from.
-    GameFlow::setStartScene(first);
+    GameFlow::setStartScene(start);
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface->pixelWidth(), surface->pixelHeight());
+    if (openPlayFirst && !openPlay(playMode, playLevel)) {
+        engine::log("runner: cannot open the play");
+        return 1;
+    }
 
     Director* director = Director::getInstance();
     std::unique_ptr<WindowInput> input;

@@ -1,18 +1,32 @@
 #include "shell/AppDelegate.h"
 
 #include <csignal>
+#include <cstring>
+
+#include "GameSettings.h"
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
 #include "engine/render/gl/GlView.h"
+#include "online/CRecInfo.h"
+#include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"
+#include "records/GameManager.h"
+#include "records/PlayerInfo.h"
+#include "shell/JNIManager.h"
+#include "shell/StringUtil.h"
 
 namespace {
 
 AppDelegate::SceneFactory& firstScene() {
     static AppDelegate::SceneFactory factory;
     return factory;
+}
+
+std::string& deviceLanguage() {
+    static std::string language = "en";
+    return language;
 }
 
 }  // namespace
@@ -22,6 +36,15 @@ bool AppDelegate::rendererInit(int width, int height) {
 }
 
 void AppDelegate::setFirstScene(SceneFactory factory) { firstScene() = std::move(factory); }
+
+void AppDelegate::setDeviceLanguage(const std::string& language) { deviceLanguage() = language; }
+
+const char* AppDelegate::gameLanguageFor(const std::string& deviceLanguage) {
+    const std::string code = deviceLanguage.substr(0, deviceLanguage.find_first_of("_-.@"));
+    if (code == "ko") return "kr";
+    if (code == "ja") return "jp";
+    return "en";
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
@@ -34,11 +57,24 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Retry, next and restart in the overlays open a new play scene.
     installPlaySceneFlow();
 
+    // The intro loads the record and counts the start when it is built; until
+    // it exists the launch does it, so that no play saves defaults over a
+    // stored record.
+    PlayerInfo::Instance()->load();
+    PlayerInfo::Instance()->appStart();
     engine::RefPtr<engine::Scene> scene;
     if (firstScene()) scene = firstScene()();
     if (!scene) scene = engine::Scene::create();
     director->pushScene(scene.get());
-    engine::log("launch: the intro and the rest of the start-up come later; showing the first scene");
+    engine::log("launch: the intro comes later; showing the first scene");
+
+    JNIManager::Instance()->cpp2java(JNIType::MY_COUNTRY);
+    CRecInfo::sharedInstance()->ConnectURL(CRecInfo::serviceUrl().c_str(), CRecInfo::kLaunchPhone);
+    GameManager* gm = GameManager::Instance();
+    gm->setLanguage(gameLanguageFor(deviceLanguage()));
+    More_ConnectDLSvr(settings::kAppPackage, 4, 1, std::strcmp(gm->getMyCountry(), "kr") == 0 ? 1 : 0);
+    StringUtil::instance()->loadTxt(gm->getLanguage());
+    gm->makeRandomMapLevel();
 
     // Writes to a closed socket must fail with an error, not end the process.
     std::signal(SIGPIPE, SIG_IGN);

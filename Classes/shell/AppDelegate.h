@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -10,11 +11,14 @@
 // the app goes to the background and when it comes back.
 //
 // The launch handler fixes the screen (480 x 800 design points, show-all,
-// content scale 1.0, no frame statistics, 60 frames a second) and shows the
-// first scene. The real start-up (intro scene, first bridge messages, online
-// clients, texts) is still to come; until then the first scene is the one
-// installed with setFirstScene (the desktop runner's showcase or the play it
-// was asked for), or an empty scene.
+// content scale 1.0, no frame statistics, 60 frames a second), shows the
+// first scene, asks the host for the country (72), starts the update and
+// cross-promotion clients, sets the game language from the device language,
+// loads the text table and draws the first race level. The intro scene is
+// still to come; until then the launch loads the player record itself (the
+// intro's first duty) and the first scene is the one installed with
+// setFirstScene (the desktop runner's showcase or the play it was asked for),
+// or an empty scene.
 class AppDelegate : public engine::Application {
 public:
     using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
@@ -30,6 +34,13 @@ public:
 
     // What the launch shows first until the intro scene exists.
     static void setFirstScene(SceneFactory factory);
+
+    // The device's language as the platform reports it: an ISO 639 code or a
+    // locale name ("ko", "ja_JP.UTF-8", "fr"). Read by the launch.
+    static void setDeviceLanguage(const std::string& language);
+    // The game language for a device language: Korean "kr", Japanese "jp",
+    // every other language "en".
+    static const char* gameLanguageFor(const std::string& deviceLanguage);
 
     bool applicationDidFinishLaunching() override;
     // Pauses the music and every sound effect (the engine keeps running).

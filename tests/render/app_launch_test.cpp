@@ -8,7 +8,12 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlView.h"
 #include "engine/render/gl/HeadlessSurface.h"
+#include "engine/platform/UserDefault.h"
+#include "records/GameManager.h"
+#include "records/PlayerInfo.h"
 #include "shell/AppDelegate.h"
+#include "shell/StringUtil.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
 using namespace engine;
@@ -32,6 +37,7 @@ protected:
         });
     }
     void TearDown() override {
+        AppDelegate::setDeviceLanguage("en");
         rt_.director().reset();
         delete Application::getInstance();
         AppDelegate::setFirstScene(nullptr);
@@ -95,6 +101,43 @@ TEST_F(AppLaunchTest, BackgroundPausesAndForegroundResumesMusicAndEffects) {
     rt_.audio().calls.clear();
     Application::getInstance()->applicationWillEnterForeground();
     EXPECT_EQ(rt_.audio().calls, (std::vector<std::string>{"resumeBgm", "resumeEffects"}));
+}
+
+TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
+    // A record stored by an earlier run.
+    UserDefault::destroyInstance();
+    UserDefault::getInstance()->setIntegerForKey("clearLevel", 17);
+    UserDefault::getInstance()->setIntegerForKey("appStartCounter", 4);
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    UserDefault::destroyInstance();
+    PlayerInfo::Instance()->resetToInitialValues();
+    StringUtil::instance()->clear();
+
+    int clearLevelSeenByFirstScene = -1;
+    AppDelegate::setFirstScene([&] {
+        clearLevelSeenByFirstScene = PlayerInfo::Instance()->getClearLevel();
+        return Scene::create();
+    });
+    AppDelegate::setDeviceLanguage("ja_JP.UTF-8");
+    testing_support::RecordingHost host;
+    ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
+
+    EXPECT_EQ(clearLevelSeenByFirstScene, 17);
+    EXPECT_EQ(PlayerInfo::Instance()->appStartCount(), 5);  // this start counted
+    EXPECT_TRUE(host.sent(72));                              // the country is asked for
+    EXPECT_STREQ(GameManager::Instance()->getLanguage(), "jp");
+    EXPECT_TRUE(StringUtil::instance()->hasText("QUIT_APPLICATION"));
+    const int raceLevel = GameManager::Instance()->getCurrentLevel();
+    EXPECT_GE(raceLevel, 51);
+    EXPECT_LE(raceLevel, 250);
+}
+
+TEST(AppLanguage, DeviceLanguagesMapToTheThreeGameLanguages) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ko", "kr"}, {"ko_KR.UTF-8", "kr"}, {"ja", "jp"}, {"ja_JP", "jp"}, {"en_US", "en"},
+        {"fr", "en"}, {"fr_FR.UTF-8", "en"}, {"", "en"}, {"kor", "en"}, {"zh-Hans", "en"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(AppDelegate::gameLanguageFor(c.first), c.second) << c.first;
 }
 
 }  // namespace
