@@ -226,14 +226,16 @@ def make_ingame():
     out(word_plate(380, 120, "YOU WIN!", (255, 245, 150), (255, 160, 0), 72, stroke=6), "ingame/win.png")
     out(word_plate(380, 120, "YOU LOSE", (210, 225, 255), (90, 110, 200), 68, stroke=6, stroke_color=(30, 30, 70)), "ingame/lose.png")
 
-    # time captions with the colon where the digits go
-    for name, text, colon_x, top, bottom in (("cleartime", "CLEAR TIME", 216, WHITE, (255, 220, 170)),
-                                             ("besttime", "BEST TIME", 205, (255, 245, 170), GOLD)):
-        c = Canvas(300, 44)
-        m = c.shape_mask("rrect", (2, 3, 298, 41), 19)
+    # time captions with the colon where the digits go; wide enough that the
+    # hundredths (up to 195 points right of the centre) sit on the plate
+    pad = 45
+    for name, text, colon_x, top, bottom in (("cleartime", "CLEAR TIME", 216 + pad, WHITE, (255, 220, 170)),
+                                             ("besttime", "BEST TIME", 205 + pad, (255, 245, 170), GOLD)):
+        c = Canvas(300 + 2 * pad, 44)
+        m = c.shape_mask("rrect", (2, 3, 298 + 2 * pad, 41), 19)
         c.fill(m, DARK_BROWN, 200)
         c.outline(m, 1.5, WHITE, 160)
-        c.gradient_text((80, 22), text, 21, top, bottom, stroke=2.5, max_width=140, shadow=False)
+        c.gradient_text((80 + pad, 22), text, 21, top, bottom, stroke=2.5, max_width=140, shadow=False)
         for dy in (-5, 5):
             c.fill(c.shape_mask("ellipse", (colon_x - 2.5, 22 + dy - 2.5, colon_x + 2.5, 22 + dy + 2.5)), WHITE)
         out(c, "ingame/%s.png" % name)
