@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 ensure_packages
+# Every C++ file follows .clang-format.
+scripts/check-format.sh
 # The optimised build that run.sh uses must compile too (the optimiser sees
 # warnings a debug build does not).
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

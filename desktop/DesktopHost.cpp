@@ -15,11 +15,14 @@
 namespace {
 
 bool isStringCode(int code) {
-    return code == JNIType::MULTI_ENEMY_NAME || code == JNIType::MY_COUNTRY || code == JNIType::MULTI_ENEMY_COUNTRY ||
-           code == JNIType::MULTI_INVITED || code == JNIType::VERSION_NAME;
+    return code == JNIType::MULTI_ENEMY_NAME || code == JNIType::MY_COUNTRY ||
+           code == JNIType::MULTI_ENEMY_COUNTRY || code == JNIType::MULTI_INVITED ||
+           code == JNIType::VERSION_NAME;
 }
 
-bool isAchievementUnlock(int code) { return (code >= 30 && code <= 50) || (code >= 102 && code <= 107); }
+bool isAchievementUnlock(int code) {
+    return (code >= 30 && code <= 50) || (code >= 102 && code <= 107);
+}
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
@@ -35,11 +38,20 @@ std::string escape(const std::string& s) {
     std::string out;
     for (char ch : s) {
         switch (ch) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += ch;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += ch;
         }
     }
     return out;
@@ -53,7 +65,8 @@ std::string cloudPath() {
 
 DesktopHost::DesktopHost() : DesktopHost(Options{}) {}
 
-DesktopHost::DesktopHost(Options options) : options_(std::move(options)), alive_(std::make_shared<bool>(true)) {
+DesktopHost::DesktopHost(Options options)
+    : options_(std::move(options)), alive_(std::make_shared<bool>(true)) {
     if (options_.country.empty()) options_.country = countryFromEnvironment();
     if (options_.versionName.empty()) options_.versionName = settings::kVersionName;
 }
@@ -64,7 +77,9 @@ DesktopHost::~DesktopHost() {
     setLogFile("");
 }
 
-void DesktopHost::install() { setHostBridge(this); }
+void DesktopHost::install() {
+    setHostBridge(this);
+}
 
 void DesktopHost::uninstall() {
     if (hostBridge() == this) setHostBridge(nullptr);
@@ -95,7 +110,8 @@ std::string DesktopHost::countryFromLocale(const char* locale) {
     size_t end = s.find_first_of(".@");
     if (end != std::string::npos) s.resize(end);
     size_t us = s.find('_');
-    if (us != std::string::npos && s.size() - us - 1 == 2 && std::isalpha(static_cast<unsigned char>(s[us + 1])) &&
+    if (us != std::string::npos && s.size() - us - 1 == 2 &&
+        std::isalpha(static_cast<unsigned char>(s[us + 1])) &&
         std::isalpha(static_cast<unsigned char>(s[us + 2]))) {
         std::string cc = s.substr(us + 1);
         for (char& ch : cc) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -144,7 +160,8 @@ void DesktopHost::deliver(const Message& m) {
             BridgeReceiver::java2cppString(m.code, m.text.c_str());
             break;
         case Message::Position:
-            writeLine("IN", m.code, std::to_string(m.a) + " " + std::to_string(m.b) + " " + std::to_string(m.c));
+            writeLine("IN", m.code,
+                      std::to_string(m.a) + " " + std::to_string(m.b) + " " + std::to_string(m.c));
             BridgeReceiver::java2cppReceivePosition(m.code, m.a, m.b, m.c);
             break;
     }
@@ -189,8 +206,12 @@ bool DesktopHost::injectLine(const std::string& line) {
     return inject(code, args);
 }
 
-void DesktopHost::enterBackground() { post({Message::Code, JNIType::APP_PAUSE}); }
-void DesktopHost::enterForeground() { post({Message::Code, JNIType::APP_RESUME}); }
+void DesktopHost::enterBackground() {
+    post({Message::Code, JNIType::APP_PAUSE});
+}
+void DesktopHost::enterForeground() {
+    post({Message::Code, JNIType::APP_RESUME});
+}
 
 // ---- cloud copy of the race record --------------------------------------
 
@@ -237,7 +258,8 @@ void DesktopHost::cpp2java(int code) {
         case JNIType::MULTI_INVITE:
         case JNIType::MULTI_INVITATIONS:
         case JNIType::MULTI_ACCEPT_INVITATION:
-            engine::log("desktop host: no race matching on the desktop (%s maze asked)", darkRace_ ? "dark" : "normal");
+            engine::log("desktop host: no race matching on the desktop (%s maze asked)",
+                        darkRace_ ? "dark" : "normal");
             post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
             break;
         case JNIType::MULTI_NORMAL_MAP:

@@ -49,7 +49,9 @@ namespace {
 
 std::atomic<bool> g_stopRequested{false};
 
-void onStopSignal(int) { g_stopRequested = true; }
+void onStopSignal(int) {
+    g_stopRequested = true;
+}
 
 bool isAssetsDir(const fs::path& p) {
     std::error_code ec;
@@ -99,8 +101,9 @@ public:
                     }
                     break;
                 case SDL_KEYDOWN:
-                    if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                          e.key.keysym.sym == SDLK_AC_BACK))
+                    if (!e.key.repeat &&
+                        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                         e.key.keysym.sym == SDLK_AC_BACK))
                         Director::getInstance()->keyBackClicked();
                     break;
                 case SDL_WINDOWEVENT:
@@ -292,7 +295,9 @@ int runDesktop(const RunnerOptions& o) {
     };
     hooks.back = [] { Director::getInstance()->keyBackClicked(); };
     hooks.shot = [&](const std::string& file) { return engine::saveScreenshot(*surface, file); };
-    hooks.dump = [](const std::string& file) { return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n"); };
+    hooks.dump = [](const std::string& file) {
+        return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
+    };
     hooks.background = [&] {
         if (input) return input->enterBackground();
         engine::log("runner: entering the background");
@@ -307,7 +312,8 @@ int runDesktop(const RunnerOptions& o) {
     };
     hooks.quit = [&] { quit = true; };
     hooks.host = [&](int code, const std::vector<std::string>& args) {
-        if (!host.inject(code, args)) engine::log("runner: host message %d does not take these arguments", code);
+        if (!host.inject(code, args))
+            engine::log("runner: host message %d does not take these arguments", code);
     };
     ScriptPlayer script(std::move(commands), std::move(hooks), o.fixedDt);
     const bool scripted = !o.scriptFile.empty();

@@ -8,21 +8,21 @@ namespace desktop {
 // Command line of the desktop runner.
 struct RunnerOptions {
     bool headless = false;
-    bool fixedDt = false;     // every frame advances exactly 1/60 s
-    bool stats = false;       // print frame time and draw calls
-    bool showcase = false;    // open the development scene of every node kind
+    bool fixedDt = false;   // every frame advances exactly 1/60 s
+    bool stats = false;     // print frame time and draw calls
+    bool showcase = false;  // open the development scene of every node kind
     bool help = false;
-    int width = 480;          // window (or pbuffer) size in pixels
+    int width = 480;  // window (or pbuffer) size in pixels
     int height = 800;
-    std::string dataDir;      // writable directory; empty = the default
-    std::string assetsDir;    // empty = the assets folder beside the build
-    std::string language;     // "kr", "jp", "en"; empty = from the locale
-    std::string country;      // country code the host reports; empty = from the locale
+    std::string dataDir;    // writable directory; empty = the default
+    std::string assetsDir;  // empty = the assets folder beside the build
+    std::string language;   // "kr", "jp", "en"; empty = from the locale
+    std::string country;    // country code the host reports; empty = from the locale
     std::string scriptFile;
-    std::string bridgeLog;    // file that receives every bridge message
-    std::string playMode;     // "stage" or "timeattack"; empty = normal start
-    int playLevel = 1;        // level of --play stage
-    std::string updateHost;   // overrides of the online endpoints
+    std::string bridgeLog;   // file that receives every bridge message
+    std::string playMode;    // "stage" or "timeattack"; empty = normal start
+    int playLevel = 1;       // level of --play stage
+    std::string updateHost;  // overrides of the online endpoints
     int updatePort = 0;
     std::string downloadHost;
     int downloadPort = 0;

@@ -17,10 +17,18 @@ struct Shape {
 const std::map<std::string, Shape>& shapes() {
     using K = ScriptCommand::Kind;
     static const std::map<std::string, Shape> table = {
-        {"wait", {K::Wait, 1}},        {"frames", {K::Frames, 1}},       {"tap", {K::Tap, 2}},
-        {"down", {K::Down, 2}},        {"move", {K::Move, 2}},           {"up", {K::Up, 2}},
-        {"drag", {K::Drag, 5}},        {"back", {K::Back, 0}},           {"shot", {K::Shot, -1}},
-        {"dump", {K::Dump, -1}},       {"background", {K::Background, 0}}, {"foreground", {K::Foreground, 0}},
+        {"wait", {K::Wait, 1}},
+        {"frames", {K::Frames, 1}},
+        {"tap", {K::Tap, 2}},
+        {"down", {K::Down, 2}},
+        {"move", {K::Move, 2}},
+        {"up", {K::Up, 2}},
+        {"drag", {K::Drag, 5}},
+        {"back", {K::Back, 0}},
+        {"shot", {K::Shot, -1}},
+        {"dump", {K::Dump, -1}},
+        {"background", {K::Background, 0}},
+        {"foreground", {K::Foreground, 0}},
         {"quit", {K::Quit, 0}},
     };
     return table;
@@ -83,7 +91,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             if ((cmd.kind == ScriptCommand::Kind::Wait || cmd.kind == ScriptCommand::Kind::Frames) &&
                 cmd.numbers[0] < 0)
                 return fail(w[0] + " cannot be negative");
-            if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0) return fail("drag time cannot be negative");
+            if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0)
+                return fail("drag time cannot be negative");
         }
         out.push_back(cmd);
     }

@@ -12,7 +12,22 @@ namespace desktop {
 //   background | foreground | quit | host CODE [ARGS...]
 // Blank lines and lines starting with '#' are skipped.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Shot, Dump, Background, Foreground, Quit, Host };
+    enum class Kind {
+        Wait,
+        Frames,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        Back,
+        Shot,
+        Dump,
+        Background,
+        Foreground,
+        Quit,
+        Host
+    };
     Kind kind = Kind::Quit;
     std::vector<float> numbers;     // the numeric arguments in order
     std::string file;               // shot / dump

@@ -8,7 +8,9 @@ namespace desktop {
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
-long framesFor(double seconds) { return std::lround(seconds / kFrame); }
+long framesFor(double seconds) {
+    return std::lround(seconds / kFrame);
+}
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, Hooks hooks, bool fixedStep)
@@ -49,9 +51,15 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
             hooks_.touch(TouchPhase::Down, {n[0], n[1]});
             hooks_.touch(TouchPhase::Up, {n[0], n[1]});
             break;
-        case K::Down: hooks_.touch(TouchPhase::Down, {n[0], n[1]}); break;
-        case K::Move: hooks_.touch(TouchPhase::Move, {n[0], n[1]}); break;
-        case K::Up: hooks_.touch(TouchPhase::Up, {n[0], n[1]}); break;
+        case K::Down:
+            hooks_.touch(TouchPhase::Down, {n[0], n[1]});
+            break;
+        case K::Move:
+            hooks_.touch(TouchPhase::Move, {n[0], n[1]});
+            break;
+        case K::Up:
+            hooks_.touch(TouchPhase::Up, {n[0], n[1]});
+            break;
         case K::Drag:
             dragFrom_ = {n[0], n[1]};
             dragTo_ = {n[2], n[3]};
@@ -59,7 +67,9 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
             dragStep_ = 0;
             hooks_.touch(TouchPhase::Down, dragFrom_);
             break;
-        case K::Back: hooks_.back(); break;
+        case K::Back:
+            hooks_.back();
+            break;
         case K::Shot:
             if (!hooks_.shot(c.file)) {
                 engine::log("script line %d: cannot write the shot %s", c.line, c.file.c_str());
@@ -72,13 +82,19 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
                 ++failures_;
             }
             break;
-        case K::Background: hooks_.background(); break;
-        case K::Foreground: hooks_.foreground(); break;
+        case K::Background:
+            hooks_.background();
+            break;
+        case K::Foreground:
+            hooks_.foreground();
+            break;
         case K::Quit:
             hooks_.quit();
             next_ = commands_.size();
             break;
-        case K::Host: hooks_.host(c.code, c.args); break;
+        case K::Host:
+            hooks_.host(c.code, c.args);
+            break;
     }
 }
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RepeatForever.h"
 #include "engine/core/Director.h"
-#include "engine/core/ProgressFromTo.h"
-#include "engine/core/RotateBy.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/MotionStreak.h"
+#include "engine/core/ProgressFromTo.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/RenderTexture.h"
+#include "engine/core/RepeatForever.h"
+#include "engine/core/RotateBy.h"
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
@@ -32,8 +32,8 @@ namespace {
 constexpr int kCell = 28;
 constexpr int kMazeX = 100, kMazeY = 36;  // bottom left of the maze
 constexpr int kWall = 4;
-constexpr float kStepTime = 0.18f;        // marker time per cell
-const Rect kPanel(20, 20, 440, 400);      // the dark panel over the maze
+constexpr float kStepTime = 0.18f;    // marker time per cell
+const Rect kPanel(20, 20, 440, 400);  // the dark panel over the maze
 const char* kFont = "Arial";
 
 // ---- pictures drawn in code -------------------------------------------------
@@ -51,7 +51,10 @@ std::string picture(const std::string& name, int w, int h, const Painter& paint)
         for (int x = 0; x < w; ++x) {
             Color4B c = paint((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
             uint8_t* p = &img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase");
     if (!savePngFile(path, img)) log("showcase: cannot write %s", path.c_str());
@@ -59,12 +62,15 @@ std::string picture(const std::string& name, int w, int h, const Painter& paint)
     return resource;
 }
 
-uint8_t byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t byte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 float roundedBoxCoverage(float x, float y, float w, float h, float radius) {
     // Distance outside a rounded rectangle of w x h pixels, antialiased over one pixel.
     float px = std::abs(x * w - w / 2) - (w / 2 - radius), py = std::abs(y * h - h / 2) - (h / 2 - radius);
-    float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
+    float outside =
+        std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
     return std::clamp(0.5f - outside, 0.0f, 1.0f);
 }
 
@@ -80,8 +86,9 @@ Pictures makePictures() {
     if (!listed) fu->addSearchPath(fu->getWritablePath());
 
     Pictures p;
-    p.white = fu->isFileExist("white.png") ? "white.png"
-                                           : picture("white.png", 1, 1, [](float, float) { return Color4B(255, 255, 255, 255); });
+    p.white = fu->isFileExist("white.png")
+                  ? "white.png"
+                  : picture("white.png", 1, 1, [](float, float) { return Color4B(255, 255, 255, 255); });
     p.mask = fu->isFileExist("mask.png") ? "mask.png" : picture("mask.png", 64, 64, [](float x, float y) {
         // Opaque in the middle, a smooth fall to transparent at the rim.
         float d = std::hypot(x - 0.5f, y - 0.5f) * 2;
@@ -89,7 +96,8 @@ Pictures makePictures() {
         return Color4B(255, 255, 255, byte(a * a * (3 - 2 * a)));
     });
     p.sky = picture("sky.png", 1, 64, [](float, float y) {
-        return Color4B(byte(0.06f + 0.06f * (1 - y)), byte(0.07f + 0.07f * (1 - y)), byte(0.12f + 0.12f * (1 - y)), 255);
+        return Color4B(byte(0.06f + 0.06f * (1 - y)), byte(0.07f + 0.07f * (1 - y)),
+                       byte(0.12f + 0.12f * (1 - y)), 255);
     });
     p.badge = picture("badge.png", 72, 72, [](float x, float y) {
         // A white star on a light disc; the tint colours it.
@@ -103,7 +111,8 @@ Pictures makePictures() {
         float outer = roundedBoxCoverage(x, y, 48, 48, 14);
         float inner = roundedBoxCoverage((x * 48 - 4) / 40, (y * 48 - 4) / 40, 40, 40, 10);
         float g = 0.25f + 0.5f * (1 - y);
-        return Color4B(byte(0.95f * inner + 0.2f * (1 - inner)), byte(0.85f * inner + 0.75f * (1 - inner) * g),
+        return Color4B(byte(0.95f * inner + 0.2f * (1 - inner)),
+                       byte(0.85f * inner + 0.75f * (1 - inner) * g),
                        byte(0.55f * inner + 0.95f * (1 - inner)), byte(outer * (inner > 0 ? 0.92f : 1.0f)));
     });
     p.bar = picture("bar.png", 300, 22, [](float x, float y) {
@@ -176,7 +185,8 @@ private:
         addLabel("tinted sprite", 16, 92, 506, Color3B(200, 200, 210));
 
         // A scale-9 frame stretched to 230 x 96 with a caption inside.
-        RefPtr<Scale9Sprite> frame = Scale9Sprite::create(pictures_.frame, Rect(0, 0, 48, 48), Rect(16, 16, 16, 16));
+        RefPtr<Scale9Sprite> frame =
+            Scale9Sprite::create(pictures_.frame, Rect(0, 0, 48, 48), Rect(16, 16, 16, 16));
         if (frame) {
             frame->setPreferredSize(Size(240, 100));
             frame->setPosition(320, 560);
@@ -233,7 +243,8 @@ private:
         maze_.searchRoot();
         for (int i = 0; i < maze_.route.count(); ++i) route_.push_back(maze_.route.get(i));
 
-        addRect(kPanel.getMidX(), kPanel.getMidY(), kPanel.size.width, kPanel.size.height, Color3B(250, 244, 226), 0);
+        addRect(kPanel.getMidX(), kPanel.getMidY(), kPanel.size.width, kPanel.size.height,
+                Color3B(250, 244, 226), 0);
         RefPtr<SpriteBatchNode> walls = SpriteBatchNode::create(pictures_.white, 600);
         const Color3B wallColour(40, 90, 160);
         for (int c = 0; c < maze_.getColumns(); ++c)
@@ -244,7 +255,8 @@ private:
                 if (cell->wallUp) addRect(cx, cy + kCell / 2, len, kWall, wallColour, 0, walls.get());
                 if (cell->wallDown) addRect(cx, cy - kCell / 2, len, kWall, wallColour, 0, walls.get());
                 if (cell->wallLeft) addRect(cx - kCell / 2, cy, kWall, len, wallColour, 0, walls.get());
-                if (cell->wallRight || cell->isFinish) addRect(cx + kCell / 2, cy, kWall, len, wallColour, 0, walls.get());
+                if (cell->wallRight || cell->isFinish)
+                    addRect(cx + kCell / 2, cy, kWall, len, wallColour, 0, walls.get());
             }
         addChild(walls.get(), 1);
 

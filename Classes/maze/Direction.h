@@ -13,16 +13,24 @@ enum : int {
 namespace maze {
 
 // Column and row steps of a direction code (0, 0 for DIR_NONE or an unknown code).
-inline int columnStep(int direction) { return direction == DIR_RIGHT ? 1 : direction == DIR_LEFT ? -1 : 0; }
-inline int rowStep(int direction) { return direction == DIR_UP ? 1 : direction == DIR_DOWN ? -1 : 0; }
+inline int columnStep(int direction) {
+    return direction == DIR_RIGHT ? 1 : direction == DIR_LEFT ? -1 : 0;
+}
+inline int rowStep(int direction) {
+    return direction == DIR_UP ? 1 : direction == DIR_DOWN ? -1 : 0;
+}
 
 // Marker rotation in clockwise degrees for a direction code (the marker faces up at 0).
 inline float markerRotation(int direction) {
     switch (direction) {
-        case DIR_LEFT: return 270.0f;
-        case DIR_DOWN: return 180.0f;
-        case DIR_RIGHT: return 90.0f;
-        default: return 0.0f;
+        case DIR_LEFT:
+            return 270.0f;
+        case DIR_DOWN:
+            return 180.0f;
+        case DIR_RIGHT:
+            return 90.0f;
+        default:
+            return 0.0f;
     }
 }
 

@@ -7,7 +7,8 @@
 #include "maze/TutorialWalk.h"
 
 int32_t LevelBuilder::seedFor(int64_t base, int n, int64_t attempt) {
-    const uint64_t sum = static_cast<uint64_t>(base) + static_cast<uint64_t>(n) + static_cast<uint64_t>(attempt);
+    const uint64_t sum =
+        static_cast<uint64_t>(base) + static_cast<uint64_t>(n) + static_cast<uint64_t>(attempt);
     // Wraps like the 32-bit sum it is.
     return static_cast<int32_t>(static_cast<uint32_t>(sum & 0xffffffffu));
 }

@@ -15,9 +15,9 @@ class MazeModel;
 class LevelBuilder {
 public:
     struct Options {
-        int count = 5;                // files to write
-        std::string folder;           // where they go ("" = working directory)
-        bool fixedSeed = false;       // seed from `seedBase` instead of the clock
+        int count = 5;           // files to write
+        std::string folder;      // where they go ("" = working directory)
+        bool fixedSeed = false;  // seed from `seedBase` instead of the clock
         int64_t seedBase = 0;
         bool requireWholeMaze = false;  // reject mazes that leave an untouched cell
         bool requireTutorialWalk = false;

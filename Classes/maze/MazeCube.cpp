@@ -45,20 +45,34 @@ void MazeCube::reset(int c, int r) {
 
 bool MazeCube::hasWall(int direction) const {
     switch (direction) {
-        case DIR_UP: return wallUp;
-        case DIR_DOWN: return wallDown;
-        case DIR_LEFT: return wallLeft;
-        case DIR_RIGHT: return wallRight;
-        default: return true;
+        case DIR_UP:
+            return wallUp;
+        case DIR_DOWN:
+            return wallDown;
+        case DIR_LEFT:
+            return wallLeft;
+        case DIR_RIGHT:
+            return wallRight;
+        default:
+            return true;
     }
 }
 
 void MazeCube::setWall(int direction, bool wall) {
     switch (direction) {
-        case DIR_UP: wallUp = wall; break;
-        case DIR_DOWN: wallDown = wall; break;
-        case DIR_LEFT: wallLeft = wall; break;
-        case DIR_RIGHT: wallRight = wall; break;
-        default: break;
+        case DIR_UP:
+            wallUp = wall;
+            break;
+        case DIR_DOWN:
+            wallDown = wall;
+            break;
+        case DIR_LEFT:
+            wallLeft = wall;
+            break;
+        case DIR_RIGHT:
+            wallRight = wall;
+            break;
+        default:
+            break;
     }
 }

@@ -8,7 +8,7 @@ struct MazeCell;
 // the renderer puts it at. A plain record; the grid owns it by value.
 class MazeCube {
 public:
-    bool visited = false;  // cleared on every (re)initialisation; nothing reads it
+    bool visited = false;   // cleared on every (re)initialisation; nothing reads it
     bool wallUp = true;     // towards row + 1
     bool wallDown = true;   // towards row - 1
     bool wallLeft = true;   // towards column - 1

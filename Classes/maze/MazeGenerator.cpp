@@ -46,13 +46,30 @@ void MazeModel::makeMaze() {
         if (way != GEN_STUCK) {
             MazeCube& from = cells[c][r];
             switch (way) {
-                case GEN_UP: from.wallUp = false; ++r; cells[c][r].wallDown = false; break;
-                case GEN_RIGHT: from.wallRight = false; ++c; cells[c][r].wallLeft = false; break;
-                case GEN_DOWN: from.wallDown = false; --r; cells[c][r].wallUp = false; break;
-                default: from.wallLeft = false; --c; cells[c][r].wallRight = false; break;
+                case GEN_UP:
+                    from.wallUp = false;
+                    ++r;
+                    cells[c][r].wallDown = false;
+                    break;
+                case GEN_RIGHT:
+                    from.wallRight = false;
+                    ++c;
+                    cells[c][r].wallLeft = false;
+                    break;
+                case GEN_DOWN:
+                    from.wallDown = false;
+                    --r;
+                    cells[c][r].wallUp = false;
+                    break;
+                default:
+                    from.wallLeft = false;
+                    --c;
+                    cells[c][r].wallRight = false;
+                    break;
             }
             // Every carve enters an untouched cell, so at most cells - 1 entries.
-            if (writeIndex < kMaxCells) carved[writeIndex++] = Carved{static_cast<int16_t>(c), static_cast<int16_t>(r)};
+            if (writeIndex < kMaxCells)
+                carved[writeIndex++] = Carved{static_cast<int16_t>(c), static_cast<int16_t>(r)};
             continue;
         }
         if (readIndex >= writeIndex) break;

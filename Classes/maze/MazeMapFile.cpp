@@ -22,9 +22,13 @@ std::string formatNumbered(const char* format, int number) {
 
 }  // namespace
 
-std::string MazeModel::levelResourceName(int level) { return formatNumbered("leveldata/level%03d.dat", level); }
+std::string MazeModel::levelResourceName(int level) {
+    return formatNumbered("leveldata/level%03d.dat", level);
+}
 
-std::string MazeModel::levelFileName(int number) { return formatNumbered("level%03d.dat", number); }
+std::string MazeModel::levelFileName(int number) {
+    return formatNumbered("level%03d.dat", number);
+}
 
 bool MazeModel::readMapfile(int level) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -60,7 +64,8 @@ std::vector<uint8_t> MazeModel::encodeMap() {
 
 int MazeModel::writeMapfile(const std::string& folder) {
     std::error_code ec;
-    std::filesystem::path dir = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    std::filesystem::path dir =
+        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
     if (ec) return 0;
     dir = std::filesystem::absolute(dir, ec);
     if (ec) return 0;

@@ -7,8 +7,8 @@
 
 namespace {
 
-MazePoint findFlagged(const MazeCube (&cells)[MazeModel::kMaxColumns][MazeModel::kMaxRows], int columns, int rows,
-                      bool MazeCube::*flag) {
+MazePoint findFlagged(const MazeCube (&cells)[MazeModel::kMaxColumns][MazeModel::kMaxRows], int columns,
+                      int rows, bool MazeCube::*flag) {
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             if (cells[c][r].*flag) return MazePoint{static_cast<float>(c), static_cast<float>(r)};
@@ -19,9 +19,13 @@ MazePoint findFlagged(const MazeCube (&cells)[MazeModel::kMaxColumns][MazeModel:
 
 }  // namespace
 
-MazePoint MazeModel::findStart() const { return findFlagged(cells, columns, rows, &MazeCube::isStart); }
+MazePoint MazeModel::findStart() const {
+    return findFlagged(cells, columns, rows, &MazeCube::isStart);
+}
 
-MazePoint MazeModel::findFinish() const { return findFlagged(cells, columns, rows, &MazeCube::isFinish); }
+MazePoint MazeModel::findFinish() const {
+    return findFlagged(cells, columns, rows, &MazeCube::isFinish);
+}
 
 void MazeModel::searchRoot() {
     // The first start cell of each column is noted, so with several start cells
@@ -115,11 +119,24 @@ bool MazeModel::stepRun(int& c, int& r, int direction, int& next, bool& deadEnd)
     // three are walled.
     int straight = direction, first = DIR_NONE, second = DIR_NONE;
     switch (direction) {
-        case DIR_UP: first = DIR_RIGHT; second = DIR_LEFT; break;
-        case DIR_LEFT: first = DIR_UP; second = DIR_DOWN; break;
-        case DIR_DOWN: first = DIR_RIGHT; second = DIR_LEFT; break;
-        case DIR_RIGHT: first = DIR_UP; second = DIR_DOWN; break;
-        default: return false;
+        case DIR_UP:
+            first = DIR_RIGHT;
+            second = DIR_LEFT;
+            break;
+        case DIR_LEFT:
+            first = DIR_UP;
+            second = DIR_DOWN;
+            break;
+        case DIR_DOWN:
+            first = DIR_RIGHT;
+            second = DIR_LEFT;
+            break;
+        case DIR_RIGHT:
+            first = DIR_UP;
+            second = DIR_DOWN;
+            break;
+        default:
+            return false;
     }
     deadEnd = false;
     next = direction;

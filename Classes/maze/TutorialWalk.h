@@ -10,7 +10,7 @@ namespace maze {
 // maze of level 1 must take the marker from the start gate to the finish gate
 // with exactly these corridor runs.
 constexpr int kTutorialStepCount = 7;
-constexpr int kTutorialDirections[kTutorialStepCount] = {DIR_DOWN, DIR_DOWN, DIR_DOWN, DIR_RIGHT,
+constexpr int kTutorialDirections[kTutorialStepCount] = {DIR_DOWN, DIR_DOWN,  DIR_DOWN, DIR_RIGHT,
                                                          DIR_DOWN, DIR_RIGHT, DIR_UP};
 
 // Plays the tutorial's runs from the start gate: true when each run is possible

@@ -15,7 +15,9 @@ int sextet(unsigned char c) {
 
 }  // namespace
 
-bool is_base64(unsigned char c) { return sextet(c) >= 0; }
+bool is_base64(unsigned char c) {
+    return sextet(c) >= 0;
+}
 
 std::string base64_encode(const unsigned char* bytes, size_t count) {
     std::string out;

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr size_t constLength(const char* s) { return *s ? 1 + constLength(s + 1) : 0; }
+constexpr size_t constLength(const char* s) {
+    return *s ? 1 + constLength(s + 1) : 0;
+}
 static_assert(constLength(settings::kSeedKey) == CRecInfo::kKeySize,
               "the payload key setting must be 16 characters");
 
@@ -39,7 +41,9 @@ bool parseJson(const char* text, size_t length, Json::Value& out) {
     }
 }
 
-bool parseJson(const std::string& text, Json::Value& out) { return parseJson(text.data(), text.size(), out); }
+bool parseJson(const std::string& text, Json::Value& out) {
+    return parseJson(text.data(), text.size(), out);
+}
 
 // Member `key` of an object, or null when `v` is no object or lacks it (the
 // library's accessors throw on values that are not objects).
@@ -75,8 +79,8 @@ void copyField(char (&field)[N], const std::string& text) {
 bool isHostName(const std::string& host) {
     if (host.empty() || host.size() > 253) return false;
     for (const char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -137,7 +141,9 @@ bool CRecInfo::setServiceAddress(const std::string& host, int port) {
     return true;
 }
 
-void CRecInfo::resetServiceAddress() { serviceAddress() = ServiceAddress(); }
+void CRecInfo::resetServiceAddress() {
+    serviceAddress() = ServiceAddress();
+}
 
 // --- The check ---------------------------------------------------------------
 
@@ -287,8 +293,8 @@ int CRecInfo::decideUpdatePopup() {
     return 0;
 }
 
-int CRecInfo::SEED_CBC_PKCS5_ENCRYPT(const char* key, const char* iv, const char* src, int len,
-                                     char* dst, int dstSize) {
+int CRecInfo::SEED_CBC_PKCS5_ENCRYPT(const char* key, const char* iv, const char* src, int len, char* dst,
+                                     int dstSize) {
     if (!key || !iv || !dst || len < 0 || (len > 0 && !src)) return -1;
     const int pad = kBlockSize - len % kBlockSize;
     if (len > kEncryptWorkSize - pad) return -1;
@@ -313,8 +319,8 @@ int CRecInfo::SEED_CBC_PKCS5_ENCRYPT(const char* key, const char* iv, const char
     return total;
 }
 
-int CRecInfo::SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char* src, int len,
-                                     char* dst, int dstSize) {
+int CRecInfo::SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char* src, int len, char* dst,
+                                     int dstSize) {
     if (!key || !iv || !src || !dst) return -1;
     if (len <= 0 || len % kBlockSize != 0 || len > kDecryptWorkSize || len > dstSize) return -1;
 
@@ -350,8 +356,8 @@ std::string CRecInfo::makeJsonData(const Json::Value& document) {
     if (text.size() >= size_t(kJsonBufferSize)) return std::string();
 
     char cipher[kJsonBufferSize] = {};
-    const int n = SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, kZeroIv, text.data(), int(text.size()),
-                                         cipher, kJsonBufferSize);
+    const int n = SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, kZeroIv, text.data(), int(text.size()), cipher,
+                                         kJsonBufferSize);
     if (n < 0) return std::string();
     return base64_encode(reinterpret_cast<const unsigned char*>(cipher), size_t(n));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <type_traits>
-
-#include <json/json.h>
 
 namespace engine {
 struct HttpResponse;
@@ -14,10 +14,10 @@ struct HttpResponse;
 // What the update service reported, as published to the screens (556 bytes,
 // copied whole). Texts are zero-terminated and cut to 47 bytes.
 struct _UpdateInfo {
-    int32_t version;        // version number of a required update; 0 = none
-    char aid[48];           // store package of the required update
-    int32_t subversion;     // version number of an offered update; 0 = none
-    char subaid[48];        // store package of the offered update
+    int32_t version;     // version number of a required update; 0 = none
+    char aid[48];        // store package of the required update
+    int32_t subversion;  // version number of an offered update; 0 = none
+    char subaid[48];     // store package of the offered update
     // Room the record has always carried; nothing fills it and it stays zero.
     int32_t count;
     char imageLink[4][64];
@@ -52,11 +52,11 @@ public:
     // answer still in flight for the deleted instance is dropped.
     static void CloseInstance();
 
-    static constexpr int kStoredSize = 4096;                   // "devadozRec.dat" is exactly this long
-    static constexpr int kMaxGameVarLength = 4094;             // longest accepted "game_var" text
+    static constexpr int kStoredSize = 4096;        // "devadozRec.dat" is exactly this long
+    static constexpr int kMaxGameVarLength = 4094;  // longest accepted "game_var" text
     static constexpr const char* kStoredFileName = "devadozRec.dat";
     static constexpr const char* kRequestTag = "devadozRec.dat";
-    static constexpr int kGameVersion = 20;                    // this build's own version number
+    static constexpr int kGameVersion = 20;                     // this build's own version number
     static constexpr const char* kLaunchPhone = "00000000000";  // phone text the launch sends
 
     // The service endpoint: "http://HOST:PORT" followed by the path setting.
@@ -126,8 +126,8 @@ public:
     // `dst`, which holds `dstSize` bytes, and returns its length (a multiple of
     // 16). Returns -1, writing nothing, when the input does not fit the work
     // area together with its padding, or the ciphertext does not fit `dst`.
-    static int SEED_CBC_PKCS5_ENCRYPT(const char* key, const char* iv, const char* src, int len,
-                                      char* dst, int dstSize = kEncryptWorkSize);
+    static int SEED_CBC_PKCS5_ENCRYPT(const char* key, const char* iv, const char* src, int len, char* dst,
+                                      int dstSize = kEncryptWorkSize);
 
     // Decrypts `len` bytes of CBC ciphertext; writes every decrypted block,
     // padding included, to `dst` (room for `dstSize` bytes) and returns the
@@ -135,8 +135,8 @@ public:
     // undecodable: no input, a length that is not a whole number of blocks or
     // does not fit the work area or `dst`, or a padding that is not 1 to 16
     // bytes all equal to their count.
-    static int SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char* src, int len,
-                                      char* dst, int dstSize = kDecryptWorkSize);
+    static int SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char* src, int len, char* dst,
+                                      int dstSize = kDecryptWorkSize);
 
     // Request body for a document: its styled JSON text, encrypted, base64.
     // Empty when the text does not fit the 4096-byte buffer with its padding.
@@ -159,7 +159,7 @@ private:
     std::string m_writablePath;
     std::string m_filePath;
     _UpdateInfo m_pending;
-    _UpdateInfo m_published;     // guarded by m_mutex
+    _UpdateInfo m_published;  // guarded by m_mutex
     std::mutex m_mutex;
-    uint64_t m_serial;           // tells answers for this instance from those for a closed one
+    uint64_t m_serial;  // tells answers for this instance from those for a closed one
 };

@@ -54,14 +54,14 @@ std::string g_host = settings::kDownloadHost;
 int g_port = settings::kDownloadPort;
 int g_timeoutMs = 5000;
 
-std::mutex g_threadLock;                   // guards g_thread
-std::thread* g_thread = nullptr;           // never destroyed: a refresh may outlive static destruction
+std::mutex g_threadLock;          // guards g_thread
+std::thread* g_thread = nullptr;  // never destroyed: a refresh may outlive static destruction
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stop{false};
-std::mutex g_socketLock;                   // guards g_socket against close/shutdown races
+std::mutex g_socketLock;  // guards g_socket against close/shutdown races
 int g_socket = -1;
 
-constexpr int kLineLimit = 128;        // a line is read with this limit: at most 127 characters
+constexpr int kLineLimit = 128;  // a line is read with this limit: at most 127 characters
 constexpr int kRecvBufferSize = 10240;
 constexpr size_t kMaxRequestPath = 59;
 constexpr size_t kMaxIconName = 15;
@@ -145,7 +145,9 @@ private:
     FILE* f_;
 };
 
-bool isShortLine(const std::string& line) { return line.size() < 4; }
+bool isShortLine(const std::string& line) {
+    return line.size() < 4;
+}
 
 bool isOwnPackageLine(const std::string& line, const char* gameCode) {
     return gameCode[0] != '\0' && line.find(gameCode) != std::string::npos;
@@ -202,7 +204,7 @@ bool parseEntry(const std::string& line, int type, Entry& out) {
 // A parsed list file.
 struct ListFile {
     bool opened = false;
-    char version[9] = {};        // first 8 bytes of the header line
+    char version[9] = {};            // first 8 bytes of the header line
     std::vector<std::string> lines;  // entry lines up to the stopping line, own-package lines left out
 };
 
@@ -233,8 +235,8 @@ int getLineCount(const std::string& path, char versionOut[9], const char* gameCo
 
 // Parses the list file into records placed in a random order. Fails when an
 // entry is malformed or its icon is not in `writeDir`.
-bool insertInfoData(const std::string& path, const std::string& writeDir, int type,
-                    const char* gameCode, Random48& rng, std::vector<_DLInfo>& out) {
+bool insertInfoData(const std::string& path, const std::string& writeDir, int type, const char* gameCode,
+                    Random48& rng, std::vector<_DLInfo>& out) {
     const ListFile list = readListFile(path, gameCode);
     if (!list.opened) return false;
     const int count = int(list.lines.size());
@@ -284,7 +286,8 @@ bool writeToday(const std::string& timeFile, const char* today) {
 // Wire protocol: 32-bit big-endian length, then that many bytes.
 
 int32_t _makeint(const unsigned char b[4]) {
-    const uint32_t v = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+    const uint32_t v =
+        (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
     return static_cast<int32_t>(v);
 }
 
@@ -406,8 +409,8 @@ int connectToServer(const std::string& host, int port, int timeoutMs) {
 
 struct RefreshJob {
     int type = 4;
-    std::string folder;     // "/board/" or "/gamble/"
-    std::string listName;   // list file name on the server
+    std::string folder;    // "/board/" or "/gamble/"
+    std::string listName;  // list file name on the server
     std::string gameCode;
     std::string writeDir, infoFile, infoTmpFile, timeFile;
     std::string today;
@@ -500,13 +503,20 @@ void joinThreadLocked() {
 
 const char* listFileName(int type, int region) {
     switch (type) {
-        case 1: return "info_skdl.dat";
-        case 2: return "info_kt.dat";
-        case 3: return "info_lg.dat";
-        case 4: return region == 1 ? "info_gookr.dat" : "info_gooen.dat";
-        case 5: return "info_ss.dat";
-        case 6: return region == 1 ? "info_ioskr.dat" : region == 2 ? "info_iosjp.dat" : "info_iosen.dat";
-        default: return "";
+        case 1:
+            return "info_skdl.dat";
+        case 2:
+            return "info_kt.dat";
+        case 3:
+            return "info_lg.dat";
+        case 4:
+            return region == 1 ? "info_gookr.dat" : "info_gooen.dat";
+        case 5:
+            return "info_ss.dat";
+        case 6:
+            return region == 1 ? "info_ioskr.dat" : region == 2 ? "info_iosjp.dat" : "info_iosen.dat";
+        default:
+            return "";
     }
 }
 
@@ -629,7 +639,9 @@ void More_SetDLTimeout(int milliseconds) {
     g_timeoutMs = milliseconds > 0 ? milliseconds : 5000;
 }
 
-bool More_IsRefreshing() { return g_running.load(); }
+bool More_IsRefreshing() {
+    return g_running.load();
+}
 
 void More_WaitDLSvr() {
     std::lock_guard<std::mutex> threadLock(g_threadLock);

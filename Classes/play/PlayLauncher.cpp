@@ -1,12 +1,13 @@
 #include "play/PlayLauncher.h"
 
-
 #include "engine/core/Director.h"
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "shell/GameFlow.h"
 
-bool openPlay(GameMode::Type mode, int level) { return preparePlay(mode, level) && showNewPlayScene(); }
+bool openPlay(GameMode::Type mode, int level) {
+    return preparePlay(mode, level) && showNewPlayScene();
+}
 
 bool preparePlay(GameMode::Type mode, int level) {
     GameManager* gm = GameManager::Instance();

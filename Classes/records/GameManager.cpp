@@ -38,8 +38,9 @@ static_assert(kDarkModeLevels[0] == 12 && kDarkModeLevels[20] == 102 && kDarkMod
 const int32_t DARK_MODE_LEVEL[kDarkStageCount] = {
 #define L(i) kDarkModeLevels[i]
 #define L10(i) L(i), L(i + 1), L(i + 2), L(i + 3), L(i + 4), L(i + 5), L(i + 6), L(i + 7), L(i + 8), L(i + 9)
-#define L100(i) L10(i), L10(i + 10), L10(i + 20), L10(i + 30), L10(i + 40), L10(i + 50), L10(i + 60), \
-                L10(i + 70), L10(i + 80), L10(i + 90)
+#define L100(i)                                                                                        \
+    L10(i), L10(i + 10), L10(i + 20), L10(i + 30), L10(i + 40), L10(i + 50), L10(i + 60), L10(i + 70), \
+        L10(i + 80), L10(i + 90)
     L100(0), L100(100), L100(200), L100(300), L100(400), L100(500),
 #undef L100
 #undef L10
@@ -51,7 +52,9 @@ GameManager* GameManager::Instance() {
     return instance;
 }
 
-GameManager::GameManager() { resetToInitialValues(); }
+GameManager::GameManager() {
+    resetToInitialValues();
+}
 
 void GameManager::resetToInitialValues() {
     currentLevel = 1;
@@ -122,7 +125,8 @@ void GameManager::setClearGrade(int grade) {
     switch (gameMode) {
         case GameMode::STAGE:
             // grade + 1 in unsigned arithmetic: -1 (a lost stage) gives 0.
-            PlayerInfo::Instance()->setClearGrade(currentLevel, static_cast<unsigned char>(static_cast<unsigned>(grade) + 1u));
+            PlayerInfo::Instance()->setClearGrade(
+                currentLevel, static_cast<unsigned char>(static_cast<unsigned>(grade) + 1u));
             break;
         case GameMode::DARK:
             PlayerInfo::Instance()->setDarkModePoint(currentLevelDarkMode, grade);
@@ -165,8 +169,12 @@ void GameManager::pause_app() {
     pause = true;
 }
 
-void GameManager::setEnemyName(const char* text) { cutTextInto(enemyName, text); }
-void GameManager::setEnemyCountry(const char* text) { cutTextInto(enemyCountry, text); }
+void GameManager::setEnemyName(const char* text) {
+    cutTextInto(enemyName, text);
+}
+void GameManager::setEnemyCountry(const char* text) {
+    cutTextInto(enemyCountry, text);
+}
 
 void GameManager::enemyWin() {
     if (enemyWinCount < INT_MAX) ++enemyWinCount;
@@ -206,9 +214,15 @@ void GameManager::increaseLatenctTime() {
     if (latencyTime < INT_MAX) ++latencyTime;
 }
 
-void GameManager::setLanguage(const char* text) { cutTextInto(language, text); }
-void GameManager::setMyCountry(const char* text) { cutTextInto(myCountry, text); }
-void GameManager::setVersionName(const char* text) { cutTextInto(versionName, text); }
+void GameManager::setLanguage(const char* text) {
+    cutTextInto(language, text);
+}
+void GameManager::setMyCountry(const char* text) {
+    cutTextInto(myCountry, text);
+}
+void GameManager::setVersionName(const char* text) {
+    cutTextInto(versionName, text);
+}
 
 void GameManager::setUpdateStrong(const char* package) {
     updateStrong = true;

@@ -21,19 +21,39 @@ struct Achievement {
 // Index, store key of the `achieved` flag (the `completed` flag adds
 // "_complete") and bridge code of each achievement.
 const Achievement kAchievements[PlayerInfo::kAchievementCount] = {
-    {"achi_1stage", 30},        {"achi_3stage", 31},         {"achi_5stage", 32},
-    {"achi_10stage", 33},       {"achi_30stage", 34},        {"achi_50stage", 35},
-    {"achi_100stage", 36},      {"achi_300stage", 37},       {"achi_500stage", 38},
-    {"achi_1000stage", 39},     {"achi_10star", 40},         {"achi_100star", 41},
-    {"achi_300star", 42},       {"achi_500star", 43},        {"achi_1000star", 44},
-    {"achi_2000star", 45},      {"achi_3000star", 46},       {"achi_1win", 47},
-    {"achi_3win", 48},          {"achi_10win", 49},          {"achi_100win", 50},
-    {"achi_1000win", 51},       {"achi_dark_2stage", 102},   {"achi_dark_100stage", 103},
-    {"achi_dark_300stage", 104}, {"achi_dark_perfect1", 105}, {"achi_dark_perfect100", 106},
+    {"achi_1stage", 30},
+    {"achi_3stage", 31},
+    {"achi_5stage", 32},
+    {"achi_10stage", 33},
+    {"achi_30stage", 34},
+    {"achi_50stage", 35},
+    {"achi_100stage", 36},
+    {"achi_300stage", 37},
+    {"achi_500stage", 38},
+    {"achi_1000stage", 39},
+    {"achi_10star", 40},
+    {"achi_100star", 41},
+    {"achi_300star", 42},
+    {"achi_500star", 43},
+    {"achi_1000star", 44},
+    {"achi_2000star", 45},
+    {"achi_3000star", 46},
+    {"achi_1win", 47},
+    {"achi_3win", 48},
+    {"achi_10win", 49},
+    {"achi_100win", 50},
+    {"achi_1000win", 51},
+    {"achi_dark_2stage", 102},
+    {"achi_dark_100stage", 103},
+    {"achi_dark_300stage", 104},
+    {"achi_dark_perfect1", 105},
+    {"achi_dark_perfect100", 106},
     {"achi_dark_perfect300", 107},
 };
 
-std::string completeKey(int index) { return std::string(kAchievements[index].key) + "_complete"; }
+std::string completeKey(int index) {
+    return std::string(kAchievements[index].key) + "_complete";
+}
 
 // Byte of "leveldata.dat" that holds the grade of a stage: the stage number
 // itself, except stage 1000, which takes byte 0 (no stage owns it). -1 for a
@@ -44,7 +64,9 @@ int gradeIndex(int stage) {
     return -1;
 }
 
-bool validDarkStage(int stage) { return stage >= 1 && stage <= kDarkStageCount; }
+bool validDarkStage(int stage) {
+    return stage >= 1 && stage <= kDarkStageCount;
+}
 
 int saturate(long long v) {
     if (v > INT_MAX) return INT_MAX;
@@ -65,7 +87,9 @@ PlayerInfo* PlayerInfo::Instance() {
     return instance;
 }
 
-PlayerInfo::PlayerInfo() { resetToInitialValues(); }
+PlayerInfo::PlayerInfo() {
+    resetToInitialValues();
+}
 
 void PlayerInfo::resetToInitialValues() {
     sound = true;
@@ -98,12 +122,16 @@ int PlayerInfo::achievementCode(int index) {
     return index >= 0 && index < kAchievementCount ? kAchievements[index].code : -1;
 }
 
-bool PlayerInfo::isAchieved(int index) const { return index >= 0 && index < kAchievementCount && achieved[index]; }
+bool PlayerInfo::isAchieved(int index) const {
+    return index >= 0 && index < kAchievementCount && achieved[index];
+}
 bool PlayerInfo::isCompleted(int index) const {
     return index >= 0 && index < kAchievementCount && completed[index];
 }
 
-std::string PlayerInfo::pathOf(const char* file) { return engine::FileUtils::getInstance()->getWritablePath() + file; }
+std::string PlayerInfo::pathOf(const char* file) {
+    return engine::FileUtils::getInstance()->getWritablePath() + file;
+}
 
 // ---- storage -------------------------------------------------------------
 
@@ -153,7 +181,9 @@ void PlayerInfo::loadLevelData() {
     if (n > 0) std::memcpy(clearGrade, data.data(), n);
 }
 
-void PlayerInfo::saveLevelData() { engine::writeFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade); }
+void PlayerInfo::saveLevelData() {
+    engine::writeFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade);
+}
 
 void PlayerInfo::loadDarkmodeData() {
     std::vector<uint8_t> data;
@@ -292,7 +322,8 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
         save();
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
+                                                bestTimeMillis(bestTimeAttackTime));
 }
 
 // ---- races ---------------------------------------------------------------
@@ -300,7 +331,8 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
 void PlayerInfo::win() {
     if (winCount < INT_MAX) ++winCount;
     GameManager::Instance()->enemyLose();
-    if (!completed[kWinCountAchievement]) JNIManager::Instance()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
+    if (!completed[kWinCountAchievement])
+        JNIManager::Instance()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
     raise(17, winCount > 0);
     raise(18, winCount > 2);
     raise(19, winCount > 9);
@@ -384,7 +416,8 @@ void PlayerInfo::sendAllAchievement() {
             JNIManager::Instance()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
+        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
+                                                bestTimeMillis(bestTimeAttackTime));
 }
 
 void PlayerInfo::achievementComplete(int code) {

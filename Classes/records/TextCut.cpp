@@ -4,7 +4,9 @@
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the sequence a lead byte starts, or 0 for a byte that leads nothing.
 size_t sequenceLength(unsigned char c) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "GameSettings.h"
-
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
@@ -35,9 +34,13 @@ bool AppDelegate::rendererInit(int width, int height) {
     return engine::initRenderer(width, height, [] { return new AppDelegate(); });
 }
 
-void AppDelegate::setFirstScene(SceneFactory factory) { firstScene() = std::move(factory); }
+void AppDelegate::setFirstScene(SceneFactory factory) {
+    firstScene() = std::move(factory);
+}
 
-void AppDelegate::setDeviceLanguage(const std::string& language) { deviceLanguage() = language; }
+void AppDelegate::setDeviceLanguage(const std::string& language) {
+    deviceLanguage() = language;
+}
 
 const char* AppDelegate::gameLanguageFor(const std::string& deviceLanguage) {
     const std::string code = deviceLanguage.substr(0, deviceLanguage.find_first_of("_-.@"));

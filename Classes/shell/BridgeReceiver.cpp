@@ -9,7 +9,9 @@
 namespace BridgeReceiver {
 namespace {
 
-bool isAchievementCode(int code) { return (code >= 30 && code <= 51) || (code >= 102 && code <= 107); }
+bool isAchievementCode(int code) {
+    return (code >= 30 && code <= 51) || (code >= 102 && code <= 107);
+}
 
 }  // namespace
 
@@ -139,8 +141,14 @@ void java2cppReceivePosition(int code, int x, int y, int direction) {
     engine::log("JNI MANAGER RECEIVE");
 }
 
-int java2cppGetMapLevel() { return GameManager::Instance()->getCurrentLevel(); }
-int java2cppGetWinCount() { return PlayerInfo::Instance()->getWinCount(); }
-int java2cppGetLoseCount() { return PlayerInfo::Instance()->getLoseCount(); }
+int java2cppGetMapLevel() {
+    return GameManager::Instance()->getCurrentLevel();
+}
+int java2cppGetWinCount() {
+    return PlayerInfo::Instance()->getWinCount();
+}
+int java2cppGetLoseCount() {
+    return PlayerInfo::Instance()->getLoseCount();
+}
 
 }  // namespace BridgeReceiver

@@ -8,8 +8,12 @@ namespace {
 HostBridge* g_host = nullptr;
 }  // namespace
 
-void setHostBridge(HostBridge* host) { g_host = host; }
-HostBridge* hostBridge() { return g_host; }
+void setHostBridge(HostBridge* host) {
+    g_host = host;
+}
+HostBridge* hostBridge() {
+    return g_host;
+}
 
 JNIManager* JNIManager::Instance() {
     static JNIManager* instance = new JNIManager();

@@ -4,32 +4,32 @@
 // serves both directions; the comment says which way each code travels.
 struct JNIType {
     enum Type {
-        GPLUS_LOGIN = 0,               // out
-        GPLUS_LOGOUT = 1,              // out, in
-        GPLUS_LOGIN_SUCCESS = 2,       // in
-        GPLUS_LOGIN_FAIL = 3,          // in
-        GPLUS_ACHIEVEMENTS = 4,        // out
-        GPLUS_LEADERBOARDS = 5,        // out
-        MULTI_QUICK_START = 6,         // out
-        MULTI_INVITE = 7,              // out
-        MULTI_INVITATIONS = 8,         // out
-        MULTI_START_GAME = 9,          // in (code, or integer with the level)
-        MULTI_LEAVE_ROOM = 10,         // out
-        MULTI_SEND_POSITION = 11,      // out (position)
-        MULTI_RECEIVE_POSITION = 12,   // in (position)
-        MULTI_ENEMY_LEFT = 13,         // in
-        MULTI_FINISH_GAME = 14,        // in
-        MULTI_SEND_FINISH = 15,        // out
-        APP_PAUSE = 16,                // in
-        APP_RESUME = 17,               // in
-        MULTI_START_AT_FINISH = 19,    // in
-        MULTI_START_AT_START = 20,     // in
-        MULTI_REMATCH = 22,            // out
-        MULTI_GIVE_UP = 23,            // out
-        MULTI_WIN = 24,                // in
-        MULTI_ENEMY_WIN_COUNT = 27,    // in (integer)
-        MULTI_ENEMY_LOSE_COUNT = 28,   // in (integer)
-        MULTI_ENEMY_NAME = 29,         // in (string)
+        GPLUS_LOGIN = 0,              // out
+        GPLUS_LOGOUT = 1,             // out, in
+        GPLUS_LOGIN_SUCCESS = 2,      // in
+        GPLUS_LOGIN_FAIL = 3,         // in
+        GPLUS_ACHIEVEMENTS = 4,       // out
+        GPLUS_LEADERBOARDS = 5,       // out
+        MULTI_QUICK_START = 6,        // out
+        MULTI_INVITE = 7,             // out
+        MULTI_INVITATIONS = 8,        // out
+        MULTI_START_GAME = 9,         // in (code, or integer with the level)
+        MULTI_LEAVE_ROOM = 10,        // out
+        MULTI_SEND_POSITION = 11,     // out (position)
+        MULTI_RECEIVE_POSITION = 12,  // in (position)
+        MULTI_ENEMY_LEFT = 13,        // in
+        MULTI_FINISH_GAME = 14,       // in
+        MULTI_SEND_FINISH = 15,       // out
+        APP_PAUSE = 16,               // in
+        APP_RESUME = 17,              // in
+        MULTI_START_AT_FINISH = 19,   // in
+        MULTI_START_AT_START = 20,    // in
+        MULTI_REMATCH = 22,           // out
+        MULTI_GIVE_UP = 23,           // out
+        MULTI_WIN = 24,               // in
+        MULTI_ENEMY_WIN_COUNT = 27,   // in (integer)
+        MULTI_ENEMY_LOSE_COUNT = 28,  // in (integer)
+        MULTI_ENEMY_NAME = 29,        // in (string)
 
         // Achievements: out when reached, in when the host confirmed them.
         ACHI_1STAGE = 30,
@@ -53,7 +53,7 @@ struct JNIType {
         ACHI_3WIN = 48,
         ACHI_10WIN = 49,
         ACHI_100WIN = 50,
-        ACHI_1000WIN = 51,             // out as an integer: the running win count
+        ACHI_1000WIN = 51,  // out as an integer: the running win count
 
         FACEBOOK_LOGIN = 53,           // out
         FACEBOOK_LOGOUT = 54,          // out
@@ -92,9 +92,9 @@ struct JNIType {
         ACHI_DARK_PERFECT100 = 106,
         ACHI_DARK_PERFECT300 = 107,
 
-        LEADERBOARD_DARK_MODE = 108,   // out (integer: total dark-mode points)
-        FACEBOOK_PAGE = 109,           // out
-        MULTI_NORMAL_MAP = 110,        // out
-        MULTI_DARK_MAP = 111,          // out, in
+        LEADERBOARD_DARK_MODE = 108,  // out (integer: total dark-mode points)
+        FACEBOOK_PAGE = 109,          // out
+        MULTI_NORMAL_MAP = 110,       // out
+        MULTI_DARK_MAP = 111,         // out, in
     };
 };

@@ -153,7 +153,9 @@ void setJavaVM(JavaVM_* vm) {
     env->DeleteLocalRef(cls);
 }
 
-bool hasJavaVM() { return g_vm.load() != nullptr; }
+bool hasJavaVM() {
+    return g_vm.load() != nullptr;
+}
 
 void callCode(int code) {
     JNIEnv* env = currentEnv();

@@ -16,9 +16,8 @@ constexpr const char* kBgmStems[] = {
 };
 
 constexpr const char* kSoundStems[] = {
-    "cursor_move", "ingame_time_alarm", "stage_star", "used_item",
-    "hint_item_out", "warning_popup", "intro_multi", "win_and_clear",
-    "button", "hint_check", "dark_light_item", "dark_fresh_item",
+    "cursor_move", "ingame_time_alarm", "stage_star", "used_item",  "hint_item_out",   "warning_popup",
+    "intro_multi", "win_and_clear",     "button",     "hint_check", "dark_light_item", "dark_fresh_item",
 };
 
 template <size_t N>
@@ -41,12 +40,22 @@ SoundManager* SoundManager::Instance() {
     return instance;
 }
 
-const char* SoundManager::bgmStem(int music) { return stemOf(kBgmStems, music); }
-const char* SoundManager::soundStem(int effect) { return stemOf(kSoundStems, effect); }
-std::string SoundManager::bgmPath(int music) { return pathOf(bgmStem(music)); }
-std::string SoundManager::soundPath(int effect) { return pathOf(soundStem(effect)); }
+const char* SoundManager::bgmStem(int music) {
+    return stemOf(kBgmStems, music);
+}
+const char* SoundManager::soundStem(int effect) {
+    return stemOf(kSoundStems, effect);
+}
+std::string SoundManager::bgmPath(int music) {
+    return pathOf(bgmStem(music));
+}
+std::string SoundManager::soundPath(int effect) {
+    return pathOf(soundStem(effect));
+}
 
-void SoundManager::setSoundSwitch(SoundSwitch soundSwitch) { soundSwitch_ = std::move(soundSwitch); }
+void SoundManager::setSoundSwitch(SoundSwitch soundSwitch) {
+    soundSwitch_ = std::move(soundSwitch);
+}
 
 bool SoundManager::isSoundOn() const {
     return soundSwitch_ ? soundSwitch_() : PlayerInfo::Instance()->isSound();

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the UTF-8 sequence that a lead byte starts, 0 when it is no lead.
 int sequenceLength(unsigned char lead) {
@@ -25,7 +27,8 @@ int copyCut(char* dst, const char* src, int count, int limit) {
     if (n > limit) {
         n = limit;
         // Step back to the start of a character cut in the middle.
-        for (int back = 0; back < 3 && n > 0 && isContinuation(static_cast<unsigned char>(src[n])); ++back) --n;
+        for (int back = 0; back < 3 && n > 0 && isContinuation(static_cast<unsigned char>(src[n])); ++back)
+            --n;
         if (n > 0 && isContinuation(static_cast<unsigned char>(src[n]))) n = limit;  // not UTF-8
     }
     if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n));
@@ -76,7 +79,9 @@ const std::string& StringUtil::getText(const char* key) const {
     return it == texts_.end() ? empty : it->second;
 }
 
-bool StringUtil::hasText(const char* key) const { return key != nullptr && texts_.count(key) != 0; }
+bool StringUtil::hasText(const char* key) const {
+    return key != nullptr && texts_.count(key) != 0;
+}
 
 int StringUtil::getSize(const char* text) {
     int n = 0;

@@ -57,9 +57,9 @@ PlayScene build(int walls, int movers) {
         s->setPosition(float(i * 7), 400);
         p.scene->addChild(s.get(), 3);
         auto pulse = ScaleBy::create(0.5f, 1.1f);
-        s->runAction(RepeatForever::create(Sequence::create({pulse, pulse->reverseFinite(),
-                                                             MoveBy::create(0.3f, Vec2(0, 5)),
-                                                             MoveBy::create(0.3f, Vec2(0, -5))})));
+        s->runAction(RepeatForever::create(
+            Sequence::create({pulse, pulse->reverseFinite(), MoveBy::create(0.3f, Vec2(0, 5)),
+                              MoveBy::create(0.3f, Vec2(0, -5))})));
     }
     return p;
 }

@@ -3,7 +3,6 @@
 // Each iteration is a whole call as the game makes it: key schedule, padding,
 // CBC over the message.
 #include <benchmark/benchmark.h>
-
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -42,7 +41,8 @@ std::string message(size_t n) {
 
 int opensslEncrypt(EVP_CIPHER_CTX* ctx, const std::string& in, unsigned char* out) {
     int n = 0, tail = 0;
-    EVP_EncryptInit_ex(ctx, opensslSeedCbc(), nullptr, reinterpret_cast<const unsigned char*>(settings::kSeedKey), kIv);
+    EVP_EncryptInit_ex(ctx, opensslSeedCbc(), nullptr,
+                       reinterpret_cast<const unsigned char*>(settings::kSeedKey), kIv);
     EVP_EncryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
     EVP_EncryptFinal_ex(ctx, out + n, &tail);
     return n + tail;
@@ -50,7 +50,8 @@ int opensslEncrypt(EVP_CIPHER_CTX* ctx, const std::string& in, unsigned char* ou
 
 int opensslDecrypt(EVP_CIPHER_CTX* ctx, const unsigned char* in, int len, unsigned char* out) {
     int n = 0, tail = 0;
-    EVP_DecryptInit_ex(ctx, opensslSeedCbc(), nullptr, reinterpret_cast<const unsigned char*>(settings::kSeedKey), kIv);
+    EVP_DecryptInit_ex(ctx, opensslSeedCbc(), nullptr,
+                       reinterpret_cast<const unsigned char*>(settings::kSeedKey), kIv);
     EVP_DecryptUpdate(ctx, out, &n, in, len);
     if (EVP_DecryptFinal_ex(ctx, out + n, &tail) != 1) return -1;
     return n + tail;
@@ -61,8 +62,8 @@ void BM_GameEncrypt(benchmark::State& state) {
     std::vector<char> out(CRecInfo::kEncryptWorkSize);
     const char* iv = reinterpret_cast<const char*>(kIv);
     for (auto _ : state) {
-        const int n = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, iv, in.data(), int(in.size()), out.data(),
-                                                       int(out.size()));
+        const int n = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, iv, in.data(), int(in.size()),
+                                                       out.data(), int(out.size()));
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
     }
@@ -75,8 +76,8 @@ void BM_OpensslEncrypt(benchmark::State& state) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     // Same data, same answer.
     std::vector<char> mine(CRecInfo::kEncryptWorkSize);
-    const int m = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, reinterpret_cast<const char*>(kIv), in.data(),
-                                                   int(in.size()), mine.data(), int(mine.size()));
+    const int m = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, reinterpret_cast<const char*>(kIv),
+                                                   in.data(), int(in.size()), mine.data(), int(mine.size()));
     const int o = opensslEncrypt(ctx, in, out.data());
     if (m != o || std::memcmp(mine.data(), out.data(), size_t(m)) != 0) state.SkipWithError("outputs differ");
     for (auto _ : state) {
@@ -92,8 +93,8 @@ void BM_GameDecrypt(benchmark::State& state) {
     const std::string in = message(size_t(state.range(0)));
     std::vector<char> cipher(CRecInfo::kEncryptWorkSize), out(CRecInfo::kDecryptWorkSize);
     const char* iv = reinterpret_cast<const char*>(kIv);
-    const int c = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, iv, in.data(), int(in.size()), cipher.data(),
-                                                   int(cipher.size()));
+    const int c = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, iv, in.data(), int(in.size()),
+                                                   cipher.data(), int(cipher.size()));
     for (auto _ : state) {
         const int n = CRecInfo::SEED_CBC_PKCS5_DECRYPT(settings::kSeedKey, iv, cipher.data(), c, out.data(),
                                                        int(out.size()));
@@ -108,7 +109,8 @@ void BM_OpensslDecrypt(benchmark::State& state) {
     std::vector<unsigned char> cipher(in.size() + 32), out(in.size() + 32);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     const int c = opensslEncrypt(ctx, in, cipher.data());
-    if (opensslDecrypt(ctx, cipher.data(), c, out.data()) != int(in.size())) state.SkipWithError("decrypt failed");
+    if (opensslDecrypt(ctx, cipher.data(), c, out.data()) != int(in.size()))
+        state.SkipWithError("decrypt failed");
     for (auto _ : state) {
         const int n = opensslDecrypt(ctx, cipher.data(), c, out.data());
         benchmark::DoNotOptimize(n);

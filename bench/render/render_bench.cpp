@@ -1,9 +1,8 @@
 // A dark-mode-like frame on the headless GL ES 2 surface: 3700 wall quads in
 // one batch plus a full-screen darkness render texture with four mask holes,
 // redrawn every frame. glFinish makes the time include the GPU's work.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
@@ -54,7 +53,8 @@ struct DarkFrame {
             RefPtr<Sprite> s = Sprite::createWithTexture(white.get());
             int c = (i / 2) % 37, r = (i / 2) / 37;
             bool horizontal = i % 2 == 0;
-            s->setPosition(float(0 + c * 13 + (horizontal ? 6 : 0)), float(40 + r * 13 + (horizontal ? 0 : 6)));
+            s->setPosition(float(0 + c * 13 + (horizontal ? 6 : 0)),
+                           float(40 + r * 13 + (horizontal ? 0 : 6)));
             s->setScale(horizontal ? 15.f : 2.f, horizontal ? 2.f : 15.f);
             s->setColor(Color3B(255, 255, 255));
             batch->addChild(s.get());

@@ -1,10 +1,11 @@
 // Every action of the engine: the finite-time base, the property actions,
 // the composites, easing and the instant actions.
+#include "engine/core/Actions.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Animation.h"
-#include "engine/core/Actions.h"
 #include "engine/core/Node.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
@@ -17,7 +18,9 @@ template <class T>
 RefPtr<T> own(T* p) {
     return RefPtr<T>(p);
 }
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 // --- FiniteTimeAction
@@ -48,8 +51,12 @@ RefPtr<FiniteTimeAction> FiniteTimeAction::reverseFinite() const {
 
 // --- MoveTo / MoveBy
 
-RefPtr<MoveTo> MoveTo::create(float d, Vec2 p) { return own(new MoveTo(d, p)); }
-RefPtr<Action> MoveTo::clone() const { return create(duration_, end_); }
+RefPtr<MoveTo> MoveTo::create(float d, Vec2 p) {
+    return own(new MoveTo(d, p));
+}
+RefPtr<Action> MoveTo::clone() const {
+    return create(duration_, end_);
+}
 void MoveTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     start_ = target->getPosition();
@@ -59,9 +66,15 @@ void MoveTo::update(float t) {
     target_->setPosition(t >= 1 ? end_ : Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
 }
 
-RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) { return own(new MoveBy(d, delta)); }
-RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
-RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
+RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) {
+    return own(new MoveBy(d, delta));
+}
+RefPtr<Action> MoveBy::clone() const {
+    return create(duration_, delta_);
+}
+RefPtr<Action> MoveBy::reverse() const {
+    return create(duration_, -delta_);
+}
 void MoveBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     start_ = previous_ = target->getPosition();
@@ -81,7 +94,9 @@ RefPtr<CardinalSplineBy> CardinalSplineBy::create(float d, std::vector<Vec2> poi
     if (points.empty()) points.push_back(Vec2());
     return own(new CardinalSplineBy(d, std::move(points), tension));
 }
-RefPtr<Action> CardinalSplineBy::clone() const { return create(duration_, points_, tension_); }
+RefPtr<Action> CardinalSplineBy::clone() const {
+    return create(duration_, points_, tension_);
+}
 RefPtr<Action> CardinalSplineBy::reverse() const {
     std::vector<Vec2> r(points_.rbegin(), points_.rend());
     Vec2 base = r.front() - points_.front();
@@ -118,8 +133,12 @@ void CardinalSplineBy::update(float t) {
 
 // --- ScaleTo / ScaleBy
 
-RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return own(new ScaleTo(d, sx, sy)); }
-RefPtr<Action> ScaleTo::clone() const { return create(duration_, endX_, endY_); }
+RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) {
+    return own(new ScaleTo(d, sx, sy));
+}
+RefPtr<Action> ScaleTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
 void ScaleTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     startX_ = target->getScaleX();
@@ -133,8 +152,12 @@ void ScaleTo::update(float t) {
         target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-RefPtr<ScaleBy> ScaleBy::create(float d, float fx, float fy) { return own(new ScaleBy(d, fx, fy)); }
-RefPtr<Action> ScaleBy::clone() const { return create(duration_, factorX_, factorY_); }
+RefPtr<ScaleBy> ScaleBy::create(float d, float fx, float fy) {
+    return own(new ScaleBy(d, fx, fy));
+}
+RefPtr<Action> ScaleBy::clone() const {
+    return create(duration_, factorX_, factorY_);
+}
 RefPtr<Action> ScaleBy::reverse() const {
     return create(duration_, factorX_ != 0 ? 1 / factorX_ : 0, factorY_ != 0 ? 1 / factorY_ : 0);
 }
@@ -146,8 +169,12 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // --- RotateTo / RotateBy
 
-RefPtr<RotateTo> RotateTo::create(float d, float a) { return own(new RotateTo(d, a)); }
-RefPtr<Action> RotateTo::clone() const { return create(duration_, end_); }
+RefPtr<RotateTo> RotateTo::create(float d, float a) {
+    return own(new RotateTo(d, a));
+}
+RefPtr<Action> RotateTo::clone() const {
+    return create(duration_, end_);
+}
 void RotateTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     start_ = target->getRotation();
@@ -159,9 +186,15 @@ void RotateTo::update(float t) {
     if (target_) target_->setRotation(t >= 1 ? end_ : start_ + diff_ * t);
 }
 
-RefPtr<RotateBy> RotateBy::create(float d, float a) { return own(new RotateBy(d, a)); }
-RefPtr<Action> RotateBy::clone() const { return create(duration_, delta_); }
-RefPtr<Action> RotateBy::reverse() const { return create(duration_, -delta_); }
+RefPtr<RotateBy> RotateBy::create(float d, float a) {
+    return own(new RotateBy(d, a));
+}
+RefPtr<Action> RotateBy::clone() const {
+    return create(duration_, delta_);
+}
+RefPtr<Action> RotateBy::reverse() const {
+    return create(duration_, -delta_);
+}
 void RotateBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     start_ = target->getRotation();
@@ -172,8 +205,12 @@ void RotateBy::update(float t) {
 
 // --- fades
 
-RefPtr<FadeTo> FadeTo::create(float d, uint8_t o) { return own(new FadeTo(d, o)); }
-RefPtr<Action> FadeTo::clone() const { return create(duration_, end_); }
+RefPtr<FadeTo> FadeTo::create(float d, uint8_t o) {
+    return own(new FadeTo(d, o));
+}
+RefPtr<Action> FadeTo::clone() const {
+    return create(duration_, end_);
+}
 void FadeTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     start_ = target->getOpacity();
@@ -184,26 +221,43 @@ void FadeTo::update(float t) {
     target_->setOpacity(uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f))));
 }
 
-RefPtr<FadeIn> FadeIn::create(float d) { return own(new FadeIn(d)); }
-RefPtr<Action> FadeIn::clone() const { return create(duration_); }
-RefPtr<Action> FadeIn::reverse() const { return FadeOut::create(duration_); }
-RefPtr<FadeOut> FadeOut::create(float d) { return own(new FadeOut(d)); }
-RefPtr<Action> FadeOut::clone() const { return create(duration_); }
-RefPtr<Action> FadeOut::reverse() const { return FadeIn::create(duration_); }
+RefPtr<FadeIn> FadeIn::create(float d) {
+    return own(new FadeIn(d));
+}
+RefPtr<Action> FadeIn::clone() const {
+    return create(duration_);
+}
+RefPtr<Action> FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
+RefPtr<FadeOut> FadeOut::create(float d) {
+    return own(new FadeOut(d));
+}
+RefPtr<Action> FadeOut::clone() const {
+    return create(duration_);
+}
+RefPtr<Action> FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
-RefPtr<DelayTime> DelayTime::create(float d) { return own(new DelayTime(d)); }
-RefPtr<Action> DelayTime::clone() const { return create(duration_); }
+RefPtr<DelayTime> DelayTime::create(float d) {
+    return own(new DelayTime(d));
+}
+RefPtr<Action> DelayTime::clone() const {
+    return create(duration_);
+}
 
 // --- Animate
 
-Animate::Animate(Animation* a)
-    : FiniteTimeAction(a ? a->getDuration() : 0), animation_(a) {}
+Animate::Animate(Animation* a) : FiniteTimeAction(a ? a->getDuration() : 0), animation_(a) {}
 Animate::~Animate() = default;
 RefPtr<Animate> Animate::create(Animation* a) {
     if (!a) return nullptr;
     return own(new Animate(a));
 }
-RefPtr<Action> Animate::clone() const { return create(animation_.get()); }
+RefPtr<Action> Animate::clone() const {
+    return create(animation_.get());
+}
 RefPtr<Action> Animate::reverse() const {
     auto frames = animation_->getFrames();
     std::reverse(frames.begin(), frames.end());
@@ -246,22 +300,34 @@ void Animate::stop() {
 
 // --- progress
 
-RefPtr<ProgressTo> ProgressTo::create(float d, float p) { return own(new ProgressTo(d, p)); }
-RefPtr<Action> ProgressTo::clone() const { return create(duration_, end_); }
+RefPtr<ProgressTo> ProgressTo::create(float d, float p) {
+    return own(new ProgressTo(d, p));
+}
+RefPtr<Action> ProgressTo::clone() const {
+    return create(duration_, end_);
+}
 void ProgressTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     auto* bar = dynamic_cast<ProgressTimer*>(target);
     start_ = bar ? bar->getPercentage() : 0;
 }
 void ProgressTo::update(float t) {
-    if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(t >= 1 ? end_ : lerp(start_, end_, t));
+    if (auto* bar = dynamic_cast<ProgressTimer*>(target_))
+        bar->setPercentage(t >= 1 ? end_ : lerp(start_, end_, t));
 }
 
-RefPtr<ProgressFromTo> ProgressFromTo::create(float d, float f, float t) { return own(new ProgressFromTo(d, f, t)); }
-RefPtr<Action> ProgressFromTo::clone() const { return create(duration_, from_, to_); }
-RefPtr<Action> ProgressFromTo::reverse() const { return create(duration_, to_, from_); }
+RefPtr<ProgressFromTo> ProgressFromTo::create(float d, float f, float t) {
+    return own(new ProgressFromTo(d, f, t));
+}
+RefPtr<Action> ProgressFromTo::clone() const {
+    return create(duration_, from_, to_);
+}
+RefPtr<Action> ProgressFromTo::reverse() const {
+    return create(duration_, to_, from_);
+}
 void ProgressFromTo::update(float t) {
-    if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(t >= 1 ? to_ : lerp(from_, to_, t));
+    if (auto* bar = dynamic_cast<ProgressTimer*>(target_))
+        bar->setPercentage(t >= 1 ? to_ : lerp(from_, to_, t));
 }
 
 // --- Sequence
@@ -386,7 +452,9 @@ RefPtr<Repeat> Repeat::create(ActionPtr action, unsigned times) {
     if (!action) return nullptr;
     return own(new Repeat(std::move(action), times));
 }
-RefPtr<Action> Repeat::clone() const { return create(inner_->cloneFinite(), times_); }
+RefPtr<Action> Repeat::clone() const {
+    return create(inner_->cloneFinite(), times_);
+}
 RefPtr<Action> Repeat::reverse() const {
     auto r = inner_->reverseFinite();
     return r ? RefPtr<Action>(create(r, times_)) : nullptr;
@@ -428,7 +496,9 @@ RefPtr<RepeatForever> RepeatForever::create(ActionPtr action) {
     if (!action) return nullptr;
     return own(new RepeatForever(std::move(action)));
 }
-RefPtr<Action> RepeatForever::clone() const { return create(inner_->cloneFinite()); }
+RefPtr<Action> RepeatForever::clone() const {
+    return create(inner_->cloneFinite());
+}
 RefPtr<Action> RepeatForever::reverse() const {
     auto r = inner_->reverseFinite();
     return r ? RefPtr<Action>(create(r)) : nullptr;
@@ -472,62 +542,100 @@ RefPtr<EaseIn> EaseIn::create(ActionPtr inner, float rate) {
     if (!inner) return nullptr;
     return own(new EaseIn(std::move(inner), rate));
 }
-RefPtr<Action> EaseIn::clone() const { return create(inner_->cloneFinite(), rate_); }
+RefPtr<Action> EaseIn::clone() const {
+    return create(inner_->cloneFinite(), rate_);
+}
 RefPtr<Action> EaseIn::reverse() const {
     auto r = inner_->reverseFinite();
     return r ? RefPtr<Action>(EaseIn::create(r, 1 / rate_)) : nullptr;
 }
-void EaseIn::update(float t) { inner_->update(t >= 1 ? 1.0f : std::pow(t, rate_)); }
+void EaseIn::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : std::pow(t, rate_));
+}
 
 RefPtr<EaseOut> EaseOut::create(ActionPtr inner, float rate) {
     if (!inner) return nullptr;
     return own(new EaseOut(std::move(inner), rate));
 }
-RefPtr<Action> EaseOut::clone() const { return create(inner_->cloneFinite(), rate_); }
+RefPtr<Action> EaseOut::clone() const {
+    return create(inner_->cloneFinite(), rate_);
+}
 RefPtr<Action> EaseOut::reverse() const {
     auto r = inner_->reverseFinite();
     return r ? RefPtr<Action>(EaseOut::create(r, 1 / rate_)) : nullptr;
 }
-void EaseOut::update(float t) { inner_->update(t >= 1 ? 1.0f : std::pow(t, 1 / rate_)); }
+void EaseOut::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : std::pow(t, 1 / rate_));
+}
 
 // --- instants
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return own(new CallFunc(std::move(fn))); }
-RefPtr<Action> CallFunc::clone() const { return create(fn_); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return own(new CallFunc(std::move(fn)));
+}
+RefPtr<Action> CallFunc::clone() const {
+    return create(fn_);
+}
 void CallFunc::execute() {
     if (fn_) fn_();
 }
-RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) { return own(new CallFuncN(std::move(fn))); }
-RefPtr<Action> CallFuncN::clone() const { return create(fn_); }
+RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
+    return own(new CallFuncN(std::move(fn)));
+}
+RefPtr<Action> CallFuncN::clone() const {
+    return create(fn_);
+}
 void CallFuncN::execute() {
     if (fn_ && target_) fn_(target_);
 }
 RefPtr<CallFuncND> CallFuncND::create(std::function<void(Node*, void*)> fn, void* data) {
     return own(new CallFuncND(std::move(fn), data));
 }
-RefPtr<Action> CallFuncND::clone() const { return create(fn_, data_); }
+RefPtr<Action> CallFuncND::clone() const {
+    return create(fn_, data_);
+}
 void CallFuncND::execute() {
     if (fn_ && target_) fn_(target_, data_);
 }
-RefPtr<Place> Place::create(Vec2 p) { return own(new Place(p)); }
-RefPtr<Action> Place::clone() const { return create(position_); }
+RefPtr<Place> Place::create(Vec2 p) {
+    return own(new Place(p));
+}
+RefPtr<Action> Place::clone() const {
+    return create(position_);
+}
 void Place::execute() {
     if (target_) target_->setPosition(position_);
 }
-RefPtr<Show> Show::create() { return own(new Show()); }
-RefPtr<Action> Show::clone() const { return create(); }
-RefPtr<Action> Show::reverse() const { return Hide::create(); }
+RefPtr<Show> Show::create() {
+    return own(new Show());
+}
+RefPtr<Action> Show::clone() const {
+    return create();
+}
+RefPtr<Action> Show::reverse() const {
+    return Hide::create();
+}
 void Show::execute() {
     if (target_) target_->setVisible(true);
 }
-RefPtr<Hide> Hide::create() { return own(new Hide()); }
-RefPtr<Action> Hide::clone() const { return create(); }
-RefPtr<Action> Hide::reverse() const { return Show::create(); }
+RefPtr<Hide> Hide::create() {
+    return own(new Hide());
+}
+RefPtr<Action> Hide::clone() const {
+    return create();
+}
+RefPtr<Action> Hide::reverse() const {
+    return Show::create();
+}
 void Hide::execute() {
     if (target_) target_->setVisible(false);
 }
-RefPtr<RemoveSelf> RemoveSelf::create() { return own(new RemoveSelf()); }
-RefPtr<Action> RemoveSelf::clone() const { return create(); }
+RefPtr<RemoveSelf> RemoveSelf::create() {
+    return own(new RemoveSelf());
+}
+RefPtr<Action> RemoveSelf::clone() const {
+    return create();
+}
 void RemoveSelf::execute() {
     if (target_) target_->removeFromParent();
 }

@@ -14,7 +14,9 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director::Director() { updateGeometry(); }
+Director::Director() {
+    updateGeometry();
+}
 
 // --- scenes
 
@@ -56,7 +58,9 @@ void Director::popScene() {
     cleanupOld_ = true;
 }
 
-void Director::end() { endRequested_ = true; }
+void Director::end() {
+    endRequested_ = true;
+}
 
 void Director::swapScene() {
     RefPtr<Scene> old = running_;
@@ -120,7 +124,8 @@ void Director::updateGeometry() {
     viewport_ = Rect((frame_.width - vw) / 2, (frame_.height - vh) / 2, vw, vh);
     if (policy_ == ResolutionPolicy::NoBorder) {
         visibleSize_ = Size(frame_.width / sx, frame_.height / sy);
-        visibleOrigin_ = Vec2((design_.width - visibleSize_.width) / 2, (design_.height - visibleSize_.height) / 2);
+        visibleOrigin_ =
+            Vec2((design_.width - visibleSize_.width) / 2, (design_.height - visibleSize_.height) / 2);
     } else {
         visibleSize_ = design_;
         visibleOrigin_ = Vec2();
@@ -171,14 +176,16 @@ void Director::registerBackKeyLayer(Layer* layer) {
 }
 
 void Director::unregisterBackKeyLayer(Layer* layer) {
-    backKeyLayers_.erase(std::remove(backKeyLayers_.begin(), backKeyLayers_.end(), layer), backKeyLayers_.end());
+    backKeyLayers_.erase(std::remove(backKeyLayers_.begin(), backKeyLayers_.end(), layer),
+                         backKeyLayers_.end());
 }
 
 void Director::keyBackClicked() {
     std::vector<RefPtr<Layer>> layers(backKeyLayers_.begin(), backKeyLayers_.end());
     for (auto& l : layers) {
         // Skip layers that a previous handler removed.
-        if (std::find(backKeyLayers_.begin(), backKeyLayers_.end(), l.get()) == backKeyLayers_.end()) continue;
+        if (std::find(backKeyLayers_.begin(), backKeyLayers_.end(), l.get()) == backKeyLayers_.end())
+            continue;
         l->onKeyBack();
     }
 }

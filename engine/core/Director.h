@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ActionManager.h"
 #include "engine/core/DrawList.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
 

@@ -75,7 +75,8 @@ Texture2D* Label::getTexture() {
         } else if (texture_ && texture_->getFormat() == Texture2D::Format::A8) {
             texture_->updatePixels(bm.width, bm.height, std::move(bm.alpha));
         } else {
-            texture_ = Texture2D::createWithPixels(Texture2D::Format::A8, bm.width, bm.height, std::move(bm.alpha));
+            texture_ =
+                Texture2D::createWithPixels(Texture2D::Format::A8, bm.width, bm.height, std::move(bm.alpha));
         }
     }
     return texture_.get();

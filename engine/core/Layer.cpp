@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer()); }
+RefPtr<Layer> Layer::create() {
+    return RefPtr<Layer>(new Layer());
+}
 
 Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);
@@ -28,7 +30,9 @@ void Layer::registerTouches() {
         td.addStandardLayer(this, touchPriority_);
 }
 
-void Layer::unregisterTouches() { Director::getInstance()->getTouchDispatcher().removeLayer(this); }
+void Layer::unregisterTouches() {
+    Director::getInstance()->getTouchDispatcher().removeLayer(this);
+}
 
 void Layer::setTouchEnabled(bool enabled) {
     if (enabled == touchEnabled_) return;
@@ -79,7 +83,9 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-bool Layer::onTouchBegan(Touch*) { return false; }
+bool Layer::onTouchBegan(Touch*) {
+    return false;
+}
 void Layer::onTouchMoved(Touch*) {}
 void Layer::onTouchEnded(Touch*) {}
 void Layer::onTouchCancelled(Touch*) {}

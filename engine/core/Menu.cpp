@@ -21,7 +21,9 @@ Menu::Menu() {
     setPosition(vo.x + vs.width / 2, vo.y + vs.height / 2);
 }
 
-RefPtr<Menu> Menu::create() { return RefPtr<Menu>(new Menu()); }
+RefPtr<Menu> Menu::create() {
+    return RefPtr<Menu>(new Menu());
+}
 
 RefPtr<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));

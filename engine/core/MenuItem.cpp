@@ -13,9 +13,15 @@ MenuItem::MenuItem() {
     setCascadeColorEnabled(true);
 }
 
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
 void MenuItem::activate() {
     if (!enabled_ || !handler_) return;
     RefPtr<MenuItem> keep(this);
@@ -75,7 +81,8 @@ void MenuItemSprite::unselected() {
 
 // --- MenuItemImage
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected, Handler handler) {
+RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                            Handler handler) {
     return create(normal, selected, "", std::move(handler));
 }
 

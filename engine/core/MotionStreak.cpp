@@ -15,7 +15,8 @@ RefPtr<MotionStreak> MotionStreak::create(float fade, float minSeg, float stroke
     return create(fade, minSeg, stroke, color, t);
 }
 
-RefPtr<MotionStreak> MotionStreak::create(float fade, float minSeg, float stroke, Color3B color, Texture2D* t) {
+RefPtr<MotionStreak> MotionStreak::create(float fade, float minSeg, float stroke, Color3B color,
+                                          Texture2D* t) {
     if (!t || fade <= 0) return nullptr;
     RefPtr<MotionStreak> m(new MotionStreak());
     m->texture_ = t;
@@ -39,10 +40,12 @@ void MotionStreak::onExit() {
 
 void MotionStreak::update(float dt) {
     for (auto& p : points_) p.age += dt;
-    points_.erase(std::remove_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age >= fade_; }),
-                  points_.end());
+    points_.erase(
+        std::remove_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age >= fade_; }),
+        points_.end());
     Vec2 here = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
-    if (points_.empty() || points_.back().position.distance(here) >= minSegment_) points_.push_back({here, 0});
+    if (points_.empty() || points_.back().position.distance(here) >= minSegment_)
+        points_.push_back({here, 0});
 }
 
 void MotionStreak::visit(DrawList& list, const AffineTransform&, const VisitState& state) {

@@ -19,7 +19,8 @@ class MotionStreak : public Node {
 public:
     static RefPtr<MotionStreak> create(float fade, float minSegment, float stroke, Color3B color,
                                        const std::string& imageName);
-    static RefPtr<MotionStreak> create(float fade, float minSegment, float stroke, Color3B color, Texture2D* texture);
+    static RefPtr<MotionStreak> create(float fade, float minSegment, float stroke, Color3B color,
+                                       Texture2D* texture);
     const char* kind() const override { return "MotionStreak"; }
 
     void setFastMode(bool on) { fastMode_ = on; }

@@ -1,20 +1,22 @@
 #include "engine/core/Node.h"
 
+#include <json/json.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include <json/json.h>
-
 #include "engine/core/Action.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/DrawList.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node());
+}
 
 Node::Node() = default;
 
@@ -50,15 +52,21 @@ void Node::setContentSize(Size s) {
     size_ = s;
     markDirty();
 }
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 void Node::setScale(float sx, float sy) {
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
     markDirty();
 }
-void Node::setScaleX(float s) { setScale(s, scaleY_); }
-void Node::setScaleY(float s) { setScale(scaleX_, s); }
+void Node::setScaleX(float s) {
+    setScale(s, scaleY_);
+}
+void Node::setScaleY(float s) {
+    setScale(scaleX_, s);
+}
 void Node::setRotation(float r) {
     if (r == rotation_) return;
     rotation_ = r;
@@ -114,8 +122,12 @@ Rect Node::getBoundingBox() const {
 
 // --- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag);
+}
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::insertChild(Node* child, int z) {
     child->zOrder_ = z;
@@ -144,7 +156,8 @@ void Node::removeChild(Node* child, bool cleanup) {
     RefPtr<Node> keep(child);
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& n) { return n.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const RefPtr<Node>& n) { return n.get() == child; });
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     markDirty();
@@ -180,7 +193,8 @@ Node* Node::getChildByTag(int tag) const {
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
     RefPtr<Node> keep(child);
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& n) { return n.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const RefPtr<Node>& n) { return n.get() == child; });
     children_.erase(it);
     insertChild(child, z);
     markDirty();
@@ -219,8 +233,12 @@ void Node::cleanup() {
 
 // --- timers
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    Director::getInstance()->getScheduler().unscheduleUpdate(this);
+}
 void Node::update(float) {}
 void Node::schedule(TimerCallback cb, const std::string& key, float interval, int times, float delay) {
     Director::getInstance()->getScheduler().schedule(this, key, std::move(cb), interval, times, delay);
@@ -229,8 +247,12 @@ void Node::scheduleOnce(TimerCallback cb, const std::string& key, float delay) {
     // A one-shot with no delay still waits for the next timer pass.
     Director::getInstance()->getScheduler().schedule(this, key, std::move(cb), 0, 1, delay);
 }
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler().unschedule(this, key); }
-void Node::unscheduleAllTimers() { Director::getInstance()->getScheduler().unscheduleAll(this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler().unschedule(this, key);
+}
+void Node::unscheduleAllTimers() {
+    Director::getInstance()->getScheduler().unscheduleAll(this);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler().isScheduled(this, key);
 }
@@ -250,7 +272,8 @@ Action* Node::runAction(RefPtr<Action> action) {
 }
 
 void Node::detachFinishedAction(Action* action) {
-    auto it = std::find_if(actions_.begin(), actions_.end(), [&](const RefPtr<Action>& a) { return a.get() == action; });
+    auto it = std::find_if(actions_.begin(), actions_.end(),
+                           [&](const RefPtr<Action>& a) { return a.get() == action; });
     if (it == actions_.end()) return;
     RefPtr<Action> keep = *it;
     actions_.erase(it);
@@ -299,7 +322,8 @@ void Node::visit(DrawList& list, const AffineTransform& parentWorld, const Visit
     AffineTransform world = parentWorld * getNodeToParentTransform();
     VisitState childState = stateForChildren(state);
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(list, world, childState);
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+        children_[i]->visit(list, world, childState);
     draw(list, world, state);
     for (; i < children_.size(); ++i) children_[i]->visit(list, world, childState);
 }

@@ -19,7 +19,7 @@ class DrawList;
 
 // Display state a parent hands to its children while the tree is visited.
 struct VisitState {
-    uint8_t opacity = 255;            // the parent's displayed opacity (255 unless it cascades)
+    uint8_t opacity = 255;             // the parent's displayed opacity (255 unless it cascades)
     Color3B color = Color3B::white();  // the parent's displayed colour (white unless it cascades)
 };
 
@@ -79,9 +79,15 @@ public:
     void setVisible(bool visible);
     bool isVisible() const { return visible_; }
     // When set, children draw with their opacity / colour multiplied by this node's.
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; markDirty(); }
+    void setCascadeOpacityEnabled(bool on) {
+        cascadeOpacity_ = on;
+        markDirty();
+    }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; markDirty(); }
+    void setCascadeColorEnabled(bool on) {
+        cascadeColor_ = on;
+        markDirty();
+    }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- identity and user data
@@ -121,8 +127,12 @@ public:
     Vec2 convertToNodeSpace(Vec2 world) const { return getWorldToNodeTransform().apply(world); }
     Vec2 convertToWorldSpace(Vec2 local) const { return getNodeToWorldTransform().apply(local); }
     // Same, relative to the anchor point.
-    Vec2 convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
-    Vec2 convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
+    Vec2 convertToNodeSpaceAR(Vec2 world) const {
+        return convertToNodeSpace(world) - getAnchorPointInPoints();
+    }
+    Vec2 convertToWorldSpaceAR(Vec2 local) const {
+        return convertToWorldSpace(local + getAnchorPointInPoints());
+    }
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
 
@@ -187,7 +197,9 @@ protected:
     void setTracksDescendants(bool on) { tracksDescendants_ = on; }
 
     // Displayed opacity / colour given what the parent hands down.
-    uint8_t displayedOpacity(const VisitState& s) const { return uint8_t(unsigned(opacity_) * s.opacity / 255); }
+    uint8_t displayedOpacity(const VisitState& s) const {
+        return uint8_t(unsigned(opacity_) * s.opacity / 255);
+    }
     Color3B displayedColor(const VisitState& s) const {
         return {uint8_t(unsigned(color_.r) * s.color.r / 255), uint8_t(unsigned(color_.g) * s.color.g / 255),
                 uint8_t(unsigned(color_.b) * s.color.b / 255)};

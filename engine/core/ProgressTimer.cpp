@@ -1,8 +1,8 @@
 #include "engine/core/ProgressTimer.h"
 
-#include <algorithm>
-
 #include <json/json.h>
+
+#include <algorithm>
 
 #include "engine/core/DrawList.h"
 

@@ -1,8 +1,8 @@
 #include "engine/core/Scale9Sprite.h"
 
-#include <algorithm>
-
 #include <json/json.h>
+
+#include <algorithm>
 
 #include "engine/core/DrawList.h"
 #include "engine/core/TextureCache.h"
@@ -30,8 +30,10 @@ void Scale9Sprite::draw(DrawList& list, const AffineTransform& world, const Visi
     if (size.width <= 0 || size.height <= 0) return;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     // Source columns / rows in pixels (y from the top of the picture).
-    float sx[4] = {rect_.getMinX(), rect_.getMinX() + insets_.getMinX(), rect_.getMinX() + insets_.getMaxX(), rect_.getMaxX()};
-    float sy[4] = {rect_.getMinY(), rect_.getMinY() + insets_.getMinY(), rect_.getMinY() + insets_.getMaxY(), rect_.getMaxY()};
+    float sx[4] = {rect_.getMinX(), rect_.getMinX() + insets_.getMinX(), rect_.getMinX() + insets_.getMaxX(),
+                   rect_.getMaxX()};
+    float sy[4] = {rect_.getMinY(), rect_.getMinY() + insets_.getMinY(), rect_.getMinY() + insets_.getMaxY(),
+                   rect_.getMaxY()};
     float left = insets_.getMinX(), right = rect_.size.width - insets_.getMaxX();
     float top = insets_.getMinY(), bottom = rect_.size.height - insets_.getMaxY();
     // Shrink the caps proportionally when the size is smaller than they are.
@@ -57,6 +59,8 @@ void Scale9Sprite::draw(DrawList& list, const AffineTransform& world, const Visi
     list.addQuads(texture_.get(), BlendFunc::alphaNonPremultiplied(), v, n);
 }
 
-void Scale9Sprite::describe(Json::Value& out) const { out["image"] = getImageName(); }
+void Scale9Sprite::describe(Json::Value& out) const {
+    out["image"] = getImageName();
+}
 
 }  // namespace engine

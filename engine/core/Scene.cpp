@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
+RefPtr<Scene> Scene::create() {
+    return RefPtr<Scene>(new Scene());
+}
 
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);

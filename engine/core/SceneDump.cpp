@@ -48,6 +48,8 @@ std::string dumpNodeJson(const Node* node) {
     return Json::writeString(b, dumpNode(node));
 }
 
-std::string dumpRunningScene() { return dumpNodeJson(Director::getInstance()->getRunningScene()); }
+std::string dumpRunningScene() {
+    return dumpNodeJson(Director::getInstance()->getRunningScene());
+}
 
 }  // namespace engine

@@ -137,6 +137,8 @@ void Scheduler::clear() {
     updates_.clear();
 }
 
-size_t Scheduler::timerCount() const { return timers_.size(); }
+size_t Scheduler::timerCount() const {
+    return timers_.size();
+}
 
 }  // namespace engine

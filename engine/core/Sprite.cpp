@@ -9,7 +9,9 @@ namespace engine {
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
-RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite()); }
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>(new Sprite());
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& name) {
     return createWithTexture(TextureCache::getInstance()->addImage(name));
@@ -68,7 +70,9 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
 }
 
-std::string Sprite::getImageName() const { return texture_ ? texture_->getName() : std::string(); }
+std::string Sprite::getImageName() const {
+    return texture_ ? texture_->getName() : std::string();
+}
 
 void Sprite::setFlipX(bool f) {
     flipX_ = f;
@@ -79,9 +83,12 @@ void Sprite::setFlipY(bool f) {
     markDirty();
 }
 
-bool Sprite::hasContent() const { return !empty_; }
+bool Sprite::hasContent() const {
+    return !empty_;
+}
 
-void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity, Color3B color) const {
+void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
+                        Color3B color) const {
     if (empty_) return;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;

@@ -42,14 +42,18 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
-    void setBlendFunc(BlendFunc b) { blend_ = b; markDirty(); }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        markDirty();
+    }
     BlendFunc getBlendFunc() const { return blend_; }
     // Channels this sprite writes (e.g. alpha only, into a render texture).
     void setColorMask(ColorMask m) { mask_ = m; }
     ColorMask getColorMask() const { return mask_; }
 
     // Adds this sprite's quad (4 vertices) in world space; nothing for an empty frame.
-    void appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity, Color3B color) const;
+    void appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
+                    Color3B color) const;
     bool hasContent() const;
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;

@@ -12,7 +12,9 @@ namespace {
 uint64_t g_nextBatchKey = 1;
 }
 
-SpriteBatchNode::SpriteBatchNode() : cacheKey_(g_nextBatchKey++) { setTracksDescendants(true); }
+SpriteBatchNode::SpriteBatchNode() : cacheKey_(g_nextBatchKey++) {
+    setTracksDescendants(true);
+}
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& name, size_t capacity) {
     return createWithTexture(TextureCache::getInstance()->addImage(name), capacity);
@@ -33,10 +35,13 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& world, const Vi
     const auto& kids = node->getChildren();
     VisitState childState = state;
     if (sprite) {
-        childState.opacity = node->isCascadeOpacityEnabled() ? uint8_t(unsigned(node->getOpacity()) * state.opacity / 255) : 255;
+        childState.opacity = node->isCascadeOpacityEnabled()
+                                 ? uint8_t(unsigned(node->getOpacity()) * state.opacity / 255)
+                                 : 255;
         Color3B c = node->getColor();
         childState.color = node->isCascadeColorEnabled()
-                               ? Color3B(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
+                               ? Color3B(uint8_t(unsigned(c.r) * state.color.r / 255),
+                                         uint8_t(unsigned(c.g) * state.color.g / 255),
                                          uint8_t(unsigned(c.b) * state.color.b / 255))
                                : Color3B::white();
     }
@@ -68,11 +73,15 @@ void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, 
     if (!isVisible()) return;
     AffineTransform world = parentWorld * getNodeToParentTransform();
     VisitState childState = stateForChildren(state);
-    if (!built_ || dirty_ || world != builtWorld_ || childState.opacity != builtOpacity_ || childState.color != builtColor_)
+    if (!built_ || dirty_ || world != builtWorld_ || childState.opacity != builtOpacity_ ||
+        childState.color != builtColor_)
         rebuild(world, state);
-    list.addCachedQuads(texture_.get(), blend_, vertices_.data(), uint32_t(vertices_.size()), cacheKey_, version_);
+    list.addCachedQuads(texture_.get(), blend_, vertices_.data(), uint32_t(vertices_.size()), cacheKey_,
+                        version_);
 }
 
-void SpriteBatchNode::describe(Json::Value& out) const { out["image"] = texture_ ? texture_->getName() : ""; }
+void SpriteBatchNode::describe(Json::Value& out) const {
+    out["image"] = texture_ ? texture_->getName() : "";
+}
 
 }  // namespace engine

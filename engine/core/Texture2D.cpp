@@ -13,15 +13,21 @@ int g_live = 0;
 uint64_t g_nextId = 1;
 }  // namespace
 
-Texture2D::Texture2D() : id_(g_nextId++) { ++g_live; }
+Texture2D::Texture2D() : id_(g_nextId++) {
+    ++g_live;
+}
 
 Texture2D::~Texture2D() {
     --g_live;
     if (releaseHook()) releaseHook()(*this);
 }
 
-void Texture2D::setReleaseHook(ReleaseHook hook) { releaseHook() = std::move(hook); }
-int Texture2D::liveCount() { return g_live; }
+void Texture2D::setReleaseHook(ReleaseHook hook) {
+    releaseHook() = std::move(hook);
+}
+int Texture2D::liveCount() {
+    return g_live;
+}
 
 RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::string& name) {
     if (image.width <= 0 || image.height <= 0 ||

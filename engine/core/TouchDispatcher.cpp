@@ -17,8 +17,12 @@ void TouchDispatcher::add(Layer* layer, int priority, bool swallows, bool target
     handlers_.push_back(h);
 }
 
-void TouchDispatcher::addTargetedLayer(Layer* layer, int priority, bool swallows) { add(layer, priority, swallows, true); }
-void TouchDispatcher::addStandardLayer(Layer* layer, int priority) { add(layer, priority, false, false); }
+void TouchDispatcher::addTargetedLayer(Layer* layer, int priority, bool swallows) {
+    add(layer, priority, swallows, true);
+}
+void TouchDispatcher::addStandardLayer(Layer* layer, int priority) {
+    add(layer, priority, false, false);
+}
 
 void TouchDispatcher::removeLayer(Layer* layer) {
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
@@ -50,10 +54,18 @@ std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sorted()
     return list;
 }
 
-void TouchDispatcher::touchBegan(int id, Vec2 p) { dispatch(Phase::Began, {{id, p}}); }
-void TouchDispatcher::touchMoved(int id, Vec2 p) { dispatch(Phase::Moved, {{id, p}}); }
-void TouchDispatcher::touchEnded(int id, Vec2 p) { dispatch(Phase::Ended, {{id, p}}); }
-void TouchDispatcher::touchCancelled(int id, Vec2 p) { dispatch(Phase::Cancelled, {{id, p}}); }
+void TouchDispatcher::touchBegan(int id, Vec2 p) {
+    dispatch(Phase::Began, {{id, p}});
+}
+void TouchDispatcher::touchMoved(int id, Vec2 p) {
+    dispatch(Phase::Moved, {{id, p}});
+}
+void TouchDispatcher::touchEnded(int id, Vec2 p) {
+    dispatch(Phase::Ended, {{id, p}});
+}
+void TouchDispatcher::touchCancelled(int id, Vec2 p) {
+    dispatch(Phase::Cancelled, {{id, p}});
+}
 
 void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& input) {
     // Update the touch records; ignore moves/ends of fingers we never saw go down.
@@ -112,10 +124,18 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
     for (auto& h : list) {
         if (h->targeted || h->removed) continue;
         switch (phase) {
-            case Phase::Began: h->layer->onTouchesBegan(rest); break;
-            case Phase::Moved: h->layer->onTouchesMoved(rest); break;
-            case Phase::Ended: h->layer->onTouchesEnded(rest); break;
-            case Phase::Cancelled: h->layer->onTouchesCancelled(rest); break;
+            case Phase::Began:
+                h->layer->onTouchesBegan(rest);
+                break;
+            case Phase::Moved:
+                h->layer->onTouchesMoved(rest);
+                break;
+            case Phase::Ended:
+                h->layer->onTouchesEnded(rest);
+                break;
+            case Phase::Cancelled:
+                h->layer->onTouchesCancelled(rest);
+                break;
         }
     }
 }

@@ -8,17 +8,27 @@ SilentAudioPlayer g_silent;
 AudioPlayer* g_player = &g_silent;
 }  // namespace
 
-AudioPlayer& audio() { return *g_player; }
-void setAudioPlayer(AudioPlayer* player) { g_player = player ? player : &g_silent; }
+AudioPlayer& audio() {
+    return *g_player;
+}
+void setAudioPlayer(AudioPlayer* player) {
+    g_player = player ? player : &g_silent;
+}
 
 void SilentAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
     playing_ = true;
     paused_ = false;
     if (verbose_) log("audio (silent): music %s%s", path.c_str(), loop ? " (loop)" : "");
 }
-void SilentAudioPlayer::stopBackgroundMusic() { playing_ = false; }
-void SilentAudioPlayer::pauseBackgroundMusic() { paused_ = true; }
-void SilentAudioPlayer::resumeBackgroundMusic() { paused_ = false; }
+void SilentAudioPlayer::stopBackgroundMusic() {
+    playing_ = false;
+}
+void SilentAudioPlayer::pauseBackgroundMusic() {
+    paused_ = true;
+}
+void SilentAudioPlayer::resumeBackgroundMusic() {
+    paused_ = false;
+}
 unsigned SilentAudioPlayer::playEffect(const std::string& path) {
     if (verbose_) log("audio (silent): effect %s", path.c_str());
     return nextId_++;

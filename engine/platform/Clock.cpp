@@ -23,9 +23,13 @@ LocalDate localDate(std::time_t seconds) {
     return d;
 }
 
-LocalDate Clock::today() const { return localDate(nowSeconds()); }
+LocalDate Clock::today() const {
+    return localDate(nowSeconds());
+}
 
-std::time_t SystemClock::nowSeconds() const { return std::time(nullptr); }
+std::time_t SystemClock::nowSeconds() const {
+    return std::time(nullptr);
+}
 
 int64_t SystemClock::nowMicros() const {
     timeval tv{};
@@ -33,8 +37,12 @@ int64_t SystemClock::nowMicros() const {
     return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
 }
 
-Clock& clock() { return *g_clock; }
+Clock& clock() {
+    return *g_clock;
+}
 
-void setClock(Clock* c) { g_clock = c ? c : &g_systemClock; }
+void setClock(Clock* c) {
+    g_clock = c ? c : &g_systemClock;
+}
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/platform/Font.h"
 
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace engine {
@@ -18,17 +18,36 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
         uint8_t c = uint8_t(s[i]);
         uint32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            if (i + size_t(k) >= n || (uint8_t(s[i + size_t(k)]) & 0xC0) != 0x80) { ok = false; break; }
+            if (i + size_t(k) >= n || (uint8_t(s[i + size_t(k)]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
         }
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
@@ -98,8 +117,10 @@ struct FontSystem {
                     for (int i = 0; i < set->nfont; ++i) {
                         FcChar8* file = nullptr;
                         FcCharSet* cs = nullptr;
-                        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-                        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !cs) continue;
+                        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                            continue;
+                        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !cs)
+                            continue;
                         fallbacks.push_back({reinterpret_cast<const char*>(file), FcCharSetCopy(cs)});
                     }
                     FcFontSetDestroy(set);
@@ -137,7 +158,9 @@ struct Font::Impl {
         fallback[cp] = f;
         return f;
     }
-    static void setSize(FT_Face f, float size) { FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72); }
+    static void setSize(FT_Face f, float size) {
+        FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
+    }
     float advance(uint32_t cp, float size) const {
         FT_Face f = faceFor(cp);
         setSize(f, size);
@@ -146,7 +169,9 @@ struct Font::Impl {
     }
 };
 
-Font::~Font() { delete impl_; }
+Font::~Font() {
+    delete impl_;
+}
 
 Font* Font::get(const std::string& family) {
     FontSystem& sys = fonts();
@@ -231,7 +256,8 @@ void Font::measure(const std::string& text, const TextLayout& layout, float& wid
     float w = 0;
     for (auto& l : lines) w = std::max(w, l.width);
     width = layout.boxWidth > 0 ? layout.boxWidth : std::ceil(w);
-    height = layout.boxHeight > 0 ? layout.boxHeight : std::ceil(lineHeight(layout.fontSize) * float(lines.size()));
+    height = layout.boxHeight > 0 ? layout.boxHeight
+                                  : std::ceil(lineHeight(layout.fontSize) * float(lines.size()));
 }
 
 bool Font::render(const std::string& text, const TextLayout& layout, TextBitmap& out) const {

@@ -44,7 +44,9 @@ bool isHttpUrl(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }
 
-bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool hasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 // Hands a finished request's completion to the engine thread.
 void deliver(HttpRequest& request, HttpResponse response) {
@@ -241,7 +243,9 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient() : impl_(new Impl) { globalInitOnce(); }
+HttpClient::HttpClient() : impl_(new Impl) {
+    globalInitOnce();
+}
 
 HttpClient::~HttpClient() {
     shutdown();
@@ -278,8 +282,12 @@ void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {
     if (totalSeconds > 0) impl_->totalTimeout = totalSeconds;
 }
 
-long HttpClient::connectTimeoutSeconds() const { return impl_->connectTimeout.load(); }
-long HttpClient::totalTimeoutSeconds() const { return impl_->totalTimeout.load(); }
+long HttpClient::connectTimeoutSeconds() const {
+    return impl_->connectTimeout.load();
+}
+long HttpClient::totalTimeoutSeconds() const {
+    return impl_->totalTimeout.load();
+}
 
 void HttpClient::waitIdle() {
     std::unique_lock<std::mutex> lock(impl_->mutex);

@@ -8,10 +8,10 @@
 namespace engine {
 
 struct HttpResponse {
-    bool succeed = false;       // transfer completed and status was 2xx
-    long responseCode = 0;      // HTTP status, 0 when no answer came
-    std::vector<char> data;     // body (kept for non-2xx answers too)
-    std::string errorBuffer;    // why it failed, when it did
+    bool succeed = false;     // transfer completed and status was 2xx
+    long responseCode = 0;    // HTTP status, 0 when no answer came
+    std::vector<char> data;   // body (kept for non-2xx answers too)
+    std::string errorBuffer;  // why it failed, when it did
     std::string tag;
     void* userData = nullptr;
 };

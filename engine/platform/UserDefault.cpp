@@ -50,7 +50,9 @@ void UserDefault::destroyInstance() {
     g_instance = nullptr;
 }
 
-UserDefault::UserDefault() : path_(FileUtils::getInstance()->getWritablePath() + fileName()) { load(); }
+UserDefault::UserDefault() : path_(FileUtils::getInstance()->getWritablePath() + fileName()) {
+    load();
+}
 
 void UserDefault::load() {
     std::vector<uint8_t> data;
@@ -84,9 +86,8 @@ void UserDefault::load() {
         }
         long l;
         double d;
-        if (type.size() != 1 || !validKey(key) ||
-            (type[0] == 'i' && !parseLong(value, l)) || (type[0] == 'f' && !parseDouble(value, d)) ||
-            (type[0] == 'b' && value != "0" && value != "1") ||
+        if (type.size() != 1 || !validKey(key) || (type[0] == 'i' && !parseLong(value, l)) ||
+            (type[0] == 'f' && !parseDouble(value, d)) || (type[0] == 'b' && value != "0" && value != "1") ||
             (type[0] != 'i' && type[0] != 'f' && type[0] != 'b')) {
             ok = false;
             break;
@@ -130,7 +131,9 @@ void UserDefault::set(const std::string& key, char type, std::string text) {
     values_[key] = Entry{type, std::move(text)};
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, 'i', std::to_string(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, 'i', std::to_string(value));
+}
 
 void UserDefault::setFloatForKey(const std::string& key, float value) {
     char buf[64];
@@ -138,7 +141,9 @@ void UserDefault::setFloatForKey(const std::string& key, float value) {
     set(key, 'f', buf);
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, 'b', value ? "1" : "0"); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, 'b', value ? "1" : "0");
+}
 
 bool UserDefault::flush() {
     std::string out = kHeader;

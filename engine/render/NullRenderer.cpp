@@ -10,7 +10,8 @@ void NullRenderer::render(const DrawList& frame) {
         switch (c.type) {
             case DrawCommand::Type::Quads:
             case DrawCommand::Type::TriangleStrip: {
-                if (!c.external && size_t(c.firstVertex) + c.vertexCount > frame.vertices.size()) ++malformed_;
+                if (!c.external && size_t(c.firstVertex) + c.vertexCount > frame.vertices.size())
+                    ++malformed_;
                 if (c.type == DrawCommand::Type::Quads && c.vertexCount % 4 != 0) ++malformed_;
                 ++stats_.drawCalls;
                 stats_.vertices += c.vertexCount;

@@ -65,11 +65,13 @@ JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cpp(JNIEnv*, jobje
     BridgeReceiver::java2cpp(code);
 }
 
-JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt(JNIEnv*, jobject, jint code, jint value) {
+JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt(JNIEnv*, jobject, jint code,
+                                                                     jint value) {
     BridgeReceiver::java2cppInt(code, value);
 }
 
-JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt2(JNIEnv*, jobject, jint code, jint a, jint b) {
+JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt2(JNIEnv*, jobject, jint code, jint a,
+                                                                      jint b) {
     BridgeReceiver::java2cppInt2(code, a, b);
 }
 
@@ -79,8 +81,9 @@ JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppString(JNIEnv* 
     BridgeReceiver::java2cppString(code, utf8.c_str());
 }
 
-JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition(JNIEnv*, jobject, jint code, jint x,
-                                                                                 jint y, jint direction) {
+JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition(JNIEnv*, jobject, jint code,
+                                                                                 jint x, jint y,
+                                                                                 jint direction) {
     BridgeReceiver::java2cppReceivePosition(code, x, y, direction);
 }
 

@@ -10,8 +10,8 @@ JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cpp(JNIEnv*, jobje
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt(JNIEnv*, jobject, jint, jint);
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt2(JNIEnv*, jobject, jint, jint, jint);
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppString(JNIEnv*, jobject, jint, jstring);
-JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition(JNIEnv*, jobject, jint, jint, jint,
-                                                                                 jint);
+JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition(JNIEnv*, jobject, jint, jint,
+                                                                                 jint, jint);
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetMapLevel(JNIEnv*, jobject);
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetWinCount(JNIEnv*, jobject);
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetLoseCount(JNIEnv*, jobject);

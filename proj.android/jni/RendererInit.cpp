@@ -12,7 +12,8 @@
 extern "C" {
 
 // The GL surface was created (again) with this size in pixels.
-JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                                       jint height) {
     AppDelegate::rendererInit(static_cast<int>(width), static_cast<int>(height));
 }
 
@@ -30,16 +31,24 @@ JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeOnResume(JNIEn
 }
 
 // Finger events in window pixels (origin top left); phase 0 down, 1 move, 2 up, 3 cancel.
-JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x,
-                                                                        jfloat y) {
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
+                                                                        jfloat x, jfloat y) {
     engine::Director* d = engine::Director::getInstance();
     engine::Vec2 p = d->convertWindowToDesign(engine::Vec2(x, y));
     engine::TouchDispatcher& t = d->getTouchDispatcher();
     switch (phase) {
-        case 0: t.touchBegan(id, p); break;
-        case 1: t.touchMoved(id, p); break;
-        case 2: t.touchEnded(id, p); break;
-        default: t.touchCancelled(id, p); break;
+        case 0:
+            t.touchBegan(id, p);
+            break;
+        case 1:
+            t.touchMoved(id, p);
+            break;
+        case 2:
+            t.touchEnded(id, p);
+            break;
+        default:
+            t.touchCancelled(id, p);
+            break;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 // The JVM uses SIGSEGV itself and keeps its allocations to the end.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:detect_leaks=0";
+}
 
 namespace jvm_support {
 namespace {

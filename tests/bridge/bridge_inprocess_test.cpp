@@ -28,17 +28,18 @@ std::string describe() {
     PlayerInfo* p = PlayerInfo::Instance();
     std::ostringstream o;
     o << g->getCurrentLevel() << ' ' << g->getCUrrentLevelDarkMode() << ' ' << g->getClearGrade() << ' '
-      << g->getEnemyX() << ' ' << g->getEnemyY() << ' ' << g->getEnemyV() << ' ' << g->getEnemyWinCount() << ' '
-      << g->getEnemyLoseCount() << ' ' << g->getEnemyName() << ' ' << g->isEnemyLeft() << g->isPause()
-      << g->isFinishGame() << g->isNetWork() << g->isWin() << g->isPlaying() << g->getStartFinishPosition() << ' '
-      << g->getClearTime() << ' ' << g->getTimeAttackClearTime() << ' ' << g->getMyCountry() << ' '
-      << g->getEnemyCountry() << ' ' << g->isInvited() << ' ' << g->getLatencyTime() << g->isReceivedPing() << ' '
-      << g->getLanguage() << ' ' << g->getVersionName() << ' ' << g->hasFlashItem() << g->getTorchItemCount() << ' '
-      << g->getMoveCountLimit() << ' ' << g->getUpdateType() << g->isUpdate() << ' ' << g->getPidStrong() << ' '
-      << g->getPidChoice() << ' ' << g->getGameMode() << g->isGPlusTouchAble() << " | " << p->getClearLevel() << ' '
-      << p->getClearLevelDarkMode() << ' ' << p->getTotalStar() << ' ' << p->getTotalDarkModePoint() << ' '
-      << p->getWinCount() << ' ' << p->getLoseCount() << ' ' << p->isLoginGPlus() << p->isLoginFacebook() << ' '
-      << p->getSearchItem() << ' ';
+      << g->getEnemyX() << ' ' << g->getEnemyY() << ' ' << g->getEnemyV() << ' ' << g->getEnemyWinCount()
+      << ' ' << g->getEnemyLoseCount() << ' ' << g->getEnemyName() << ' ' << g->isEnemyLeft() << g->isPause()
+      << g->isFinishGame() << g->isNetWork() << g->isWin() << g->isPlaying() << g->getStartFinishPosition()
+      << ' ' << g->getClearTime() << ' ' << g->getTimeAttackClearTime() << ' ' << g->getMyCountry() << ' '
+      << g->getEnemyCountry() << ' ' << g->isInvited() << ' ' << g->getLatencyTime() << g->isReceivedPing()
+      << ' ' << g->getLanguage() << ' ' << g->getVersionName() << ' ' << g->hasFlashItem()
+      << g->getTorchItemCount() << ' ' << g->getMoveCountLimit() << ' ' << g->getUpdateType() << g->isUpdate()
+      << ' ' << g->getPidStrong() << ' ' << g->getPidChoice() << ' ' << g->getGameMode()
+      << g->isGPlusTouchAble() << " | " << p->getClearLevel() << ' ' << p->getClearLevelDarkMode() << ' '
+      << p->getTotalStar() << ' ' << p->getTotalDarkModePoint() << ' ' << p->getWinCount() << ' '
+      << p->getLoseCount() << ' ' << p->isLoginGPlus() << p->isLoginFacebook() << ' ' << p->getSearchItem()
+      << ' ';
     for (int i = 0; i < PlayerInfo::kAchievementCount; ++i) o << p->isAchieved(i) << p->isCompleted(i);
     return o.str();
 }
@@ -51,26 +52,63 @@ TEST_F(BridgeTest, CodesWithoutPayload) {
         const char* log;
     };
     const Case cases[] = {
-        {1, [] { PlayerInfo::Instance()->setGPlusLogInState(true); }, [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, nullptr},
+        {1, [] { PlayerInfo::Instance()->setGPlusLogInState(true); },
+         [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, nullptr},
         {2, [] {}, [] { return PlayerInfo::Instance()->isLoginGPlus(); }, "GPlus login success"},
-        {3, [] { PlayerInfo::Instance()->setGPlusLogInState(true); }, [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, "GPlus login fail"},
+        {3, [] { PlayerInfo::Instance()->setGPlusLogInState(true); },
+         [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, "GPlus login fail"},
         {13, [] { GameManager::Instance()->resetGame(); },
-         [] { auto* g = GameManager::Instance(); return g->isWin() && g->isFinishGame() && g->isEnemyLeft(); }, nullptr},
+         [] {
+             auto* g = GameManager::Instance();
+             return g->isWin() && g->isFinishGame() && g->isEnemyLeft();
+         },
+         nullptr},
         {14, [] { GameManager::Instance()->resetGame(); },
-         [] { auto* g = GameManager::Instance(); return !g->isWin() && g->isFinishGame() && !g->isPlaying(); }, nullptr},
-        {16, [] { GameManager::Instance()->setNetWork(true); GameManager::Instance()->resetGame(); },
-         [] { auto* g = GameManager::Instance(); return g->isPause() && g->isFinishGame() && !g->isWin(); }, nullptr},
+         [] {
+             auto* g = GameManager::Instance();
+             return !g->isWin() && g->isFinishGame() && !g->isPlaying();
+         },
+         nullptr},
+        {16,
+         [] {
+             GameManager::Instance()->setNetWork(true);
+             GameManager::Instance()->resetGame();
+         },
+         [] {
+             auto* g = GameManager::Instance();
+             return g->isPause() && g->isFinishGame() && !g->isWin();
+         },
+         nullptr},
         {19, [] {}, [] { return GameManager::Instance()->getStartFinishPosition(); }, "setFinish"},
-        {20, [] { GameManager::Instance()->setStartFinishPosition(); }, [] { return !GameManager::Instance()->getStartFinishPosition(); }, "setStartstart"},
+        {20, [] { GameManager::Instance()->setStartFinishPosition(); },
+         [] { return !GameManager::Instance()->getStartFinishPosition(); }, "setStartstart"},
         {24, [] { GameManager::Instance()->resetGame(); },
-         [] { auto* g = GameManager::Instance(); return g->isWin() && g->isFinishGame() && !g->isPlaying(); }, nullptr},
+         [] {
+             auto* g = GameManager::Instance();
+             return g->isWin() && g->isFinishGame() && !g->isPlaying();
+         },
+         nullptr},
         {59, [] {}, [] { return PlayerInfo::Instance()->isLoginFacebook(); }, nullptr},
-        {60, [] { PlayerInfo::Instance()->setFacebookLoginState(true); }, [] { return !PlayerInfo::Instance()->isLoginFacebook(); }, nullptr},
+        {60, [] { PlayerInfo::Instance()->setFacebookLoginState(true); },
+         [] { return !PlayerInfo::Instance()->isLoginFacebook(); }, nullptr},
         {77, [] { GameManager::Instance()->resetGame(); },
-         [] { auto* g = GameManager::Instance(); return g->isFinishGame() && g->isEnemyLeft() && !g->isWin(); }, nullptr},
-        {78, [] { GameManager::Instance()->increaseLatenctTime(); GameManager::Instance()->sendPing(); },
-         [] { auto* g = GameManager::Instance(); return g->isReceivedPing() && g->getLatencyTime() == 0; }, nullptr},
-        {98, [] { GameManager::Instance()->setGPlusTouchAble(false); }, [] { return GameManager::Instance()->isGPlusTouchAble(); }, nullptr},
+         [] {
+             auto* g = GameManager::Instance();
+             return g->isFinishGame() && g->isEnemyLeft() && !g->isWin();
+         },
+         nullptr},
+        {78,
+         [] {
+             GameManager::Instance()->increaseLatenctTime();
+             GameManager::Instance()->sendPing();
+         },
+         [] {
+             auto* g = GameManager::Instance();
+             return g->isReceivedPing() && g->getLatencyTime() == 0;
+         },
+         nullptr},
+        {98, [] { GameManager::Instance()->setGPlusTouchAble(false); },
+         [] { return GameManager::Instance()->isGPlusTouchAble(); }, nullptr},
         {111, [] {}, [] { return GameManager::Instance()->getGameMode() == GameMode::DARK; }, nullptr},
         {30, [] {}, [] { return PlayerInfo::Instance()->isCompleted(0); }, nullptr},
         {51, [] {}, [] { return PlayerInfo::Instance()->isCompleted(21); }, nullptr},
@@ -204,8 +242,8 @@ TEST_F(BridgeTest, SendersReachTheHost) {
     jm->cpp2javaSendPosition(JNIType::PLAY_START, 5, 6, 4);
     EXPECT_EQ(host.take(), (std::vector<std::string>{"code 96", "int 108 4321", "int2 56 3 4",
                                                      "string 62 com.vantrel.tunnelry", "pos 11 5 6 4"}));
-    EXPECT_EQ(logLines, (std::vector<std::string>{"cpp2java : 96", "cpp2javaInteger : 108", "cpp2javaInteger2 : 56",
-                                                  "cpp2javaString : 62"}));
+    EXPECT_EQ(logLines, (std::vector<std::string>{"cpp2java : 96", "cpp2javaInteger : 108",
+                                                  "cpp2javaInteger2 : 56", "cpp2javaString : 62"}));
     setHostBridge(nullptr);
     jm->cpp2java(JNIType::PLAY_START);  // no host at all: dropped
     jm->cpp2javaString(JNIType::OPEN_MARKET, nullptr);

@@ -109,7 +109,9 @@ TEST_F(JvmBridgeTest, TextsBecomeProperJavaStrings) {
     env->DeleteLocalRef(want);
 
     // Bytes that are not UTF-8 must not upset the VM.
-    jm->cpp2javaString(JNIType::OPEN_MARKET, "a\xFF\xC3(b\xED\xA0\x80" "c");
+    jm->cpp2javaString(JNIType::OPEN_MARKET,
+                       "a\xFF\xC3(b\xED\xA0\x80"
+                       "c");
     want = jvm_support::newString(env, u"a\uFFFD\uFFFD(b\uFFFDc");
     EXPECT_TRUE(env->CallStaticBooleanMethod(cls, eq, want));
     env->DeleteLocalRef(want);
@@ -136,7 +138,8 @@ TEST_F(JvmBridgeTest, SendingFromAnotherThread) {
 TEST_F(JvmBridgeTest, HostAnnouncesARace) {
     jstring name = jvm_support::newString(env, u"Rival");
     jstring country = jvm_support::newString(env, u"jp");
-    callNative("announceRace", "(Ljava/lang/String;Ljava/lang/String;IIZI)V", name, country, 12, 3, JNI_TRUE, 140);
+    callNative("announceRace", "(Ljava/lang/String;Ljava/lang/String;IIZI)V", name, country, 12, 3, JNI_TRUE,
+               140);
     EXPECT_STREQ(gm->getEnemyName(), "Rival");
     EXPECT_STREQ(gm->getEnemyCountry(), "jp");
     EXPECT_EQ(gm->getEnemyWinCount(), 12);
@@ -176,7 +179,8 @@ TEST_F(JvmBridgeTest, HostReportsChangeTheRecord) {
     callNative("java2cppInt2", "(III)V", 58, 9, 4);
     callNative("java2cppInt2", "(III)V", 58, 2, 2);
 
-    auto counts = static_cast<jintArray>(env->CallStaticObjectMethod(cls, staticMethod("readCounts", "()[I")));
+    auto counts =
+        static_cast<jintArray>(env->CallStaticObjectMethod(cls, staticMethod("readCounts", "()[I")));
     jint c[3];
     env->GetIntArrayRegion(counts, 0, 3, c);
     EXPECT_EQ(c[0], gm->getCurrentLevel());
@@ -204,7 +208,8 @@ TEST_F(JvmBridgeTest, LongAndUnusualHostStrings) {
         {29, u"김철수김철수김철수김철수", [] { return GameManager::Instance()->getEnemyName(); },
          u8"김철수김철수"},  // 18 of 19 bytes: the 7th character would not fit
         {29, u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
-         [] { return GameManager::Instance()->getEnemyName(); }, u8"\U0001F600\U0001F600\U0001F600\U0001F600"},
+         [] { return GameManager::Instance()->getEnemyName(); },
+         u8"\U0001F600\U0001F600\U0001F600\U0001F600"},
         {29, std::u16string(u"ab\0cd", 5), [] { return GameManager::Instance()->getEnemyName(); }, "abcd"},
         {29, u"x\xD800y", [] { return GameManager::Instance()->getEnemyName(); }, u8"x\uFFFDy"},
         {72, u"korea", [] { return GameManager::Instance()->getMyCountry(); }, "kore"},

@@ -59,9 +59,18 @@ TEST_F(DesktopHostTest, CountryFromLocale) {
         const char* locale;
         const char* want;
     };
-    const Case cases[] = {{"ko_KR.UTF-8", "kr"}, {"ja_JP", "jp"}, {"fr_FR.UTF-8@euro", "fr"}, {"en_US", "us"},
-                          {"C", "us"},           {"POSIX", "us"}, {"", "us"},                 {nullptr, "us"},
-                          {"ko", "kr"},          {"ja.UTF-8", "jp"}, {"de_DEU", "us"},        {"pt_B1", "us"}};
+    const Case cases[] = {{"ko_KR.UTF-8", "kr"},
+                          {"ja_JP", "jp"},
+                          {"fr_FR.UTF-8@euro", "fr"},
+                          {"en_US", "us"},
+                          {"C", "us"},
+                          {"POSIX", "us"},
+                          {"", "us"},
+                          {nullptr, "us"},
+                          {"ko", "kr"},
+                          {"ja.UTF-8", "jp"},
+                          {"de_DEU", "us"},
+                          {"pt_B1", "us"}};
     for (const Case& c : cases)
         EXPECT_EQ(DesktopHost::countryFromLocale(c.locale), c.want) << (c.locale ? c.locale : "(null)");
 }
@@ -153,10 +162,20 @@ TEST_F(DesktopHostTest, InjectedMessages) {
         const char* line;
         bool ok;
     };
-    const Case cases[] = {{"29 Player  Two", true}, {"73 jp", true},       {"27 15", true},   {"28 4", true},
-                          {"12 3 4 2", true},       {"58 7 8", true},      {"19", true},      {"9 120", true},
-                          {"", false},              {"abc", false},        {"12 x 1 2", false}, {"27 1 2 3 4", false},
-                          {"27 99999999999", false}, {"75", true}};
+    const Case cases[] = {{"29 Player  Two", true},
+                          {"73 jp", true},
+                          {"27 15", true},
+                          {"28 4", true},
+                          {"12 3 4 2", true},
+                          {"58 7 8", true},
+                          {"19", true},
+                          {"9 120", true},
+                          {"", false},
+                          {"abc", false},
+                          {"12 x 1 2", false},
+                          {"27 1 2 3 4", false},
+                          {"27 99999999999", false},
+                          {"75", true}};
     for (const Case& c : cases) EXPECT_EQ(desktop.injectLine(c.line), c.ok) << c.line;
     EXPECT_STREQ(gm->getEnemyName(), "OTHER");  // nothing before the next frame
     engine::runPostedTasks();
@@ -193,8 +212,8 @@ TEST_F(DesktopHostTest, LogFileHasEveryMessageBothWays) {
     engine::runPostedTasks();
     EXPECT_EQ(logFileLines(dir.file("bridge.log")),
               (std::vector<std::string>{"OUT 72", "IN 72 kr", "OUT 97 61500", "OUT 56 3 4",
-                                        "OUT 62 com.vantrel.tunnelry", "OUT 62 two\\nlines\\\\", "OUT 11 1 2 3",
-                                        "OUT 0", "IN 2", "IN 58 3 4", "IN 12 5 6 1"}));
+                                        "OUT 62 com.vantrel.tunnelry", "OUT 62 two\\nlines\\\\",
+                                        "OUT 11 1 2 3", "OUT 0", "IN 2", "IN 58 3 4", "IN 12 5 6 1"}));
     EXPECT_EQ(desktop.lastTimeAttackBoard(), 61500);
     EXPECT_FALSE(desktop.setLogFile(dir.file("no/such/dir/bridge.log")));
 }

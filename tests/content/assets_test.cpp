@@ -30,46 +30,137 @@ const std::vector<std::string> kLanguages = {"kr", "jp", "en"};
 const std::vector<std::string> kRequiredFlags = {"kr", "jp", "us", "none"};
 
 const std::vector<std::string> kTextKeys = {
-    "ALERT_ENEMY_LEFT", "ALERT_FAIL_CREATE_ROOM", "ALERT_NETWORK_ERROR", "GO_TO_MAIN_DESCRIPTION",
-    "RESTART_DESCRIPTION", "QUIT_APPLICATION", "VERSION_CHECK_STRONG", "VERSION_CHECK",
-    "INVITED_FRIEND", "ALERT_PING_CHECK", "GPLUS_LOGIN_DESCRIPTION",
+    "ALERT_ENEMY_LEFT",    "ALERT_FAIL_CREATE_ROOM", "ALERT_NETWORK_ERROR",     "GO_TO_MAIN_DESCRIPTION",
+    "RESTART_DESCRIPTION", "QUIT_APPLICATION",       "VERSION_CHECK_STRONG",    "VERSION_CHECK",
+    "INVITED_FRIEND",      "ALERT_PING_CHECK",       "GPLUS_LOGIN_DESCRIPTION",
 };
 
 // Picture names the screens fix, with the same placeholders the code uses.
 const char* const kFixedPictures[] = {
-    "white.png", "mask.png", "flag/%s.png",
-    "ingame/1p.png", "ingame/1p_bug.png", "ingame/2p.png", "ingame/2p_bug.png", "ingame/background.png",
-    "ingame/bestpoint.png", "ingame/besttime.png", "ingame/bnum%c.png", "ingame/button_menu.png",
-    "ingame/button_next.png", "ingame/button_retry.png", "ingame/cleartime.png", "ingame/ea%02d.png",
-    "ingame/ea.png", "ingame/game.png", "ingame/gate_b%03d.png", "ingame/gate_r%03d.png", "ingame/guide.png",
-    "ingame/item_light-bulb.png", "ingame/item_lightning.png", "ingame/lose.png", "ingame/move.png",
-    "ingame/newrecord.png", "ingame/no.png", "ingame/num%c.png", "ingame/over.png", "ingame/pause.png",
-    "ingame/perfect.png", "ingame/point.png", "ingame/point100.png", "ingame/point30.png", "ingame/result.png",
-    "ingame/stageclear.png", "ingame/star00%d.png", "ingame/starbg.png", "ingame/starlight00%d.png",
-    "ingame/start.png", "ingame/timemode_best.png", "ingame/timemode_time.png", "ingame/ui_lens.png",
-    "ingame/ui_time%03d.png", "ingame/ui_timestar%d0%d.png", "ingame/warning.png", "ingame/win.png",
-    "ingame/win_twinkle.png", "ingame/x.png",
-    "mainmenu/%s/mainmenu_achive.png", "mainmenu/%s/mainmenu_dark.png", "mainmenu/%s/mainmenu_leader.png",
-    "mainmenu/%s/mainmenu_multi.png", "mainmenu/%s/mainmenu_stage.png", "mainmenu/%s/mainmenu_time.png",
-    "mainmenu/%s/slide_achieve.png", "mainmenu/%s/slide_invitation.png", "mainmenu/%s/slide_invite.png",
-    "mainmenu/%s/slide_leader.png", "mainmenu/%s/slide_multi.png", "mainmenu/bottom_bar.png",
-    "mainmenu/button_back.png", "mainmenu/button_gplus.png", "mainmenu/button_moregames.png",
-    "mainmenu/button_option.png", "mainmenu/darkmode_unlock000.png", "mainmenu/everyday.png",
-    "mainmenu/facebook-btn.png", "mainmenu/get.png", "mainmenu/item.png", "mainmenu/jp/title_j.png",
-    "mainmenu/kr/all.png", "mainmenu/kr/title_k.png", "mainmenu/lock.png", "mainmenu/main_bg.png",
-    "mainmenu/main_comment.png", "mainmenu/main_control000.png", "mainmenu/main_share.png",
-    "mainmenu/popup.png", "mainmenu/popup_close.png", "mainmenu/shine.png", "mainmenu/slide.png",
-    "mainmenu/slide_signin.png", "mainmenu/slide_signout.png", "mainmenu/title.png", "mainmenu/tree.png",
-    "more/Google_800x480_b.png", "more/board_v.png", "more/bottom.png", "more/button%03d.png",
-    "more/button_more_v00.png", "more/button_more_v01.png", "more/button_start_v_e00.png",
-    "more/button_start_v_e01.png", "more/top.png",
-    "popup/%s/no.png", "popup/%s/ok.png", "popup/%s/yes.png", "popup/continue.png", "popup/face_in.png",
-    "popup/face_out.png", "popup/howtoplay.png", "popup/menu.png", "popup/posting_off.png",
-    "popup/posting_on.png", "popup/retry.png", "popup/sound_off.png", "popup/sound_on.png",
-    "stage/darkmode.png", "stage/darkmode_stage.png", "stage/line_h.png", "stage/line_h_dark.png",
-    "stage/line_v.png", "stage/line_v_dark.png", "stage/perfect_s.png", "stage/stage.png",
-    "stage/stage_lock.png", "stage/stage_star1.png", "stage/stage_star2.png", "stage/stage_tree.png",
-    "stage/subtitle.png", "stage/total.png", "stage/total_dark.png", "stage/tutorial.png",
+    "white.png",
+    "mask.png",
+    "flag/%s.png",
+    "ingame/1p.png",
+    "ingame/1p_bug.png",
+    "ingame/2p.png",
+    "ingame/2p_bug.png",
+    "ingame/background.png",
+    "ingame/bestpoint.png",
+    "ingame/besttime.png",
+    "ingame/bnum%c.png",
+    "ingame/button_menu.png",
+    "ingame/button_next.png",
+    "ingame/button_retry.png",
+    "ingame/cleartime.png",
+    "ingame/ea%02d.png",
+    "ingame/ea.png",
+    "ingame/game.png",
+    "ingame/gate_b%03d.png",
+    "ingame/gate_r%03d.png",
+    "ingame/guide.png",
+    "ingame/item_light-bulb.png",
+    "ingame/item_lightning.png",
+    "ingame/lose.png",
+    "ingame/move.png",
+    "ingame/newrecord.png",
+    "ingame/no.png",
+    "ingame/num%c.png",
+    "ingame/over.png",
+    "ingame/pause.png",
+    "ingame/perfect.png",
+    "ingame/point.png",
+    "ingame/point100.png",
+    "ingame/point30.png",
+    "ingame/result.png",
+    "ingame/stageclear.png",
+    "ingame/star00%d.png",
+    "ingame/starbg.png",
+    "ingame/starlight00%d.png",
+    "ingame/start.png",
+    "ingame/timemode_best.png",
+    "ingame/timemode_time.png",
+    "ingame/ui_lens.png",
+    "ingame/ui_time%03d.png",
+    "ingame/ui_timestar%d0%d.png",
+    "ingame/warning.png",
+    "ingame/win.png",
+    "ingame/win_twinkle.png",
+    "ingame/x.png",
+    "mainmenu/%s/mainmenu_achive.png",
+    "mainmenu/%s/mainmenu_dark.png",
+    "mainmenu/%s/mainmenu_leader.png",
+    "mainmenu/%s/mainmenu_multi.png",
+    "mainmenu/%s/mainmenu_stage.png",
+    "mainmenu/%s/mainmenu_time.png",
+    "mainmenu/%s/slide_achieve.png",
+    "mainmenu/%s/slide_invitation.png",
+    "mainmenu/%s/slide_invite.png",
+    "mainmenu/%s/slide_leader.png",
+    "mainmenu/%s/slide_multi.png",
+    "mainmenu/bottom_bar.png",
+    "mainmenu/button_back.png",
+    "mainmenu/button_gplus.png",
+    "mainmenu/button_moregames.png",
+    "mainmenu/button_option.png",
+    "mainmenu/darkmode_unlock000.png",
+    "mainmenu/everyday.png",
+    "mainmenu/facebook-btn.png",
+    "mainmenu/get.png",
+    "mainmenu/item.png",
+    "mainmenu/jp/title_j.png",
+    "mainmenu/kr/all.png",
+    "mainmenu/kr/title_k.png",
+    "mainmenu/lock.png",
+    "mainmenu/main_bg.png",
+    "mainmenu/main_comment.png",
+    "mainmenu/main_control000.png",
+    "mainmenu/main_share.png",
+    "mainmenu/popup.png",
+    "mainmenu/popup_close.png",
+    "mainmenu/shine.png",
+    "mainmenu/slide.png",
+    "mainmenu/slide_signin.png",
+    "mainmenu/slide_signout.png",
+    "mainmenu/title.png",
+    "mainmenu/tree.png",
+    "more/Google_800x480_b.png",
+    "more/board_v.png",
+    "more/bottom.png",
+    "more/button%03d.png",
+    "more/button_more_v00.png",
+    "more/button_more_v01.png",
+    "more/button_start_v_e00.png",
+    "more/button_start_v_e01.png",
+    "more/top.png",
+    "popup/%s/no.png",
+    "popup/%s/ok.png",
+    "popup/%s/yes.png",
+    "popup/continue.png",
+    "popup/face_in.png",
+    "popup/face_out.png",
+    "popup/howtoplay.png",
+    "popup/menu.png",
+    "popup/posting_off.png",
+    "popup/posting_on.png",
+    "popup/retry.png",
+    "popup/sound_off.png",
+    "popup/sound_on.png",
+    "stage/darkmode.png",
+    "stage/darkmode_stage.png",
+    "stage/line_h.png",
+    "stage/line_h_dark.png",
+    "stage/line_v.png",
+    "stage/line_v_dark.png",
+    "stage/perfect_s.png",
+    "stage/stage.png",
+    "stage/stage_lock.png",
+    "stage/stage_star1.png",
+    "stage/stage_star2.png",
+    "stage/stage_tree.png",
+    "stage/subtitle.png",
+    "stage/total.png",
+    "stage/total_dark.png",
+    "stage/tutorial.png",
     "%s.txt",
 };
 
@@ -107,16 +198,11 @@ std::vector<int> upTo(int last) {
 
 const std::vector<Range>& ranges() {
     static const std::vector<Range> table = {
-        {R"(.*ingame/b?num)", upTo(9), nullptr},
-        {R"(.*ingame/ea)", upTo(3), nullptr},
-        {R"(.*ingame/star(00)?)", upTo(1), nullptr},
-        {R"(.*ingame/starlight(00)?)", upTo(5), nullptr},
-        {R"(.*ingame/gate_[rb](00)?)", upTo(7), nullptr},
-        {R"(.*ingame/ui_time(00)?)", upTo(2), nullptr},
-        {R"(.*ingame/ui_timestar)", upTo(2), nullptr},
-        {R"(.*ingame/ui_timestar[0-2]0)", upTo(1), nullptr},
-        {R"(.*more/button(00)?)", upTo(2), nullptr},
-        {R"(.*flag/)", {}, &kRequiredFlags},
+        {R"(.*ingame/b?num)", upTo(9), nullptr},          {R"(.*ingame/ea)", upTo(3), nullptr},
+        {R"(.*ingame/star(00)?)", upTo(1), nullptr},      {R"(.*ingame/starlight(00)?)", upTo(5), nullptr},
+        {R"(.*ingame/gate_[rb](00)?)", upTo(7), nullptr}, {R"(.*ingame/ui_time(00)?)", upTo(2), nullptr},
+        {R"(.*ingame/ui_timestar)", upTo(2), nullptr},    {R"(.*ingame/ui_timestar[0-2]0)", upTo(1), nullptr},
+        {R"(.*more/button(00)?)", upTo(2), nullptr},      {R"(.*flag/)", {}, &kRequiredFlags},
     };
     return table;
 }
@@ -199,9 +285,11 @@ std::vector<std::string> gameSources() {
     std::vector<std::string> files;
     std::error_code ec;
     const fs::path root = fs::path(sourceDir()) / "Classes";
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& p = it->path();
-        if (it->is_regular_file() && (p.extension() == ".cpp" || p.extension() == ".h")) files.push_back(p.string());
+        if (it->is_regular_file() && (p.extension() == ".cpp" || p.extension() == ".h"))
+            files.push_back(p.string());
     }
     return files;
 }
@@ -240,9 +328,11 @@ TEST(Assets, EveryNameTheScreensFixExists) {
             if (!assetExists(name)) problems.push_back("missing " + name);
     }
     for (int music = 0; music <= BGM_LIST::DARK_STAGE_BGM; ++music)
-        if (!assetExists(SoundManager::bgmPath(music))) problems.push_back("missing " + SoundManager::bgmPath(music));
+        if (!assetExists(SoundManager::bgmPath(music)))
+            problems.push_back("missing " + SoundManager::bgmPath(music));
     for (int effect = 0; effect <= SOUND_LIST::DARK_FRESH_ITEM; ++effect)
-        if (!assetExists(SoundManager::soundPath(effect))) problems.push_back("missing " + SoundManager::soundPath(effect));
+        if (!assetExists(SoundManager::soundPath(effect)))
+            problems.push_back("missing " + SoundManager::soundPath(effect));
     for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
@@ -251,10 +341,11 @@ TEST(Assets, PlaceholderExpansion) {
     expand("mainmenu/%s/slide_multi.png", names, problems);
     expand("ingame/ui_timestar%d0%d.png", names, problems);
     expand("ingame/unknown%d.png", names, problems);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "mainmenu/kr/slide_multi.png", "mainmenu/jp/slide_multi.png", "mainmenu/en/slide_multi.png",
-                         "ingame/ui_timestar000.png", "ingame/ui_timestar001.png", "ingame/ui_timestar100.png",
-                         "ingame/ui_timestar101.png", "ingame/ui_timestar200.png", "ingame/ui_timestar201.png"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "mainmenu/kr/slide_multi.png", "mainmenu/jp/slide_multi.png", "mainmenu/en/slide_multi.png",
+                  "ingame/ui_timestar000.png", "ingame/ui_timestar001.png", "ingame/ui_timestar100.png",
+                  "ingame/ui_timestar101.png", "ingame/ui_timestar200.png", "ingame/ui_timestar201.png"}));
     EXPECT_EQ(problems.size(), 1u);
     EXPECT_EQ(stringLiterals("a(\"x.png\"); // \"y.png\"\n/* \"z.png\" */ c('\"'); \"w\\\"q.png\""),
               (std::vector<std::string>{"x.png", "w\"q.png"}));
@@ -334,8 +425,10 @@ TEST(Assets, PicturesHaveTheSizesTheLayoutsNeed) {
     struct Frames {
         const char* pattern;
         int width, height;
-    } frames[] = {{"ingame/gate_r%03d.png", 39, 39}, {"ingame/gate_b%03d.png", 39, 39},
-                  {"ingame/starlight00%d.png", 168, 163}, {"more/button%03d.png", 66, 96}};
+    } frames[] = {{"ingame/gate_r%03d.png", 39, 39},
+                  {"ingame/gate_b%03d.png", 39, 39},
+                  {"ingame/starlight00%d.png", 168, 163},
+                  {"more/button%03d.png", 66, 96}};
     for (const Frames& f : frames) {
         std::vector<std::string> names, problems;
         expand(f.pattern, names, problems);
@@ -366,8 +459,8 @@ TEST(Assets, WhiteIsOpaqueWhiteAndTheMaskIsASoftRoundLight) {
 
 TEST(Assets, FullScreenPicturesAreOpaque) {
     // Backgrounds are drawn over nothing: a see-through point shows black.
-    for (const char* name : {"ingame/background.png", "mainmenu/main_bg.png", "more/Google_800x480_b.png",
-                             "more/board_v.png"}) {
+    for (const char* name :
+         {"ingame/background.png", "mainmenu/main_bg.png", "more/Google_800x480_b.png", "more/board_v.png"}) {
         engine::Image img;
         ASSERT_TRUE(engine::loadPngFile(testing_support::assetsDir() + name, img)) << name;
         size_t seeThrough = 0;

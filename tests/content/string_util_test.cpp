@@ -25,7 +25,9 @@ struct ParseCase {
     Table expected;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StringUtilParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -39,28 +41,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StringUtilParse,
     ::testing::Values(
         ParseCase{"TwoEntries", "[A]x[B]y", {{"A", "x"}, {"B", "y"}}},
-        ParseCase{"LinesKeepOneTrailingBreak", "[A]\nLine one\nLine two\n[B]",
+        ParseCase{"LinesKeepOneTrailingBreak",
+                  "[A]\nLine one\nLine two\n[B]",
                   {{"A", "Line one\nLine two\n"}, {"B", ""}}},
         ParseCase{"OnlySpacesGiveEmpty", "[A]   [B]z", {{"A", ""}, {"B", "z"}}},
         ParseCase{"TrailingRunKeepsItsFirstByte", "[A]Hello \r\n", {{"A", "Hello "}}},
-        ParseCase{"ClosingBracketInValue", "[A]x]y", {{"A", "x]y"}}},
-        ParseCase{"OpenKeyAlone", "[A", {}},
+        ParseCase{"ClosingBracketInValue", "[A]x]y", {{"A", "x]y"}}}, ParseCase{"OpenKeyAlone", "[A", {}},
         ParseCase{"JunkBeforeFirstKey", "junk[A]x", {{"A", "x"}}},
         ParseCase{"UnclosedKeyEndsReading", "[A]x[B y", {{"A", "x"}}},
         ParseCase{"KeyIsTrimmed", "[\t KEY]v[ K2 \n]w", {{"KEY", "v"}, {"K2 ", "w"}}},
         ParseCase{"KeysAreCaseSensitive", "[a]1[A]2", {{"a", "1"}, {"A", "2"}}},
         ParseCase{"LaterEntryReplaces", "[A]1[B]2[A]3", {{"A", "3"}, {"B", "2"}}},
         ParseCase{"TextEndsAtZeroByte", "[A]x" + kNul + "[B]y", {{"A", "x"}}},
-        ParseCase{"TextEndsAtFD", "[A]x\xFD[B]y", {{"A", "x"}}},
-        ParseCase{"FDInsideKey", "[A\xFD]x", {}},
+        ParseCase{"TextEndsAtFD", "[A]x\xFD[B]y", {{"A", "x"}}}, ParseCase{"FDInsideKey", "[A\xFD]x", {}},
         // "입" ends in 0x85, "선" in 0xA0, "堅" in A0 85.
         ParseCase{"KoreanEnding85", "[A]입[B]선", {{"A", "입"}, {"B", "선"}}},
-        ParseCase{"KoreanEnding85ThenBreak", "[A]회원 가입\n[B]연결 대기 중선 \r\n",
+        ParseCase{"KoreanEnding85ThenBreak",
+                  "[A]회원 가입\n[B]연결 대기 중선 \r\n",
                   {{"A", "회원 가입"}, {"B", "연결 대기 중선"}}},
-        ParseCase{"JapaneseTwoWhitespaceLikeBytes", "[A]堅[B]堅\n\n[C]意志堅 ",
+        ParseCase{"JapaneseTwoWhitespaceLikeBytes",
+                  "[A]堅[B]堅\n\n[C]意志堅 ",
                   {{"A", "堅"}, {"B", "堅"}, {"C", "意志堅"}}},
-        ParseCase{"LoneNbspByteIsWhitespace", "[A]x \xA0\xA0[B]\x85y",
-                  {{"A", "x "}, {"B", "y"}}}),
+        ParseCase{"LoneNbspByteIsWhitespace", "[A]x \xA0\xA0[B]\x85y", {{"A", "x "}, {"B", "y"}}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(StringUtil, OverlongKeyAndValueAreCutToTheirLimits) {
@@ -95,7 +97,9 @@ TEST(StringUtil, TrimHelpers) {
     int zero = 0;
     StringUtil::utf8_trim(nothing, zero);
     EXPECT_EQ(zero, 0);
-    EXPECT_EQ(StringUtil::getSize("abc\xFD" "def"), 3);
+    EXPECT_EQ(StringUtil::getSize("abc\xFD"
+                                  "def"),
+              3);
     EXPECT_EQ(StringUtil::NonEscapedIndexOf("ab[c\xFD[", 0, '['), 2);
     EXPECT_EQ(StringUtil::NonEscapedIndexOf("ab[c\xFD[", 3, '['), -1);
 }

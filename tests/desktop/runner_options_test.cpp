@@ -8,11 +8,12 @@ using desktop::RunnerOptions;
 TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
     RunnerOptions o;
     std::string err;
-    ASSERT_TRUE(parseRunnerOptions({"--headless", "--fixed-dt", "--size", "720x1280", "--data-dir", "/tmp/d",
-                                    "--language", "jp", "--country", "kr", "--script", "s.txt", "--stats",
-                                    "--play", "stage", "7", "--bridge-log", "b.log", "--update-server",
-                                    "127.0.0.1:18080"},
-                                   o, err))
+    ASSERT_TRUE(
+        parseRunnerOptions({"--headless", "--fixed-dt",   "--size",  "720x1280",        "--data-dir",
+                            "/tmp/d",     "--language",   "jp",      "--country",       "kr",
+                            "--script",   "s.txt",        "--stats", "--play",          "stage",
+                            "7",          "--bridge-log", "b.log",   "--update-server", "127.0.0.1:18080"},
+                           o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.fixedDt);
@@ -34,9 +35,15 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
 
 TEST(RunnerOptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--language", "fr"},   {"--play", "stage", "0"},    {"--play", "stage", "1001"},
-        {"--play", "dark"},     {"--size", "100"},           {"--data-dir"},
-        {"--update-server", "127.0.0.1"}, {"--download-server", "h:70000"}, {"--bogus"},
+        {"--language", "fr"},
+        {"--play", "stage", "0"},
+        {"--play", "stage", "1001"},
+        {"--play", "dark"},
+        {"--size", "100"},
+        {"--data-dir"},
+        {"--update-server", "127.0.0.1"},
+        {"--download-server", "h:70000"},
+        {"--bogus"},
     };
     for (const auto& args : bad) {
         RunnerOptions o;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "Script.h"
+
+#include <gtest/gtest.h>
 
 using desktop::parseScript;
 using desktop::ScriptCommand;
@@ -9,10 +9,11 @@ using K = ScriptCommand::Kind;
 TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
     std::vector<ScriptCommand> cmds;
     std::string err;
-    ASSERT_TRUE(parseScript("# comment\n\nwait 3.0\nframes 10\ntap 130 460\ndown 1 2\nmove 3 4\nup 5 6\r\n"
-                            "drag 240 500 240 300 0.3\nback\nshot out.png\ndump scene.json\nbackground\n"
-                            "foreground\nhost 9 Rival 12 3 kr\nquit\n",
-                            cmds, err))
+    ASSERT_TRUE(
+        parseScript("# comment\n\nwait 3.0\nframes 10\ntap 130 460\ndown 1 2\nmove 3 4\nup 5 6\r\n"
+                    "drag 240 500 240 300 0.3\nback\nshot out.png\ndump scene.json\nbackground\n"
+                    "foreground\nhost 9 Rival 12 3 kr\nquit\n",
+                    cmds, err))
         << err;
     ASSERT_EQ(cmds.size(), 14u);
     EXPECT_EQ(cmds[0].kind, K::Wait);

@@ -64,7 +64,8 @@ protected:
         rt.makePicture("white.png", 1, 1);
     }
     RefPtr<MenuItemImage> button(const std::string& name, float x, float y) {
-        auto item = MenuItemImage::create("btn.png", "btn_on.png", [this, name](MenuItem*) { g_log.push_back(name); });
+        auto item = MenuItemImage::create("btn.png", "btn_on.png",
+                                          [this, name](MenuItem*) { g_log.push_back(name); });
         item->setPosition(x, y);
         return item;
     }
@@ -89,7 +90,8 @@ TEST_F(InputTest, LowerPriorityFirstAndNewestFirstAmongEquals) {
     for (const auto& c : cases) {
         g_log.clear();
         auto root = Scene::create();
-        for (auto& [name, prio, claims, swallows] : c.layers) root->addChild(Probe::create(name, prio, claims, swallows).get());
+        for (auto& [name, prio, claims, swallows] : c.layers)
+            root->addChild(Probe::create(name, prio, claims, swallows).get());
         rt.run(root.get());
         rt.tap(10, 10);
         EXPECT_EQ(g_log, c.expect);
@@ -158,7 +160,8 @@ TEST_F(InputTest, PopupMenuWithFullScreenDimmerSwallowsEverythingBelowIt) {
     scene->addChild(screenTouch.get());
 
     auto popup = Layer::create();
-    auto dimmer = MenuItemSprite::create(Sprite::create("white.png").get(), Sprite::create("white.png").get());
+    auto dimmer =
+        MenuItemSprite::create(Sprite::create("white.png").get(), Sprite::create("white.png").get());
     dimmer->setScale(480, 800);
     dimmer->setOpacity(200);
     auto dimMenu = Menu::create({dimmer.get()});

@@ -1,13 +1,12 @@
 // Node kinds: pictures, labels, batches, bar timer, streak, render texture, dumps.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/core/DrawList.h"
 #include "engine/core/Actions.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Label.h"
 #include "engine/core/MenuItemImage.h"
 #include "engine/core/MotionStreak.h"
@@ -194,12 +193,9 @@ TEST_F(NodesTest, BarTimerShowsTheRightPartOfItsPicture) {
         Rect shown;
     };
     const Case cases[] = {
-        {{0, 0.5f}, {1, 0}, 100, {0, 0, 200, 20}},
-        {{0, 0.5f}, {1, 0}, 25, {0, 0, 50, 20}},
-        {{0, 0.5f}, {1, 0}, 0, {0, 0, 0, 20}},
-        {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}},
-        {{0.5f, 0.5f}, {1, 0}, 50, {50, 0, 100, 20}},
-        {{0.5f, 0}, {0, 1}, 50, {0, 0, 200, 10}},
+        {{0, 0.5f}, {1, 0}, 100, {0, 0, 200, 20}},    {{0, 0.5f}, {1, 0}, 25, {0, 0, 50, 20}},
+        {{0, 0.5f}, {1, 0}, 0, {0, 0, 0, 20}},        {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}},
+        {{0.5f, 0.5f}, {1, 0}, 50, {50, 0, 100, 20}}, {{0.5f, 0}, {0, 1}, 50, {0, 0, 200, 10}},
     };
     for (const auto& c : cases) {
         auto bar = ProgressTimer::create(Sprite::create("bar.png").get());
@@ -352,8 +348,12 @@ TEST(Utf8, BrokenSequencesBecomeReplacementCharacters) {
     const Case cases[] = {
         {"A\xEC\x95\x88", {'A', 0xC548}},
         {"\xEC\x95", {0xFFFD, 0xFFFD}},  // cut short at the end
-        {"\xFF" "b", {0xFFFD, 'b'}},
-        {"\xC3" "x", {0xFFFD, 'x'}},
+        {"\xFF"
+         "b",
+         {0xFFFD, 'b'}},
+        {"\xC3"
+         "x",
+         {0xFFFD, 'x'}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
         {"", {}},
     };

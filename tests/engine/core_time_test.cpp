@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Animation.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Animation.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Scene.h"
@@ -77,11 +77,8 @@ struct RepeatCase {
 
 TEST_F(TimeTest, RepeatCountsAndDelays) {
     const RepeatCase cases[] = {
-        {0.5f, 3, 0, {30, 60, 90}},
-        {0.5f, 2, 0.5f, {30, 60}},
-        {0.5f, 3, 1.0f, {60, 90, 120}},
-        {0, 3, 0, {1, 2, 3}},
-        {0, 1, 0.4f, {24}},  // scheduleOnce after 0.4 s
+        {0.5f, 3, 0, {30, 60, 90}}, {0.5f, 2, 0.5f, {30, 60}}, {0.5f, 3, 1.0f, {60, 90, 120}},
+        {0, 3, 0, {1, 2, 3}},       {0, 1, 0.4f, {24}},  // scheduleOnce after 0.4 s
     };
     for (const auto& c : cases) {
         std::vector<int> frames;
@@ -97,12 +94,14 @@ TEST_F(TimeTest, UnschedulingInsideCallbacksIsSafe) {
     auto other = Node::create();
     scene->addChild(other.get());
     int a = 0, b = 0, c = 0;
-    node->schedule([&](float) {
-        ++a;
-        node->unschedule("a");          // itself
-        other->unscheduleAllTimers();   // a later timer of this same frame
-        node->schedule([&](float) { ++c; }, "c", 0);  // new: starts next frame
-    }, "a", 0);
+    node->schedule(
+        [&](float) {
+            ++a;
+            node->unschedule("a");                        // itself
+            other->unscheduleAllTimers();                 // a later timer of this same frame
+            node->schedule([&](float) { ++c; }, "c", 0);  // new: starts next frame
+        },
+        "a", 0);
     other->schedule([&](float) { ++b; }, "b", 0);
     rt.step();
     EXPECT_EQ(a, 1);
@@ -116,10 +115,12 @@ TEST_F(TimeTest, UnschedulingInsideCallbacksIsSafe) {
 TEST_F(TimeTest, NodeRemovingItselfInsideItsTimerIsSafe) {
     int fired = 0;
     Node* raw = node.get();
-    node->schedule([&, raw](float) {
-        ++fired;
-        raw->removeFromParent();
-    }, "bye", 0.1f);
+    node->schedule(
+        [&, raw](float) {
+            ++fired;
+            raw->removeFromParent();
+        },
+        "bye", 0.1f);
     node.reset();  // only the scene holds it now
     rt.step(20);
     EXPECT_EQ(fired, 1);
@@ -170,13 +171,20 @@ TEST_F(TimeTest, EveryActionEndsExactlyInTheFrameItsDurationIsReached) {
         {"MoveBy", [] { return MoveBy::create(0.25f, Vec2(10, 20)); }, 15,
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(110, 120)); }},
         {"ScaleTo", [] { return ScaleTo::create(1, 0.13f); }, 60,
-         [](Node* n) { EXPECT_EQ(n->getScaleX(), 0.13f); EXPECT_EQ(n->getScaleY(), 0.13f); }},
+         [](Node* n) {
+             EXPECT_EQ(n->getScaleX(), 0.13f);
+             EXPECT_EQ(n->getScaleY(), 0.13f);
+         }},
         {"ScaleBy", [] { return ScaleBy::create(0.5f, 1.1f, 2); }, 30,
-         [](Node* n) { EXPECT_FLOAT_EQ(n->getScaleX(), 1.1f); EXPECT_FLOAT_EQ(n->getScaleY(), 2); }},
+         [](Node* n) {
+             EXPECT_FLOAT_EQ(n->getScaleX(), 1.1f);
+             EXPECT_FLOAT_EQ(n->getScaleY(), 2);
+         }},
         {"RotateTo", [] { return RotateTo::create(0.1f, 270); }, 6,
          [](Node* n) { EXPECT_EQ(n->getRotation(), 270); }},
         {"FadeOut", [] { return FadeOut::create(0.2f); }, 12, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
-        {"FadeTo", [] { return FadeTo::create(0.2f, 200); }, 12, [](Node* n) { EXPECT_EQ(n->getOpacity(), 200); }},
+        {"FadeTo", [] { return FadeTo::create(0.2f, 200); }, 12,
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 200); }},
         {"DelayTime", [] { return DelayTime::create(3); }, 180, [](Node*) {}},
         {"Place", [] { return Place::create(Vec2(320, 680)); }, 1,
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(320, 680)); }},
@@ -184,10 +192,20 @@ TEST_F(TimeTest, EveryActionEndsExactlyInTheFrameItsDurationIsReached) {
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(190, 400)); }},
         {"EaseIn", [] { return EaseIn::create(MoveTo::create(0.6f, Vec2(-50, 340)), 6); }, 36,
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-50, 340)); }},
-        {"Sequence", [] { return Sequence::create({MoveTo::create(0.5f, Vec2(1, 1)), MoveTo::create(0.5f, Vec2(2, 2))}); }, 60,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(2, 2)); }},
-        {"Spawn", [] { return Spawn::create({MoveTo::create(0.5f, Vec2(5, 5)), RotateTo::create(0.25f, 90)}); }, 30,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(5, 5)); EXPECT_EQ(n->getRotation(), 90); }},
+        {"Sequence",
+         [] {
+             return Sequence::create({MoveTo::create(0.5f, Vec2(1, 1)), MoveTo::create(0.5f, Vec2(2, 2))});
+         },
+         60, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(2, 2)); }},
+        {"Spawn",
+         [] {
+             return Spawn::create({MoveTo::create(0.5f, Vec2(5, 5)), RotateTo::create(0.25f, 90)});
+         },
+         30,
+         [](Node* n) {
+             EXPECT_EQ(n->getPosition(), Vec2(5, 5));
+             EXPECT_EQ(n->getRotation(), 90);
+         }},
         {"Repeat", [] { return Repeat::create(MoveBy::create(0.1f, Vec2(1, 0)), 5); }, 30,
          [](Node* n) { EXPECT_FLOAT_EQ(n->getPositionX(), 105); }},
         {"ZeroMove", [] { return MoveTo::create(0, Vec2(9, 9)); }, 1,
@@ -230,8 +248,8 @@ TEST_F(TimeTest, SequenceCarriesLeftoverTimeAndRunsCallbacksInOrder) {
 
 TEST_F(TimeTest, CallbackThatRemovesItsNodeEndsTheSequenceSafely) {
     int after = 0;
-    node->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(),
-                                      CallFunc::create([&] { ++after; })}));
+    node->runAction(Sequence::create(
+        {DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
     node.reset();
     rt.step(10);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
@@ -241,7 +259,8 @@ TEST_F(TimeTest, CallbackThatRemovesItsNodeEndsTheSequenceSafely) {
 TEST_F(TimeTest, CallbackThatRemovesAnotherMovingNodeIsSafe) {
     Node* raw = nullptr;
     // `node` gets its action first, so it steps before the victim in each frame.
-    node->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&raw] { raw->removeFromParent(); })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.05f), CallFunc::create([&raw] { raw->removeFromParent(); })}));
     auto victim = Node::create();
     scene->addChild(victim.get());
     victim->runAction(MoveBy::create(1, Vec2(10, 0)));
@@ -254,8 +273,9 @@ TEST_F(TimeTest, CallbackThatRemovesAnotherMovingNodeIsSafe) {
 
 TEST_F(TimeTest, CallbackStoppingAllActionsOfItsNodeIsSafe) {
     node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
-    node->runAction(Sequence::create({DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->stopAllActions(); }),
-                                      MoveTo::create(1, Vec2(1, 1))}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->stopAllActions(); }),
+                          MoveTo::create(1, Vec2(1, 1))}));
     rt.step(40);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
@@ -292,7 +312,11 @@ TEST_F(TimeTest, RepeatTimesAndReverse) {
 }
 
 TEST_F(TimeTest, EasingBendsTheMiddleButKeepsTheEnds) {
-    struct Probe { float t; float in; float out; };
+    struct Probe {
+        float t;
+        float in;
+        float out;
+    };
     auto in = EaseIn::create(MoveTo::create(1, Vec2(100, 0)), 6);
     auto out = EaseOut::create(MoveTo::create(1, Vec2(100, 0)), 6);
     auto a = Node::create(), b = Node::create();
@@ -310,7 +334,7 @@ TEST_F(TimeTest, EasingBendsTheMiddleButKeepsTheEnds) {
 
 TEST_F(TimeTest, CardinalSplinePassesThroughItsPointsAndStacks) {
     const float w = std::sqrt(0.1f * 0.1f / 2);
-    std::vector<Vec2> circle = {{0, 0},       {w, 0.1f - w},  {0.1f, 0.1f}, {w, 0.1f + w}, {0, 0.2f},
+    std::vector<Vec2> circle = {{0, 0},         {w, 0.1f - w}, {0.1f, 0.1f},   {w, 0.1f + w}, {0, 0.2f},
                                 {-w, 0.1f + w}, {-0.1f, 0.1f}, {-w, 0.1f - w}, {0, 0}};
     auto spline = CardinalSplineBy::create(0.9f, circle, 0);
     for (size_t i = 0; i < circle.size(); ++i) {
@@ -334,7 +358,8 @@ TEST_F(TimeTest, CardinalSplinePassesThroughItsPointsAndStacks) {
 TEST_F(TimeTest, FrameAnimationShowsEachFrameForItsDelayAndCanRestore) {
     rt.makePicture("gate.png", 8, 4);
     std::vector<RefPtr<SpriteFrame>> frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::create("gate.png", Rect(float(i * 2), 0, 2, 4)));
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(SpriteFrame::create("gate.png", Rect(float(i * 2), 0, 2, 4)));
     auto sprite = Sprite::create("gate.png");
     ASSERT_TRUE(sprite);
     scene->addChild(sprite.get());

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
@@ -62,7 +62,7 @@ TEST_F(StoreTest, UnflushedValuesAreNotOnDisk) {
 TEST_F(StoreTest, CorruptFileGivesDefaultsAndIsKeptAside) {
     const char* cases[] = {
         "garbage\x01\x02",
-        "# key-value store v1\ni\tclearLevel\t12\n",           // no end line: torn
+        "# key-value store v1\ni\tclearLevel\t12\n",             // no end line: torn
         "# key-value store v1\ni\tclearLevel\tabc\nend\t\t1\n",  // bad number
         "# key-value store v1\ni\tclearLevel\t12\nend\t\t2\n",   // count mismatch
     };

@@ -38,7 +38,8 @@ inline int expectWellFormed(const MazeModel& m, bool whole) {
                 EXPECT_TRUE(cube.wallUp) << "open border at " << c << "," << r;
             }
             if (c + 1 < m.columns) {
-                EXPECT_EQ(cube.wallRight, m.cell(c + 1, r)->wallLeft) << "one-sided wall at " << c << "," << r;
+                EXPECT_EQ(cube.wallRight, m.cell(c + 1, r)->wallLeft)
+                    << "one-sided wall at " << c << "," << r;
                 openings += cube.wallRight ? 0 : 1;
             }
             if (r + 1 < m.rows) {

@@ -19,10 +19,22 @@ inline void carve(MazeModel& m, std::initializer_list<Cell> path) {
             const int dr = cell.second - prev->second;
             MazeCube* a = m.cell(prev->first, prev->second);
             MazeCube* b = m.cell(cell.first, cell.second);
-            if (dc == 1) { a->wallRight = false; b->wallLeft = false; }
-            if (dc == -1) { a->wallLeft = false; b->wallRight = false; }
-            if (dr == 1) { a->wallUp = false; b->wallDown = false; }
-            if (dr == -1) { a->wallDown = false; b->wallUp = false; }
+            if (dc == 1) {
+                a->wallRight = false;
+                b->wallLeft = false;
+            }
+            if (dc == -1) {
+                a->wallLeft = false;
+                b->wallRight = false;
+            }
+            if (dr == 1) {
+                a->wallUp = false;
+                b->wallDown = false;
+            }
+            if (dr == -1) {
+                a->wallDown = false;
+                b->wallUp = false;
+            }
         }
         prev = &cell;
     }

@@ -42,8 +42,8 @@ protected:
 
 TEST_P(ShippedLevels, EveryLevelOfTheClassIsAPlayablePerfectMaze) {
     const int sizeClass = GetParam();
-    for (int level = LevelTable::firstLevelOfClass(sizeClass); level <= LevelTable::lastLevelOfClass(sizeClass);
-         ++level) {
+    for (int level = LevelTable::firstLevelOfClass(sizeClass);
+         level <= LevelTable::lastLevelOfClass(sizeClass); ++level) {
         SCOPED_TRACE(MazeModel::levelResourceName(level));
         MazeModel m;
         size_t size = 0;

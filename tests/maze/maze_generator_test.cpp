@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "MazeChecks.h"
@@ -22,7 +21,9 @@ struct Geometry {
     int columns, rows;
 };
 
-void PrintTo(const Geometry& g, std::ostream* os) { *os << g.columns << "x" << g.rows; }
+void PrintTo(const Geometry& g, std::ostream* os) {
+    *os << g.columns << "x" << g.rows;
+}
 
 class GeneratedMaze : public ::testing::TestWithParam<Geometry> {};
 
@@ -137,8 +138,9 @@ TEST(LevelBuilderSeed, ClockMillisecondsPlusFileAndAttempt) {
     const int64_t base = int64_t{1000000} * 1000 + 123;
     EXPECT_EQ(LevelBuilder::seedFor(base, 1, 1), static_cast<int32_t>(1000000125));
     EXPECT_EQ(LevelBuilder::seedFor(int64_t{2147483647}, 1, 0), INT32_MIN);
-    EXPECT_EQ(LevelBuilder::seedFor(int64_t{1774000000} * 1000 + 999, 2, 3),
-              static_cast<int32_t>(static_cast<uint32_t>((uint64_t{1774000000} * 1000 + 999 + 5) & 0xffffffffu)));
+    EXPECT_EQ(
+        LevelBuilder::seedFor(int64_t{1774000000} * 1000 + 999, 2, 3),
+        static_cast<int32_t>(static_cast<uint32_t>((uint64_t{1774000000} * 1000 + 999 + 5) & 0xffffffffu)));
 }
 
 TEST(LevelBuilderRun, SeedsFromTheClockAndWritesAcceptedMazes) {

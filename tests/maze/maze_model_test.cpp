@@ -15,7 +15,9 @@ struct ByteCase {
     bool up, down, left, right, start, finish;
 };
 
-void PrintTo(const ByteCase& k, std::ostream* os) { *os << "byte " << int(k.byte); }
+void PrintTo(const ByteCase& k, std::ostream* os) {
+    *os << "byte " << int(k.byte);
+}
 
 class CellByte : public ::testing::TestWithParam<ByteCase> {};
 
@@ -45,7 +47,8 @@ TEST_P(CellByte, ParsesFlagsAndEncodesWithoutHighBits) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, CellByte,
                          ::testing::Values(ByteCase{0x00, false, false, false, false, false, false},
-                                           ByteCase{0x1E, false, true, true, true, true, false},  // start corner
+                                           ByteCase{0x1E, false, true, true, true, true,
+                                                    false},  // start corner
                                            ByteCase{0x2D, true, false, true, true, false, true},
                                            ByteCase{0x3F, true, true, true, true, true, true},
                                            ByteCase{0xC3, true, true, false, false, false, false},
@@ -124,7 +127,7 @@ TEST(StackTest, FullStackRefusesAndClearsEverySlot) {
     EXPECT_EQ(s.count(), Stack<MazeCell>::kCapacity);
     EXPECT_EQ(s.get(Stack<MazeCell>::kCapacity - 1).column, Stack<MazeCell>::kCapacity - 1);
     EXPECT_EQ(s.get(Stack<MazeCell>::kCapacity).column, 0);  // past the slots: default
-    s.clear();  // every slot used: all of them are freed
+    s.clear();                                               // every slot used: all of them are freed
     EXPECT_EQ(s.count(), 0);
     EXPECT_EQ(s.top(), nullptr);
 }
@@ -137,7 +140,9 @@ struct LevelCase {
     float moveRatio, cellMoveTime;
 };
 
-void PrintTo(const LevelCase& k, std::ostream* os) { *os << "level " << k.level; }
+void PrintTo(const LevelCase& k, std::ostream* os) {
+    *os << "level " << k.level;
+}
 
 class LevelRows : public ::testing::TestWithParam<LevelCase> {};
 
@@ -166,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRows,
                                            LevelCase{200, 22, 22, 29, 0, 0.3f, 0.6f, 120, 2, 1.7f, 0.08f},
                                            LevelCase{500, 16, 30, 40, 0, 0.48f, 0.6f, 150, 2, 1.65f, 0.07f},
                                            LevelCase{501, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f, 0.05f},
-                                           LevelCase{1000, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f, 0.05f}));
+                                           LevelCase{1000, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f,
+                                                     0.05f}));
 
 TEST(LevelTableTest, ClassesCoverEveryLevelOnce) {
     int expected = LevelTable::kFirstLevel;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <vector>
 
 #include "MazeFixtures.h"
@@ -25,8 +24,9 @@ TEST(RouteSearch, FindsThePathWithDirectionsFromStartToFinish) {
     maze_test::buildBranchMaze(m);
     m.searchRoot();
     ASSERT_TRUE(m.routeFound);
-    const std::vector<MazeCell> expected = {{0, 1, DIR_RIGHT}, {1, 1, DIR_UP},    {1, 2, DIR_RIGHT}, {2, 2, DIR_RIGHT},
-                                            {3, 2, DIR_RIGHT}, {4, 2, DIR_DOWN}, {4, 1, DIR_NONE}};
+    const std::vector<MazeCell> expected = {{0, 1, DIR_RIGHT}, {1, 1, DIR_UP},    {1, 2, DIR_RIGHT},
+                                            {2, 2, DIR_RIGHT}, {3, 2, DIR_RIGHT}, {4, 2, DIR_DOWN},
+                                            {4, 1, DIR_NONE}};
     const std::vector<MazeCell> route = routeOf(m);
     ASSERT_EQ(route.size(), expected.size());
     EXPECT_EQ(m.routeLength, 7);
@@ -91,8 +91,8 @@ TEST(RouteSearch, OpenGridWithLoopsStillEnds) {
             bytes[static_cast<size_t>(c * 49 + r)] = b;
         }
     }
-    bytes[20] |= 0x10;              // start (0, 20)
-    bytes[36 * 49 + 5] |= 0x20;     // finish (36, 5)
+    bytes[20] |= 0x10;           // start (0, 20)
+    bytes[36 * 49 + 5] |= 0x20;  // finish (36, 5)
     m.loadMapBytes(bytes.data(), bytes.size());
     m.searchRoot();
     ASSERT_TRUE(m.routeFound);
@@ -131,7 +131,9 @@ struct JunctionCase {
     int moveLimit;
 };
 
-void PrintTo(const JunctionCase& k, std::ostream* os) { *os << k.branches << " junctions, ratio " << k.ratio; }
+void PrintTo(const JunctionCase& k, std::ostream* os) {
+    *os << k.branches << " junctions, ratio " << k.ratio;
+}
 
 class JunctionCount : public ::testing::TestWithParam<JunctionCase> {};
 
@@ -168,7 +170,9 @@ struct RunCase {
     int directionAfter;
 };
 
-void PrintTo(const RunCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const RunCase& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class CorridorRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -192,21 +196,32 @@ TEST_P(CorridorRun, FollowsTheCorridorToTheNextStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     BranchMaze, CorridorRun,
-    ::testing::Values(
-        RunCase{"BendsToJunction", {0, 1}, DIR_RIGHT,
-                {{1, 1, DIR_RIGHT}, {1, 2, DIR_UP}, {2, 2, DIR_RIGHT}, {3, 2, DIR_RIGHT}}, DIR_RIGHT},
-        RunCase{"WallRefuses", {0, 1}, DIR_UP, {}, DIR_NONE},
-        RunCase{"NoDirection", {3, 2}, DIR_NONE, {}, DIR_NONE},
-        RunCase{"UnknownDirection", {3, 2}, 7, {}, DIR_NONE},
-        RunCase{"IntoDeadEnd", {3, 2}, DIR_UP, {{3, 3, DIR_UP}, {2, 3, DIR_LEFT}}, DIR_LEFT},
-        RunCase{"StopsOnFinishThoughCorridorGoesOn", {3, 2}, DIR_RIGHT, {{4, 2, DIR_RIGHT}, {4, 1, DIR_DOWN}},
-                DIR_DOWN},
-        RunCase{"StraightBendDeadEnd", {3, 2}, DIR_DOWN, {{3, 1, DIR_DOWN}, {3, 0, DIR_DOWN}, {2, 0, DIR_LEFT}},
-                DIR_LEFT},
-        RunCase{"BackToTheStartGate", {3, 2}, DIR_LEFT,
-                {{2, 2, DIR_LEFT}, {1, 2, DIR_LEFT}, {1, 1, DIR_DOWN}, {0, 1, DIR_LEFT}}, DIR_LEFT},
-        RunCase{"FromFinishOnwards", {4, 1}, DIR_DOWN, {{4, 0, DIR_DOWN}}, DIR_DOWN},
-        RunCase{"MarkerOutsideGrid", {5, 1}, DIR_LEFT, {}, DIR_LEFT}),
+    ::testing::Values(RunCase{"BendsToJunction",
+                              {0, 1},
+                              DIR_RIGHT,
+                              {{1, 1, DIR_RIGHT}, {1, 2, DIR_UP}, {2, 2, DIR_RIGHT}, {3, 2, DIR_RIGHT}},
+                              DIR_RIGHT},
+                      RunCase{"WallRefuses", {0, 1}, DIR_UP, {}, DIR_NONE},
+                      RunCase{"NoDirection", {3, 2}, DIR_NONE, {}, DIR_NONE},
+                      RunCase{"UnknownDirection", {3, 2}, 7, {}, DIR_NONE},
+                      RunCase{"IntoDeadEnd", {3, 2}, DIR_UP, {{3, 3, DIR_UP}, {2, 3, DIR_LEFT}}, DIR_LEFT},
+                      RunCase{"StopsOnFinishThoughCorridorGoesOn",
+                              {3, 2},
+                              DIR_RIGHT,
+                              {{4, 2, DIR_RIGHT}, {4, 1, DIR_DOWN}},
+                              DIR_DOWN},
+                      RunCase{"StraightBendDeadEnd",
+                              {3, 2},
+                              DIR_DOWN,
+                              {{3, 1, DIR_DOWN}, {3, 0, DIR_DOWN}, {2, 0, DIR_LEFT}},
+                              DIR_LEFT},
+                      RunCase{"BackToTheStartGate",
+                              {3, 2},
+                              DIR_LEFT,
+                              {{2, 2, DIR_LEFT}, {1, 2, DIR_LEFT}, {1, 1, DIR_DOWN}, {0, 1, DIR_LEFT}},
+                              DIR_LEFT},
+                      RunCase{"FromFinishOnwards", {4, 1}, DIR_DOWN, {{4, 0, DIR_DOWN}}, DIR_DOWN},
+                      RunCase{"MarkerOutsideGrid", {5, 1}, DIR_LEFT, {}, DIR_LEFT}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(CorridorRunLimit, LongCorridorEndsAfterOneHundredCells) {

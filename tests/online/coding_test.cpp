@@ -1,7 +1,6 @@
 // base64 and the SEED-CBC/PKCS#5 layer of the update service payload, checked
 // against RFC 4648's examples and against the openssl command on real files.
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -58,8 +57,8 @@ int run(const std::vector<std::string>& args) {
 
 std::string encrypt(const std::string& plain, const char* key = settings::kSeedKey) {
     std::vector<char> out(CRecInfo::kEncryptWorkSize);
-    const int n = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(key, kZeroIv, plain.data(), int(plain.size()),
-                                                   out.data(), int(out.size()));
+    const int n = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(key, kZeroIv, plain.data(), int(plain.size()), out.data(),
+                                                   int(out.size()));
     return n < 0 ? std::string("<refused>") : std::string(out.data(), size_t(n));
 }
 
@@ -83,8 +82,13 @@ TEST(Base64, Rfc4648Examples) {
         const char* plain;
         const char* coded;
     } cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
@@ -110,14 +114,11 @@ TEST(Base64, DecoderStopsAtTheFirstCharacterItDoesNotAccept) {
         const char* text;
         const char* bytes;
     } cases[] = {
-        {"Zm9vYmFy\n", "foobar"},      // line break after the last group
-        {"Zm9vYmFy\r\n", "foobar"},
-        {"Zm9v\nYmFy", "foo"},         // anything after the break is not read
-        {"Zm9=YmFy", "fo"},            // first '=' ends the input
-        {"Zm9vY", "foo"},              // a lone final character gives nothing
-        {"Zm9vYm", "foob"},
-        {"%%%%", ""},
-        {"Zm9v YmFy", "foo"},
+        {"Zm9vYmFy\n", "foobar"},                           // line break after the last group
+        {"Zm9vYmFy\r\n", "foobar"}, {"Zm9v\nYmFy", "foo"},  // anything after the break is not read
+        {"Zm9=YmFy", "fo"},                                 // first '=' ends the input
+        {"Zm9vY", "foo"},                                   // a lone final character gives nothing
+        {"Zm9vYm", "foob"},         {"%%%%", ""},          {"Zm9v YmFy", "foo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,8 +140,8 @@ TEST(SeedCbc, LengthsFollowPkcs5Padding) {
     // The empty text gives one block of sixteen bytes of value 16.
     std::vector<char> raw(CRecInfo::kDecryptWorkSize);
     const std::string empty = encrypt("");
-    ASSERT_EQ(CRecInfo::SEED_CBC_PKCS5_DECRYPT(settings::kSeedKey, kZeroIv, empty.data(), 16,
-                                               raw.data(), int(raw.size())),
+    ASSERT_EQ(CRecInfo::SEED_CBC_PKCS5_DECRYPT(settings::kSeedKey, kZeroIv, empty.data(), 16, raw.data(),
+                                               int(raw.size())),
               0);
     EXPECT_EQ(std::string(raw.data(), 16), std::string(16, '\x10'));
 }
@@ -155,8 +156,8 @@ TEST(SeedCbc, EqualsOpensslForLengthsZeroToHundred) {
         for (int i = 0; i < len; ++i) plain += char((i * 37 + len) & 0xff);
         writeFile(in, plain);
         std::remove(out.c_str());
-        ASSERT_EQ(run({"openssl", "enc", "-seed-cbc", "-K", keyHex, "-iv", std::string(32, '0'),
-                       "-provider", "legacy", "-provider", "default", "-in", in, "-out", out}),
+        ASSERT_EQ(run({"openssl", "enc", "-seed-cbc", "-K", keyHex, "-iv", std::string(32, '0'), "-provider",
+                       "legacy", "-provider", "default", "-in", in, "-out", out}),
                   0);
         const std::string expected = readFile(out);
         EXPECT_EQ(hexOf(encrypt(plain)), hexOf(expected));

@@ -1,9 +1,8 @@
 // The cross-promotion download client against a real download server on
 // 127.0.0.1: the daily refresh rule, the list file, the icons, and servers
 // that misbehave in every way the protocol allows.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +33,9 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
+bool exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 void writeFile(const std::string& path, const std::string& data) {
     engine::makeDirectories(path.substr(0, path.rfind('/')));
@@ -105,7 +106,9 @@ protected:
     }
 
     void setDay(int y, int m, int d) { clock_.setSeconds(localNoon(y, m, d)); }
-    void writeServerFile(const std::string& rel, const std::string& data) { writeFile(remote_.file(rel), data); }
+    void writeServerFile(const std::string& rel, const std::string& data) {
+        writeFile(remote_.file(rel), data);
+    }
     std::string local(const std::string& name) const { return local_.file(name); }
 
     // One launch: the call the launch sequence makes, then wait for its refresh.
@@ -301,7 +304,11 @@ TEST_F(DownloadClientTest, StoredListFormat) {
         {"CRLF line ends", 4, kGame, "v1234567\r\nx.png,p.one,\r\ny.png,p.two,\r\n", {"p.one", "p.two"}},
         {"short line ends the list", 4, kGame, "v1234567\nx.png,p.one,\nab\ny.png,p.two,\n", {"p.one"}},
         {"own package skipped", 4, kGame, "v1234567\nx.png,com.vantrel.tunnelry,\ny.png,p.two,\n", {"p.two"}},
-        {"empty own package skips nothing", 4, "", "v1234567\nx.png,p.one,\ny.png,p.two,\n", {"p.one", "p.two"}},
+        {"empty own package skips nothing",
+         4,
+         "",
+         "v1234567\nx.png,p.one,\ny.png,p.two,\n",
+         {"p.one", "p.two"}},
         {"channel 1 joins four fields", 1, kGame, "v1234567\nx.png,p.one,f3,f4,f5,\n", {"p.one,f3,f4,f5"}},
         {"field without comma", 4, kGame, "v1234567\nx.png,p.one,\ny.png,p.two\n", {}},
         {"empty field", 4, kGame, "v1234567\nx.png,,\n", {}},
@@ -361,7 +368,8 @@ const HostileCase kHostile[] = {
     {"list: closes without answering", "", Reply{"", -1, false, true, 0}},
     {"list: half a length then close", "", Reply{std::string("\0\0", 2), -1, false, true, 0}},
     {"list: stalls past the time-out", "", Reply{kListV2, -1, true, false, 3000}},
-    {"icon: announces 100, closes after 60", "/board/icons/f.png", announceAndSend(100, std::string(60, 'x'), true)},
+    {"icon: announces 100, closes after 60", "/board/icons/f.png",
+     announceAndSend(100, std::string(60, 'x'), true)},
     {"icon: announces 0", "/board/icons/f.png", announceAndSend(0, "", false)},
     {"icon: sends more than announced", "/board/icons/f.png", announceAndSend(4, "icon F and more", false)},
     {"icon: stalls past the time-out", "/board/icons/f.png", Reply{"icon F", -1, true, false, 3000}},
@@ -411,11 +419,12 @@ TEST_F(DownloadClientTest, HostileIconNamesInADownloadedListAreRefused) {
         SCOPED_TRACE(name);
         TempDir dir;
         engine::FileUtils::getInstance()->setWritablePath(dir.path());
-        writeServerFile("board/info_gookr.dat", std::string("20261222\nicons/a.png,com.maker.alpha,\n") + name +
-                                                    ",com.maker.evil,\n");
+        writeServerFile("board/info_gookr.dat", std::string("20261222\nicons/a.png,com.maker.alpha,\n") +
+                                                    name + ",com.maker.evil,\n");
         server_.clearLog();
         launch();
-        EXPECT_EQ(server_.requests(), std::vector<std::string>{"/board/info_gookr.dat"});  // no icon is fetched
+        EXPECT_EQ(server_.requests(),
+                  std::vector<std::string>{"/board/info_gookr.dat"});  // no icon is fetched
         EXPECT_EQ(More_GetDLInfoCount(), 0);
         EXPECT_EQ(listDir(dir.path()), std::set<std::string>{});
         EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
@@ -499,9 +508,14 @@ TEST(DownloadServerStandIn, ServesOnlyFilesInsideItsFolder) {
         const char* path;
         const char* body;  // nullptr: refused with a zero length
     } cases[] = {
-        {"/board/info_gookr.dat", "list"}, {"/board/../secret.txt", nullptr}, {"/board/./info_gookr.dat", nullptr},
-        {"//board/info_gookr.dat", nullptr}, {"board/info_gookr.dat", nullptr}, {"/board/missing.png", nullptr},
-        {"/board/", nullptr},               {"/board\\..\\secret.txt", nullptr},
+        {"/board/info_gookr.dat", "list"},
+        {"/board/../secret.txt", nullptr},
+        {"/board/./info_gookr.dat", nullptr},
+        {"//board/info_gookr.dat", nullptr},
+        {"board/info_gookr.dat", nullptr},
+        {"/board/missing.png", nullptr},
+        {"/board/", nullptr},
+        {"/board\\..\\secret.txt", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,12 +1,12 @@
 // The SEED block cipher against RFC 4269's test vectors and the algebraic
 // definition of its S-boxes.
+#include "online/Seed.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "online/Seed.h"
 
 namespace {
 

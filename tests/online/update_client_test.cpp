@@ -3,7 +3,6 @@
 // dark-race switch, the stored "devadozRec.dat", the published record), the
 // update-popup rule, and every answer it must refuse without a trace.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -58,7 +57,7 @@ std::string codeText(const std::string& plain) {
     std::vector<char> cipher(CRecInfo::kEncryptWorkSize);
     const char iv[16] = {};
     const int n = CRecInfo::SEED_CBC_PKCS5_ENCRYPT(settings::kSeedKey, iv, plain.data(), int(plain.size()),
-                                                  cipher.data(), int(cipher.size()));
+                                                   cipher.data(), int(cipher.size()));
     EXPECT_GT(n, 0);
     return base64_encode(reinterpret_cast<const unsigned char*>(cipher.data()), size_t(n));
 }
@@ -71,10 +70,14 @@ std::string codeWithoutPadding(std::string blocks) {
     return base64_encode(reinterpret_cast<const unsigned char*>(coded.data()), coded.size() - 16);
 }
 
-std::string styled(const Json::Value& v) { return Json::StyledWriter().write(v); }
+std::string styled(const Json::Value& v) {
+    return Json::StyledWriter().write(v);
+}
 
 // A whole coded answer document, built by hand.
-std::string codeAnswer(const Json::Value& doc) { return codeText(styled(doc)); }
+std::string codeAnswer(const Json::Value& doc) {
+    return codeText(styled(doc));
+}
 
 bool allZero(const void* p, size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
@@ -163,9 +166,9 @@ TEST_F(UpdateClientTest, FirstStartRoundTripAppliesStoresAndPublishes) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].path, "/VantrelGameData/GameData.aspx");
-    EXPECT_EQ(seen[0].body.find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-              std::string::npos);
+    EXPECT_EQ(
+        seen[0].body.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+        std::string::npos);
     EXPECT_EQ(seen[0].decoded, kRequestText);
 
     // Play state and record.
@@ -177,8 +180,9 @@ TEST_F(UpdateClientTest, FirstStartRoundTripAppliesStoresAndPublishes) {
     EXPECT_TRUE(storedDarkMode());
 
     // The stored file: the "game_var" text, a zero byte, zero filler to 4096.
-    const std::string gameVar = R"({"data":{"aid":"com.vantrel.next","darkmode":1,"subaid":"com.vantrel.other",)"
-                                R"("subversion":22,"version":21}})";
+    const std::string gameVar =
+        R"({"data":{"aid":"com.vantrel.next","darkmode":1,"subaid":"com.vantrel.other",)"
+        R"("subversion":22,"version":21}})";
     const std::vector<uint8_t> stored = storedBytes();
     ASSERT_EQ(stored.size(), 4096u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data())), gameVar);
@@ -206,12 +210,14 @@ TEST_F(UpdateClientTest, StoredFileDecidesWhetherTheRequestIsSent) {
         bool sent;
     } cases[] = {
         {"no stored file", false, "", true},
-        {"stored document", true, goodDoc + std::string(1, '\0') + std::string(4096 - goodDoc.size() - 1, 'z'), true},
+        {"stored document", true,
+         goodDoc + std::string(1, '\0') + std::string(4096 - goodDoc.size() - 1, 'z'), true},
         {"4096 bytes without a zero byte", true, "{}" + std::string(4094, ' '), true},
         {"shorter file", true, goodDoc, true},
         {"x", true, "x", false},
         {"empty file", true, "", false},
-        {"not JSON before the zero byte", true, std::string("{\"data\":") + std::string(1, '\0') + "{}}", false},
+        {"not JSON before the zero byte", true, std::string("{\"data\":") + std::string(1, '\0') + "{}}",
+         false},
         {"nested past the reader's limit", true, std::string(3000, '['), false},
     };
     for (const auto& c : cases) {
@@ -245,8 +251,8 @@ TEST_F(UpdateClientTest, UpdatePopupDecision) {
         {"required update", R"({"version": 21, "aid": "com.vantrel.next"})", false, 21, 0, true, 1},
         {"own version", R"({"version": 20, "aid": "com.vantrel.same"})", false, 20, 0, true, 0},
         {"offered update", R"({"subversion": 21, "subaid": "com.vantrel.opt"})", false, 0, 21, true, 2},
-        {"both: required wins", R"({"version": 22, "aid": "a", "subversion": 23, "subaid": "b"})", false, 22, 23,
-         true, 1},
+        {"both: required wins", R"({"version": 22, "aid": "a", "subversion": 23, "subaid": "b"})", false, 22,
+         23, true, 1},
         {"older offered", R"({"subversion": 19, "subaid": "b"})", false, 0, 19, true, 0},
         {"nothing", R"({"darkmode": 1})", false, 0, 0, false, 0},
         {"required, popup already dismissed", R"({"version": 21, "aid": "a"})", true, 21, 0, true, 0},
@@ -275,14 +281,10 @@ TEST_F(UpdateClientTest, DarkModeFollowsTheLatestAnswer) {
         const char* data;
         bool on;
     } cases[] = {
-        {"1", R"({"darkmode": 1})", true},
-        {"0 after 1", R"({"darkmode": 0})", false},
-        {"1 again", R"({"darkmode": 1})", true},
-        {"missing", R"({})", false},
-        {"2", R"({"darkmode": 2})", false},
-        {"text \"1\"", R"({"darkmode": "1"})", false},
-        {"1.0", R"({"darkmode": 1.0})", true},
-        {"true", R"({"darkmode": true})", true},
+        {"1", R"({"darkmode": 1})", true},        {"0 after 1", R"({"darkmode": 0})", false},
+        {"1 again", R"({"darkmode": 1})", true},  {"missing", R"({})", false},
+        {"2", R"({"darkmode": 2})", false},       {"text \"1\"", R"({"darkmode": "1"})", false},
+        {"1.0", R"({"darkmode": 1.0})", true},    {"true", R"({"darkmode": true})", true},
         {"object", R"({"darkmode": {}})", false},
     };
     for (const auto& c : cases) {
@@ -340,8 +342,8 @@ TEST_F(UpdateClientTest, GameDocumentMembers) {
         {"47-byte aid", R"({"version": 21, "aid": ")" + a47 + R"("})", 21, a47, 0, "", true, false},
         {"48-byte aid", R"({"version": 21, "aid": ")" + a48 + R"(", "subversion": 3, "subaid": "s"})", 21,
          a48.substr(0, 47), 3, "s", true, true},
-        {"100-byte subaid", R"({"subversion": 21, "subaid": ")" + a100 + R"("})", 0, "", 21, a100.substr(0, 47),
-         false, true},
+        {"100-byte subaid", R"({"subversion": 21, "subaid": ")" + a100 + R"("})", 0, "", 21,
+         a100.substr(0, 47), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,10 +448,12 @@ TEST_F(UpdateClientTest, RefusedAnswersLeaveEverythingAsItWas) {
         {"truncated at a block boundary", raw(goodBody.substr(0, 64))},
         {"not base64", raw("@@@@ this is not base64 @@@@")},
         {"empty body", raw("")},
-        {"ciphertext of 17 bytes", raw(base64_encode(reinterpret_cast<const unsigned char*>("0123456789abcdefg"), 17))},
+        {"ciphertext of 17 bytes",
+         raw(base64_encode(reinterpret_cast<const unsigned char*>("0123456789abcdefg"), 17))},
         {"ciphertext over 4096 bytes",
-         raw(codeText(styled(parse(R"({"result": "MD_0000", "game_var": "{\"data\":{\"version\":30}}", "pad": ")" +
-                                   std::string(4100, 'p') + "\"}"))))},
+         raw(codeText(
+             styled(parse(R"({"result": "MD_0000", "game_var": "{\"data\":{\"version\":30}}", "pad": ")" +
+                          std::string(4100, 'p') + "\"}"))))},
         {"padding byte 0", raw(codeWithoutPadding(padZero))},
         {"padding byte 17", raw(codeWithoutPadding(pad17))},
         {"padding bytes unequal", raw(codeWithoutPadding(padUneven))},
@@ -468,7 +472,8 @@ TEST_F(UpdateClientTest, RefusedAnswersLeaveEverythingAsItWas) {
         {"game_var an array", withGameVar("[1, 2]")},
         {"game_var a number", withGameVar("30")},
         {"data not an object", withGameVar(R"({"data": 30})")},
-        {"zero byte inside game_var", withGameVar(std::string(R"({"data":{"version":30,"aid":"a)") + '\0' + "b\"}}")},
+        {"zero byte inside game_var",
+         withGameVar(std::string(R"({"data":{"version":30,"aid":"a)") + '\0' + "b\"}}")},
         {"notice not a text, game_var not JSON", raw(codeAnswer(badNotice))},
     };
     for (const auto& c : cases) {
@@ -499,8 +504,9 @@ TEST_F(UpdateClientTest, FailedRequestsAndForeignAnswersAreIgnored) {
     testing_support::RefusedPort refused;
     check(refused.url(settings::kUpdatePath));
     // A server error that carries a perfectly good body.
-    testing_support::LoopbackHttpServer failing(
-        [&](const testing_support::SeenHttpRequest&) { return testing_support::HttpReply{500, goodBody, {}}; });
+    testing_support::LoopbackHttpServer failing([&](const testing_support::SeenHttpRequest&) {
+        return testing_support::HttpReply{500, goodBody, {}};
+    });
     check(failing.url(settings::kUpdatePath));
     EXPECT_EQ(failing.requestCount(), 1u);
     // The stand-in refuses another path (404).
@@ -574,7 +580,8 @@ TEST_F(UpdateClientTest, PhoneTextTravelsInTheRequest) {
 
 TEST(UpdateServiceUrl, BuiltFromSettingsOrTheRunnerOverride) {
     CRecInfo::resetServiceAddress();
-    EXPECT_EQ(CRecInfo::makeServiceUrl("10.0.0.7", 8080), "http://10.0.0.7:8080/VantrelGameData/GameData.aspx");
+    EXPECT_EQ(CRecInfo::makeServiceUrl("10.0.0.7", 8080),
+              "http://10.0.0.7:8080/VantrelGameData/GameData.aspx");
     const std::string fromSettings = std::string("http://") + settings::kUpdateHost + ":" +
                                      std::to_string(settings::kUpdatePort) + "/VantrelGameData/GameData.aspx";
     EXPECT_EQ(CRecInfo::serviceUrl(), fromSettings);
@@ -585,8 +592,8 @@ TEST(UpdateServiceUrl, BuiltFromSettingsOrTheRunnerOverride) {
         const char* host;
         int port;
     } refused[] = {
-        {"", 80}, {"127.0.0.1/evil", 80}, {"user@127.0.0.1", 80}, {"127.0.0.1:81", 80},
-        {"a b", 80}, {"127.0.0.1", 0}, {"127.0.0.1", 65536}, {"127.0.0.1", -5},
+        {"", 80},    {"127.0.0.1/evil", 80}, {"user@127.0.0.1", 80}, {"127.0.0.1:81", 80},
+        {"a b", 80}, {"127.0.0.1", 0},       {"127.0.0.1", 65536},   {"127.0.0.1", -5},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(r.host) + " " + std::to_string(r.port));

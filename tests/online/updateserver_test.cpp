@@ -1,7 +1,8 @@
 // The update service stand-in, spoken to over a real loopback socket.
-#include <gtest/gtest.h>
+#include "tools/updateserver/UpdateServer.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include "GameSettings.h"
 #include "online/Base64.h"
 #include "online/CRecInfo.h"
-#include "tools/updateserver/UpdateServer.h"
 
 namespace {
 
@@ -119,8 +119,9 @@ TEST_F(UpdateServerTest, RefusesWhatIsNotTheGameRequest) {
         {"decodes but is not JSON", post(settings::kUpdatePath, notJson), 400},
         {"other path", post("/other", good), 404},
         {"GET", std::string("GET ") + settings::kUpdatePath + " HTTP/1.1\r\nHost: x\r\n\r\n", 405},
-        {"body over 1 MiB announced", std::string("POST ") + settings::kUpdatePath +
-                                          " HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", 413},
+        {"body over 1 MiB announced",
+         std::string("POST ") + settings::kUpdatePath + " HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
+         413},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

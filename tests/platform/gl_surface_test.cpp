@@ -78,8 +78,8 @@ TEST_F(HeadlessSurfaceTest, ClearReadsBackTopRowFirst) {
     struct Case {
         int x, y;
         Rgba want;
-    } cases[] = {{0, 799, red},  {99, 750, red},     {100, 799, clear}, {0, 749, clear},
-                 {0, 0, clear},  {479, 0, clear},    {240, 400, clear}, {479, 799, clear}};
+    } cases[] = {{0, 799, red}, {99, 750, red},  {100, 799, clear}, {0, 749, clear},
+                 {0, 0, clear}, {479, 0, clear}, {240, 400, clear}, {479, 799, clear}};
     for (const auto& c : cases) expectPixel(img, c.x, c.y, c.want);
     int redCount = 0;
     for (size_t i = 0; i < img.rgba.size(); i += 4) redCount += img.rgba[i] == 255 && img.rgba[i + 1] == 0;
@@ -156,7 +156,8 @@ TEST_F(HeadlessSurfaceTest, BadShadersFailWithTheirLog) {
         const char* fragment;
     } cases[] = {
         {"vertex syntax", "void main() { gl_Position = vec4(0.0) }", kFragment},
-        {"fragment unknown identifier", kVertex, "precision mediump float; void main() { gl_FragColor = nope; }"},
+        {"fragment unknown identifier", kVertex,
+         "precision mediump float; void main() { gl_FragColor = nope; }"},
         {"varying never written", kVertex,
          "precision mediump float; varying vec4 v_missing; void main() { gl_FragColor = v_missing; }"},
     };

@@ -97,7 +97,9 @@ TEST_F(HttpClientTest, PostRoundTripDeliversOnTheEngineThread) {
 }
 
 TEST_F(HttpClientTest, GetSendsNoBody) {
-    LoopbackHttpServer server([](const SeenHttpRequest& r) { return HttpReply{200, r.method + " " + r.path, {}}; });
+    LoopbackHttpServer server([](const SeenHttpRequest& r) {
+        return HttpReply{200, r.method + " " + r.path, {}};
+    });
     HttpRequest req;
     req.type = HttpRequest::Type::GET;
     req.url = server.url("/list?day=3");
@@ -213,7 +215,8 @@ TEST_F(HttpClientTest, SeveralRequestsInFlightEachKeepTheirTagAndUserData) {
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsUrlsAreSent) {
-    const char* urls[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/x", ""};
+    const char* urls[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/x",
+                          ""};
     for (const char* url : urls) {
         SCOPED_TRACE(url);
         HttpRequest req;
@@ -248,8 +251,10 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
         Completion c = roundTrip(req);
         ASSERT_EQ(c.calls, 1);
         EXPECT_EQ(c.response.succeed, cs.succeed);
-        if (cs.succeed) EXPECT_EQ(body(c.response), "final");
-        else EXPECT_NE(body(c.response), "final");
+        if (cs.succeed)
+            EXPECT_EQ(body(c.response), "final");
+        else
+            EXPECT_NE(body(c.response), "final");
     }
 }
 

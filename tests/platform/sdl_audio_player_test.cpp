@@ -51,7 +51,8 @@ protected:
         ASSERT_TRUE(engine::makeDirectories(dir_.file("sound/wav")));
         ASSERT_TRUE(engine::writeFileAtomic(dir_.file("sound/wav/long.wav"), sineWav(2.0)));
         ASSERT_TRUE(engine::writeFileAtomic(dir_.file("sound/wav/short.wav"), sineWav(0.2)));
-        ASSERT_TRUE(engine::writeFileAtomic(dir_.file("sound/wav/broken.wav"), std::string("RIFF\x10\0\0\0WAVEjunk", 16)));
+        ASSERT_TRUE(engine::writeFileAtomic(dir_.file("sound/wav/broken.wav"),
+                                            std::string("RIFF\x10\0\0\0WAVEjunk", 16)));
         engine::FileUtils::getInstance()->setSearchPaths({dir_.path(), PLATFORM_TEST_DATA_DIR});
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         player_ = SdlAudioPlayer::open();

@@ -1,9 +1,8 @@
 // Whole plays through the real result and pause overlays: what a player sees
 // after the finish, and where its buttons lead.
-#include "tests/play/PlayFixture.h"
-
 #include "play/PlayLauncher.h"
 #include "shell/GameFlow.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
@@ -56,8 +55,8 @@ TEST_F(PlayResultTest, TutorialClearShowsThreeStarsHalfASecondApart) {
     EXPECT_EQ(starsShown(), 3);
     rt.advance(2.0f);
     EXPECT_EQ(starsShown(), 3);
-    EXPECT_EQ(rt.audio().calls.end() !=
-                  std::find(rt.audio().calls.begin(), rt.audio().calls.end(), "effect sound/ogg/win_and_clear.ogg"),
+    EXPECT_EQ(rt.audio().calls.end() != std::find(rt.audio().calls.begin(), rt.audio().calls.end(),
+                                                  "effect sound/ogg/win_and_clear.ogg"),
               true);
 }
 

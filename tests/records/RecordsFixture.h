@@ -25,14 +25,15 @@ public:
         messages.push_back("int " + std::to_string(code) + " " + std::to_string(v));
     }
     void cpp2javaInteger2(int code, int a, int b) override {
-        messages.push_back("int2 " + std::to_string(code) + " " + std::to_string(a) + " " + std::to_string(b));
+        messages.push_back("int2 " + std::to_string(code) + " " + std::to_string(a) + " " +
+                           std::to_string(b));
     }
     void cpp2javaString(int code, const char* text) override {
         messages.push_back("string " + std::to_string(code) + " " + text);
     }
     void cpp2javaSendPosition(int code, int x, int y, int d) override {
-        messages.push_back("pos " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                           std::to_string(d));
+        messages.push_back("pos " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y) +
+                           " " + std::to_string(d));
     }
     std::vector<std::string> take() {
         std::vector<std::string> m;

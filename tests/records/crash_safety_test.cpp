@@ -1,10 +1,9 @@
 // A process killed in the middle of saving leaves every save file either as it
 // was or as it was going to be, never torn.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include "RecordsFixture.h"
 
@@ -46,9 +45,12 @@ using CrashSafetyTest = RecordsTest;
     if (b.size() != 2400) return ::testing::AssertionFailure() << "size " << b.size();
     bool zeros = false;
     for (size_t i = 0; i < 600; ++i) {
-        int32_t v = static_cast<int32_t>(b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | b[4 * i + 3] << 24);
-        if (v == 0) zeros = true;
-        else if (zeros || v < 0) return ::testing::AssertionFailure() << "entry " << i << " is " << v;
+        int32_t v =
+            static_cast<int32_t>(b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | b[4 * i + 3] << 24);
+        if (v == 0)
+            zeros = true;
+        else if (zeros || v < 0)
+            return ::testing::AssertionFailure() << "entry " << i << " is " << v;
     }
     return ::testing::AssertionSuccess();
 }
@@ -58,8 +60,10 @@ using CrashSafetyTest = RecordsTest;
     bool zeros = false;
     for (size_t i = 0; i < 600; ++i) {
         if (b[i] > 1) return ::testing::AssertionFailure() << "byte " << i << " is " << int(b[i]);
-        if (b[i] == 0) zeros = true;
-        else if (zeros) return ::testing::AssertionFailure() << "byte " << i << " after a zero";
+        if (b[i] == 0)
+            zeros = true;
+        else if (zeros)
+            return ::testing::AssertionFailure() << "byte " << i << " after a zero";
     }
     return ::testing::AssertionSuccess();
 }

@@ -49,7 +49,7 @@ TEST_F(GameManagerTest, NextLevelAdvancesAndClamps) {
         int wantLevel, wantDark;
     };
     const Case cases[] = {
-        {GameMode::STAGE, 1, 1, 2, 2},          {GameMode::STAGE, 999, 599, 1000, 600},
+        {GameMode::STAGE, 1, 1, 2, 2},           {GameMode::STAGE, 999, 599, 1000, 600},
         {GameMode::STAGE, 1000, 600, 1000, 600}, {GameMode::DARK, 1000, 600, 1000, 600},
         {GameMode::DARK, 80, 20, 102, 21},       {GameMode::DARK, 900, 300, 501, 301},
         {GameMode::TIME_ATTACK, 700, 5, 701, 6}, {GameMode::STAGE, 1500, 900, 1000, 600},
@@ -61,8 +61,10 @@ TEST_F(GameManagerTest, NextLevelAdvancesAndClamps) {
         gm->setCurrentLevel(c.level);
         gm->setCurrentLevelDarkMode(c.dark);
         gm->nextLevel();
-        EXPECT_EQ(gm->getCurrentLevel(), c.wantLevel) << "mode " << c.mode << " from " << c.level << "/" << c.dark;
-        EXPECT_EQ(gm->getCUrrentLevelDarkMode(), c.wantDark) << "mode " << c.mode << " from " << c.level << "/" << c.dark;
+        EXPECT_EQ(gm->getCurrentLevel(), c.wantLevel)
+            << "mode " << c.mode << " from " << c.level << "/" << c.dark;
+        EXPECT_EQ(gm->getCUrrentLevelDarkMode(), c.wantDark)
+            << "mode " << c.mode << " from " << c.level << "/" << c.dark;
     }
 }
 
@@ -88,22 +90,56 @@ TEST_F(GameManagerTest, PlayLifeCycleTable) {
         Flags want;
     };
     const Case cases[] = {
-        {"local finish, lost", false, true, [](GameManager* g) { g->setFinishGame(); },
+        {"local finish, lost",
+         false,
+         true,
+         [](GameManager* g) { g->setFinishGame(); },
          {false, true, false, false, false}},
-        {"local finish, won", false, true, [](GameManager* g) { g->setWin(); g->setFinishGame(); },
+        {"local finish, won",
+         false,
+         true,
+         [](GameManager* g) {
+             g->setWin();
+             g->setFinishGame();
+         },
          {false, true, true, false, false}},
-        {"host: race over", true, true, [](GameManager* g) { g->setFinishGame(); },
+        {"host: race over",
+         true,
+         true,
+         [](GameManager* g) { g->setFinishGame(); },
          {false, true, false, false, false}},
-        {"host: opponent left while playing", true, true, [](GameManager* g) { g->enemyLeftGame(); },
+        {"host: opponent left while playing",
+         true,
+         true,
+         [](GameManager* g) { g->enemyLeftGame(); },
          {false, true, true, true, false}},
-        {"host: opponent left after the end", true, false, [](GameManager* g) { g->enemyLeftGame(); },
+        {"host: opponent left after the end",
+         true,
+         false,
+         [](GameManager* g) { g->enemyLeftGame(); },
          {false, true, false, true, false}},
-        {"host: connection lost", true, true, [](GameManager* g) { g->networkDisconnect(); },
+        {"host: connection lost",
+         true,
+         true,
+         [](GameManager* g) { g->networkDisconnect(); },
          {false, true, false, true, false}},
-        {"pause in a stage play", false, true, [](GameManager* g) { g->pause_app(); },
+        {"pause in a stage play",
+         false,
+         true,
+         [](GameManager* g) { g->pause_app(); },
          {true, false, false, false, true}},
-        {"pause in a race", true, true, [](GameManager* g) { g->pause_app(); }, {false, true, false, false, true}},
-        {"pause then resume", false, true, [](GameManager* g) { g->pause_app(); g->resume_app(); },
+        {"pause in a race",
+         true,
+         true,
+         [](GameManager* g) { g->pause_app(); },
+         {false, true, false, false, true}},
+        {"pause then resume",
+         false,
+         true,
+         [](GameManager* g) {
+             g->pause_app();
+             g->resume_app();
+         },
          {true, false, false, false, false}},
     };
     for (const Case& c : cases) {

@@ -66,9 +66,9 @@ TEST_F(PlayerInfoTest, ClearLevelRaisesStageFlags) {
         std::set<int> want;
     };
     const Case cases[] = {
-        {0, 1, {0}},          {0, 2, {0}},          {0, 3, {0, 1}},       {0, 5, {0, 1, 2}},
-        {0, 9, {0, 1, 2}},    {0, 10, range(0, 3)}, {0, 29, range(0, 3)}, {0, 40, range(0, 4)},
-        {0, 50, range(0, 5)}, {0, 99, range(0, 5)}, {0, 100, range(0, 6)}, {0, 300, range(0, 7)},
+        {0, 1, {0}},           {0, 2, {0}},           {0, 3, {0, 1}},         {0, 5, {0, 1, 2}},
+        {0, 9, {0, 1, 2}},     {0, 10, range(0, 3)},  {0, 29, range(0, 3)},   {0, 40, range(0, 4)},
+        {0, 50, range(0, 5)},  {0, 99, range(0, 5)},  {0, 100, range(0, 6)},  {0, 300, range(0, 7)},
         {0, 500, range(0, 8)}, {0, 999, range(0, 8)}, {0, 1000, range(0, 9)}, {4, 3, {}},
     };
     for (const Case& c : cases) {
@@ -131,15 +131,15 @@ TEST_F(PlayerInfoTest, StarFlagsFromTheTotal) {
     };
     const Case cases[] = {
         {0, 1, 3, {}},
-        {2, 3, 3, {}},                // 9 stars
-        {3, 4, 1, {10}},              // 10
-        {33, 34, 1, {10, 11}},        // 100
-        {99, 100, 3, {10, 11, 12}},   // 300
-        {166, 167, 2, range(10, 13)}, // 500
-        {333, 334, 1, range(10, 14)}, // 1000
-        {666, 667, 2, range(10, 15)}, // 2000
-        {999, 1000, 2, range(10, 15)}, // 2999
-        {999, 1000, 3, range(10, 16)}, // 3000: stage 1000 counts
+        {2, 3, 3, {}},                  // 9 stars
+        {3, 4, 1, {10}},                // 10
+        {33, 34, 1, {10, 11}},          // 100
+        {99, 100, 3, {10, 11, 12}},     // 300
+        {166, 167, 2, range(10, 13)},   // 500
+        {333, 334, 1, range(10, 14)},   // 1000
+        {666, 667, 2, range(10, 15)},   // 2000
+        {999, 1000, 2, range(10, 15)},  // 2999
+        {999, 1000, 3, range(10, 16)},  // 3000: stage 1000 counts
     };
     for (const Case& c : cases) {
         pi->resetToInitialValues();
@@ -238,7 +238,10 @@ TEST_F(PlayerInfoTest, DarkStageAndPerfectFlags) {
         int stage;
         std::set<int> want;
     };
-    const Perfect perfects[] = {{0, 1, {25}}, {98, 100, {25}}, {99, 100, {25, 26}}, {299, 300, range(25, 27)},
+    const Perfect perfects[] = {{0, 1, {25}},
+                                {98, 100, {25}},
+                                {99, 100, {25, 26}},
+                                {299, 300, range(25, 27)},
                                 {300, 300, range(25, 27)}};
     for (const Perfect& c : perfects) {
         pi->resetToInitialValues();
@@ -477,8 +480,9 @@ TEST_F(PlayerInfoTest, StoreKeys) {
     EXPECT_EQ(ud->getIntegerForKey("attendance"), 17);
     EXPECT_EQ(ud->getIntegerForKey("appStartCounter"), 1);
     EXPECT_TRUE(ud->getBoolForKey("sound", false));
-    for (const char* key : {"bestTimeAttackTime", "winCount", "loseCount", "showReviewPopup", "useDarkMode",
-                            "achi_1stage", "achi_3stage_complete", "achi_dark_2stage", "achi_1000win_complete"})
+    for (const char* key :
+         {"bestTimeAttackTime", "winCount", "loseCount", "showReviewPopup", "useDarkMode", "achi_1stage",
+          "achi_3stage_complete", "achi_dark_2stage", "achi_1000win_complete"})
         EXPECT_TRUE(ud->hasKey(key)) << key;
     EXPECT_TRUE(ud->getBoolForKey("achi_3stage"));
     EXPECT_TRUE(ud->getBoolForKey("achi_dark_2stage"));
@@ -503,7 +507,8 @@ TEST_F(PlayerInfoTest, BadLevelDataFiles) {
     };
     for (const Case& c : cases) {
         pi->resetToInitialValues();
-        writeFile(PlayerInfo::levelDataFile(), std::vector<uint8_t>(1000, 1));  // values the file may overwrite
+        writeFile(PlayerInfo::levelDataFile(),
+                  std::vector<uint8_t>(1000, 1));  // values the file may overwrite
         pi->loadLevelData();
         writeFile(PlayerInfo::levelDataFile(), c.bytes);
         pi->loadLevelData();

@@ -15,9 +15,9 @@ struct Case {
 };
 
 TEST(TextCut, CutsToCapacityWithoutSplittingCharacters) {
-    const std::string hangul = "\xEA\xB9\x80";        // 3 bytes
-    const std::string emoji = "\xF0\x9F\x98\x80";     // 4 bytes
-    const std::string eAcute = "\xC3\xA9";            // 2 bytes
+    const std::string hangul = "\xEA\xB9\x80";         // 3 bytes
+    const std::string emoji = "\xF0\x9F\x98\x80";      // 4 bytes
+    const std::string eAcute = "\xC3\xA9";             // 2 bytes
     const std::string highSurrogate = "\xED\xA0\xBD";  // a UTF-16 pair written as two 3-byte sequences
     const std::string lowSurrogate = "\xED\xB8\x80";
     const Case cases[] = {
@@ -33,8 +33,13 @@ TEST(TextCut, CutsToCapacityWithoutSplittingCharacters) {
         {"four-byte char split after 3", "a" + emoji, 5, "a"},
         {"four-byte char whole", "a" + emoji + "b", 6, "a" + emoji},
         {"two-byte chars", eAcute + eAcute + eAcute, 6, eAcute + eAcute},
-        {"korean name of 25 chars", [&] { std::string s; for (int i = 0; i < 25; ++i) s += hangul; return s; }(), 20,
-         hangul + hangul + hangul + hangul + hangul + hangul},
+        {"korean name of 25 chars",
+         [&] {
+             std::string s;
+             for (int i = 0; i < 25; ++i) s += hangul;
+             return s;
+         }(),
+         20, hangul + hangul + hangul + hangul + hangul + hangul},
         {"continuation garbage kept", std::string(10, '\x80'), 5, std::string(4, '\x80')},
         {"lead byte of a cut sequence dropped", "abc\xE0\xA0", 5, "abc"},
         {"stray lead bytes kept", "\xFF\xFE\xFD\xFC\xFB", 4, "\xFF\xFE\xFD"},

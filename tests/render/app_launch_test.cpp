@@ -4,11 +4,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/gl/Application.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlView.h"
 #include "engine/render/gl/HeadlessSurface.h"
-#include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/AppDelegate.h"
@@ -124,7 +124,7 @@ TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
 
     EXPECT_EQ(clearLevelSeenByFirstScene, 17);
     EXPECT_EQ(PlayerInfo::Instance()->appStartCount(), 5);  // this start counted
-    EXPECT_TRUE(host.sent(72));                              // the country is asked for
+    EXPECT_TRUE(host.sent(72));                             // the country is asked for
     EXPECT_STREQ(GameManager::Instance()->getLanguage(), "jp");
     EXPECT_TRUE(StringUtil::instance()->hasText("QUIT_APPLICATION"));
     const int raceLevel = GameManager::Instance()->getCurrentLevel();
@@ -135,7 +135,7 @@ TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
 TEST(AppLanguage, DeviceLanguagesMapToTheThreeGameLanguages) {
     const std::pair<const char*, const char*> cases[] = {
         {"ko", "kr"}, {"ko_KR.UTF-8", "kr"}, {"ja", "jp"}, {"ja_JP", "jp"}, {"en_US", "en"},
-        {"fr", "en"}, {"fr_FR.UTF-8", "en"}, {"", "en"}, {"kor", "en"}, {"zh-Hans", "en"},
+        {"fr", "en"}, {"fr_FR.UTF-8", "en"}, {"", "en"},   {"kor", "en"},   {"zh-Hans", "en"},
     };
     for (const auto& c : cases) EXPECT_STREQ(AppDelegate::gameLanguageFor(c.first), c.second) << c.first;
 }

@@ -38,7 +38,10 @@ RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(int, int
         for (int x = 0; x < w; ++x) {
             Color4B c = fill(x, y);
             uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     return Texture2D::createWithPixels(Texture2D::Format::RGBA8, w, h, std::move(px));
 }
@@ -90,8 +93,9 @@ protected:
     }
     void expectNear(const Image& img, int x, int y, Px want, int tolerance = 2) {
         Px got = at(img, x, y);
-        SCOPED_TRACE(testing::Message() << "at (" << x << ", " << y << ") got " << got.r << "," << got.g << ","
-                                        << got.b << " want " << want.r << "," << want.g << "," << want.b);
+        SCOPED_TRACE(testing::Message()
+                     << "at (" << x << ", " << y << ") got " << got.r << "," << got.g << "," << got.b
+                     << " want " << want.r << "," << want.g << "," << want.b);
         EXPECT_NEAR(got.r, want.r, tolerance);
         EXPECT_NEAR(got.g, want.g, tolerance);
         EXPECT_NEAR(got.b, want.b, tolerance);
@@ -111,9 +115,9 @@ TEST_F(GlRendererTest, TintedSpriteCoversItsRectangleOnly) {
     expectNear(img, 100, 200, {200, 40, 10});
     expectNear(img, 62, 182, {200, 40, 10});
     expectNear(img, 138, 218, {200, 40, 10});
-    expectNear(img, 100, 225, {0, 0, 0});   // above
-    expectNear(img, 145, 200, {0, 0, 0});   // right of it
-    expectNear(img, 100, 600, {0, 0, 0});   // the mirrored place: not drawn upside down
+    expectNear(img, 100, 225, {0, 0, 0});  // above
+    expectNear(img, 145, 200, {0, 0, 0});  // right of it
+    expectNear(img, 100, 600, {0, 0, 0});  // the mirrored place: not drawn upside down
 }
 
 TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
@@ -158,7 +162,8 @@ TEST_F(GlRendererTest, ThousandsOfWallQuadsInOneBatchAreOneDrawCall) {
     RefPtr<SpriteBatchNode> batch = SpriteBatchNode::createWithTexture(white_.get(), 3700);
     for (int i = 0; i < 3700; ++i)
         batch->addChild(rect(white_.get(), float(5 + (i % 74) * 6.5), float(20 + (i / 74) * 15), 2, 15,
-                             Color3B(255, 255, 255)).get());
+                             Color3B(255, 255, 255))
+                            .get());
     scene_->addChild(batch.get());
     rt_.step(2);
     EXPECT_EQ(gl_->stats().drawCalls, 1u);
@@ -188,7 +193,8 @@ TEST_F(GlRendererTest, LabelTextIsDrawnInItsColourAndRedrawnWhenChanged) {
     int litOutside = 0;
     for (int y = 0; y < 800; y += 4)
         for (int x = 0; x < 480; x += 4)
-            if ((std::abs(x - 240) > s.width / 2 + 2 || std::abs(y - 400) > s.height / 2 + 2) && at(img, x, y).g > 0)
+            if ((std::abs(x - 240) > s.width / 2 + 2 || std::abs(y - 400) > s.height / 2 + 2) &&
+                at(img, x, y).g > 0)
                 ++litOutside;
     EXPECT_EQ(litOutside, 0);
 
@@ -218,9 +224,9 @@ TEST_F(GlRendererTest, BarTimerAtHalfShowsTheLeftHalf) {
     scene_->addChild(timer.get());
     rt_.step();
     Image img = frame();
-    expectNear(img, 145, 500, {0, 128, 255});   // near the left end
-    expectNear(img, 235, 500, {0, 128, 255});   // just left of the middle
-    expectNear(img, 245, 500, {0, 0, 0});       // just right of it
+    expectNear(img, 145, 500, {0, 128, 255});  // near the left end
+    expectNear(img, 235, 500, {0, 128, 255});  // just left of the middle
+    expectNear(img, 245, 500, {0, 0, 0});      // just right of it
     expectNear(img, 335, 500, {0, 0, 0});
 }
 
@@ -247,7 +253,7 @@ TEST_F(GlRendererTest, DarknessWithOneSoftMaskHole) {
     Image img = frame();
     const int lit = int(std::lround(255 * 0.1));
     expectNear(img, 150, 600, {255, 255, 255}, 6);  // the middle of the hole
-    expectNear(img, 150, 200, {lit, lit, lit}, 2);   // the mirrored place is dark
+    expectNear(img, 150, 200, {lit, lit, lit}, 2);  // the mirrored place is dark
     expectNear(img, 400, 100, {lit, lit, lit}, 2);
     expectNear(img, 150 + 70, 600, {lit, lit, lit}, 2);  // beyond the rim
     // Half way out the mask's alpha is 1/2: the darkness is 0.9 * 0.5.
@@ -260,7 +266,8 @@ TEST_F(GlRendererTest, AlphaOnlyDrawsLeaveTheColourChannelsAlone) {
     // A red target; an opaque quad written into alpha only with (zero, one
     // minus source alpha) makes it transparent there but keeps it red.
     RefPtr<RenderTexture> target = RenderTexture::create(100, 100);
-    target->getSprite()->setBlendFunc({BlendFactor::One, BlendFactor::Zero});  // shows the stored colour as it is
+    target->getSprite()->setBlendFunc(
+        {BlendFactor::One, BlendFactor::Zero});  // shows the stored colour as it is
     target->setPosition(240, 400);
     scene_->addChild(target.get());
     RefPtr<Sprite> cut = rect(white_.get(), 25, 50, 50, 100, Color3B(0, 255, 0));
@@ -350,7 +357,9 @@ TEST_P(LetterBoxTest, BarsStayBlackAndTheDesignAreaIsCentred) {
     rt_.step();
     Image img = frame();
     const float sx = float(c.scaledWidth) / 480, sy = float(c.scaledHeight) / 800;
-    auto px = [&](float x, float y) { return std::pair<int, int>(int(c.left + x * sx), int(c.bottom + y * sy)); };
+    auto px = [&](float x, float y) {
+        return std::pair<int, int>(int(c.left + x * sx), int(c.bottom + y * sy));
+    };
     auto [rx, ry] = px(10, 10);
     expectNear(img, rx, ry, {255, 0, 0});
     auto [gx, gy] = px(470, 790);
@@ -368,11 +377,12 @@ TEST_P(LetterBoxTest, BarsStayBlackAndTheDesignAreaIsCentred) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LetterBoxTest,
-                         ::testing::Values(LetterBox{640, 800, 80, 0, 480, 800},    // wider: bars left and right
-                                           LetterBox{480, 1000, 0, 100, 480, 800},  // taller: bars above and below
-                                           LetterBox{360, 800, 0, 100, 360, 600}),  // narrower: scaled down
-                         [](const ::testing::TestParamInfo<LetterBox>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LetterBoxTest,
+    ::testing::Values(LetterBox{640, 800, 80, 0, 480, 800},    // wider: bars left and right
+                      LetterBox{480, 1000, 0, 100, 480, 800},  // taller: bars above and below
+                      LetterBox{360, 800, 0, 100, 360, 600}),  // narrower: scaled down
+    [](const ::testing::TestParamInfo<LetterBox>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 }  // namespace

@@ -40,7 +40,9 @@ std::string readFile(const std::string& path) {
     return std::string(data.begin(), data.end());
 }
 
-bool writeFile(const std::string& path, const std::string& text) { return engine::writeFileAtomic(path, text); }
+bool writeFile(const std::string& path, const std::string& text) {
+    return engine::writeFileAtomic(path, text);
+}
 
 class RunnerProcessTest : public ::testing::Test {
 protected:
@@ -49,8 +51,8 @@ protected:
         const std::string dir = tmp_.file(name + "/");
         engine::makeDirectories(dir);
         writeFile(dir + "script.txt", script);
-        std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir", dir + "data",
-                                         "--script",   dir + "script.txt"};
+        std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir",
+                                         dir + "data", "--script",   dir + "script.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         int rc = runRunner(args, dir + "log.txt");
         if (rc != 0) ADD_FAILURE() << "log of " << name << ":\n" << readFile(dir + "log.txt");
@@ -80,7 +82,8 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
         ASSERT_FALSE(a.empty()) << file << " was not written";
         EXPECT_TRUE(a == b) << file << " differs between two runs";
     }
-    EXPECT_NE(readFile(dir("one") + "first.png"), readFile(dir("one") + "second.png")) << "nothing moved in 1.75 s";
+    EXPECT_NE(readFile(dir("one") + "first.png"), readFile(dir("one") + "second.png"))
+        << "nothing moved in 1.75 s";
     EXPECT_NE(readFile(dir("one") + "scene.json").find("\"kind\" : \"Scene\""), std::string::npos);
 
     // The 480-point-wide design area is centred in the 600-pixel frame: black bars of 60 pixels.
@@ -92,7 +95,8 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     for (int y : {10, 400, 790}) {
         for (int x : {0, 30, 58, 541, 599}) {
             const uint8_t* p = px(x, y);
-            EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0) << "bar pixel (" << x << ", " << y << ") not black";
+            EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0)
+                << "bar pixel (" << x << ", " << y << ") not black";
         }
         const uint8_t* inside = px(62, y);
         EXPECT_GT(int(inside[0]) + inside[1] + inside[2], 0) << "design area edge (62, " << y << ") is black";
@@ -108,11 +112,13 @@ TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
 
 TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
     const std::string log = dir("bridge") + "bridge.log";
-    ASSERT_EQ(run("bridge", "frames 1\nbackground\nframes 2\nforeground\nframes 2\nhost 27 3\nframes 2\nquit\n",
-                  {"--bridge-log", log}),
-              0);
+    ASSERT_EQ(
+        run("bridge", "frames 1\nbackground\nframes 2\nforeground\nframes 2\nhost 27 3\nframes 2\nquit\n",
+            {"--bridge-log", log}),
+        0);
     const std::string text = readFile(log);
-    const size_t pause = text.find("IN 16\n"), resume = text.find("IN 17\n"), injected = text.find("IN 27 3\n");
+    const size_t pause = text.find("IN 16\n"), resume = text.find("IN 17\n"),
+                 injected = text.find("IN 27 3\n");
     EXPECT_NE(pause, std::string::npos) << text;
     EXPECT_NE(resume, std::string::npos) << text;
     EXPECT_NE(injected, std::string::npos) << text;
@@ -135,9 +141,10 @@ TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
         const std::string d = dir(c.name);
         engine::makeDirectories(d);
         writeFile(d + "script.txt", c.script);
-        EXPECT_EQ(runRunner({"--headless", "--fixed-dt", "--data-dir", d + "data", "--script", d + "script.txt"},
-                            d + "log.txt"),
-                  c.exitCode)
+        EXPECT_EQ(
+            runRunner({"--headless", "--fixed-dt", "--data-dir", d + "data", "--script", d + "script.txt"},
+                      d + "log.txt"),
+            c.exitCode)
             << readFile(d + "log.txt");
     }
 }

@@ -11,7 +11,8 @@ using desktop::ScriptPlayer;
 namespace {
 
 // Runs `script` for `frames` frames and records "frame: event" lines.
-std::vector<std::string> play(const std::string& script, int frames, bool fixedStep = true, float dt = 1.0f / 60) {
+std::vector<std::string> play(const std::string& script, int frames, bool fixedStep = true,
+                              float dt = 1.0f / 60) {
     std::vector<desktop::ScriptCommand> commands;
     std::string error;
     EXPECT_TRUE(desktop::parseScript(script, commands, error)) << error;
@@ -26,12 +27,20 @@ std::vector<std::string> play(const std::string& script, int frames, bool fixedS
         rec(buf);
     };
     h.back = [&] { rec("back"); };
-    h.shot = [&](const std::string& f) { rec("shot " + f); return f != "bad"; };
-    h.dump = [&](const std::string& f) { rec("dump " + f); return true; };
+    h.shot = [&](const std::string& f) {
+        rec("shot " + f);
+        return f != "bad";
+    };
+    h.dump = [&](const std::string& f) {
+        rec("dump " + f);
+        return true;
+    };
     h.background = [&] { rec("background"); };
     h.foreground = [&] { rec("foreground"); };
     h.quit = [&] { rec("quit"); };
-    h.host = [&](int code, const std::vector<std::string>& args) { rec("host " + std::to_string(code) + " " + std::to_string(args.size())); };
+    h.host = [&](int code, const std::vector<std::string>& args) {
+        rec("host " + std::to_string(code) + " " + std::to_string(args.size()));
+    };
     ScriptPlayer player(commands, h, fixedStep);
     for (frame = 1; frame <= frames; ++frame) player.afterFrame(dt);
     if (player.finished()) events.push_back("finished");
@@ -51,11 +60,14 @@ TEST(ScriptPlayerTest, CommandsRunAtTheFramesTheirWaitsGive) {
         {"shot a\nframes 2\nshot b\n", 5, {"1: shot a", "3: shot b", "finished"}},
         {"wait 0.05\ntap 10 20\n", 5, {"4: down 10 20", "4: up 10 20", "finished"}},
         {"wait 0\nback\n", 1, {"1: back", "finished"}},
-        {"drag 0 0 30 60 0.05\ndump d\n", 6,
-         {"1: down 0 0", "2: move 10 20", "3: move 20 40", "4: move 30 60", "4: up 30 60", "4: dump d", "finished"}},
+        {"drag 0 0 30 60 0.05\ndump d\n",
+         6,
+         {"1: down 0 0", "2: move 10 20", "3: move 20 40", "4: move 30 60", "4: up 30 60", "4: dump d",
+          "finished"}},
         {"drag 5 5 9 9 0\n", 3, {"1: down 5 5", "2: move 9 9", "2: up 9 9", "finished"}},
         {"frames 1\nquit\nshot never\n", 4, {"2: quit", "finished"}},
-        {"background\nforeground\nhost 16\nhost 9 1 2\n", 1,
+        {"background\nforeground\nhost 16\nhost 9 1 2\n",
+         1,
          {"1: background", "1: foreground", "1: host 16 0", "1: host 9 2", "finished"}},
         {"frames 10\nshot late\n", 5, {}},  // still waiting
         {"shot bad\nshot ok\n", 1, {"1: shot bad", "1: shot ok", "finished", "failures 1"}},

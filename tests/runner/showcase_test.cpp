@@ -30,8 +30,8 @@ TEST(ShowcaseTest, ShowsEveryNodeKindAndKeepsThemMoving) {
         if (auto* p = dynamic_cast<ProgressTimer*>(n)) bar = p;
         if (auto* r = dynamic_cast<RenderTexture*>(n)) dark = r;
     });
-    for (const char* kind : {"Sprite", "SpriteBatchNode", "Label", "Scale9Sprite", "ProgressTimer", "MotionStreak",
-                             "RenderTexture"})
+    for (const char* kind : {"Sprite", "SpriteBatchNode", "Label", "Scale9Sprite", "ProgressTimer",
+                             "MotionStreak", "RenderTexture"})
         EXPECT_GT(kinds[kind], 0) << kind << " missing";
     for (const char* text : {"Find the way out!", u8"미로를 빠져나가세요!", u8"迷路をぬけよう！"})
         EXPECT_NE(rt.findByText(text), nullptr) << text;

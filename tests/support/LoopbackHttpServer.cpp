@@ -32,18 +32,30 @@ std::string trim(const std::string& s) {
 
 const char* reason(int status) {
     switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -92,7 +104,9 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(han
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stop();
+}
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -254,7 +268,9 @@ void LoopbackHttpServer::serve(int fd) {
     finish();
 }
 
-RefusedPort::RefusedPort() { fd_ = bindLoopback(port_, false); }
+RefusedPort::RefusedPort() {
+    fd_ = bindLoopback(port_, false);
+}
 
 RefusedPort::~RefusedPort() {
     if (fd_ >= 0) ::close(fd_);

@@ -33,7 +33,9 @@ public:
     void cpp2java(int code) override { messages.push_back({code, {}, {}}); }
     void cpp2javaInteger(int code, int value) override { messages.push_back({code, {value}, {}}); }
     void cpp2javaInteger2(int code, int a, int b) override { messages.push_back({code, {a, b}, {}}); }
-    void cpp2javaString(int code, const char* text) override { messages.push_back({code, {}, text ? text : ""}); }
+    void cpp2javaString(int code, const char* text) override {
+        messages.push_back({code, {}, text ? text : ""});
+    }
     void cpp2javaSendPosition(int code, int x, int y, int direction) override {
         messages.push_back({code, {x, y, direction}, {}});
     }
@@ -45,8 +47,8 @@ public:
     }
     bool sent(int code) const { return count(code) > 0; }
     int count(int code) const {
-        return static_cast<int>(
-            std::count_if(messages.begin(), messages.end(), [&](const Message& m) { return m.code == code; }));
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                              [&](const Message& m) { return m.code == code; }));
     }
     void clear() { messages.clear(); }
 

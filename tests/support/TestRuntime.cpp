@@ -75,11 +75,19 @@ void TestRuntime::step(int frames) {
     for (int i = 0; i < frames; ++i) director().mainLoop(kDt);
 }
 
-void TestRuntime::advance(float seconds) { step(int(std::lround(seconds / kDt))); }
+void TestRuntime::advance(float seconds) {
+    step(int(std::lround(seconds / kDt)));
+}
 
-void TestRuntime::touchDown(float x, float y, int id) { director().getTouchDispatcher().touchBegan(id, Vec2(x, y)); }
-void TestRuntime::touchMove(float x, float y, int id) { director().getTouchDispatcher().touchMoved(id, Vec2(x, y)); }
-void TestRuntime::touchUp(float x, float y, int id) { director().getTouchDispatcher().touchEnded(id, Vec2(x, y)); }
+void TestRuntime::touchDown(float x, float y, int id) {
+    director().getTouchDispatcher().touchBegan(id, Vec2(x, y));
+}
+void TestRuntime::touchMove(float x, float y, int id) {
+    director().getTouchDispatcher().touchMoved(id, Vec2(x, y));
+}
+void TestRuntime::touchUp(float x, float y, int id) {
+    director().getTouchDispatcher().touchEnded(id, Vec2(x, y));
+}
 void TestRuntime::touchCancel(float x, float y, int id) {
     director().getTouchDispatcher().touchCancelled(id, Vec2(x, y));
 }
@@ -100,11 +108,14 @@ void TestRuntime::drag(float x1, float y1, float x2, float y2, float seconds) {
     touchUp(x2, y2);
 }
 
-void TestRuntime::pressBack() { director().keyBackClicked(); }
+void TestRuntime::pressBack() {
+    director().keyBackClicked();
+}
 
 std::string imageNameOf(const Node* node) {
     if (auto* s = dynamic_cast<const Sprite*>(node)) return s->getImageName();
-    if (auto* b = dynamic_cast<const SpriteBatchNode*>(node)) return b->getTexture() ? b->getTexture()->getName() : "";
+    if (auto* b = dynamic_cast<const SpriteBatchNode*>(node))
+        return b->getTexture() ? b->getTexture()->getName() : "";
     if (auto* s9 = dynamic_cast<const Scale9Sprite*>(node)) return s9->getImageName();
     if (auto* p = dynamic_cast<const ProgressTimer*>(node)) return p->getSprite()->getImageName();
     if (auto* item = dynamic_cast<const MenuItemSprite*>(node)) return imageNameOf(item->getNormalImage());
@@ -130,27 +141,35 @@ std::vector<Node*> find(Node* root, const std::function<bool(Node*)>& match, boo
     walk(root ? root : Director::getInstance()->getRunningScene(), match, out, firstOnly);
     return out;
 }
-Node* first(const std::vector<Node*>& v) { return v.empty() ? nullptr : v.front(); }
+Node* first(const std::vector<Node*>& v) {
+    return v.empty() ? nullptr : v.front();
+}
 }  // namespace
 
 std::vector<Node*> TestRuntime::findAllByTag(int tag, Node* root) const {
-    return find(root, [&](Node* n) { return n->getTag() == tag; }, false);
+    return find(
+        root, [&](Node* n) { return n->getTag() == tag; }, false);
 }
 std::vector<Node*> TestRuntime::findAllByImage(const std::string& image, Node* root) const {
     // Menu items match through their normal image, so skip the item itself.
-    return find(root, [&](Node* n) { return !dynamic_cast<MenuItem*>(n) && imageNameOf(n) == image; }, false);
+    return find(
+        root, [&](Node* n) { return !dynamic_cast<MenuItem*>(n) && imageNameOf(n) == image; }, false);
 }
 std::vector<Node*> TestRuntime::findAllByText(const std::string& text, Node* root) const {
-    return find(root, [&](Node* n) { return dynamic_cast<Label*>(n) && textOf(n) == text; }, false);
+    return find(
+        root, [&](Node* n) { return dynamic_cast<Label*>(n) && textOf(n) == text; }, false);
 }
 Node* TestRuntime::findByTag(int tag, Node* root) const {
-    return first(find(root, [&](Node* n) { return n->getTag() == tag; }, true));
+    return first(find(
+        root, [&](Node* n) { return n->getTag() == tag; }, true));
 }
 Node* TestRuntime::findByImage(const std::string& image, Node* root) const {
-    return first(find(root, [&](Node* n) { return !dynamic_cast<MenuItem*>(n) && imageNameOf(n) == image; }, true));
+    return first(find(
+        root, [&](Node* n) { return !dynamic_cast<MenuItem*>(n) && imageNameOf(n) == image; }, true));
 }
 Node* TestRuntime::findByText(const std::string& text, Node* root) const {
-    return first(find(root, [&](Node* n) { return dynamic_cast<Label*>(n) && textOf(n) == text; }, true));
+    return first(find(
+        root, [&](Node* n) { return dynamic_cast<Label*>(n) && textOf(n) == text; }, true));
 }
 
 std::string TestRuntime::dumpJson(Node* root) const {
@@ -162,5 +181,9 @@ std::string TestRuntime::dumpJson(Node* root) const {
 // LeakSanitizer: fontconfig 2.14 (Debian 12) leaks a few hundred bytes while it
 // parses its configuration files, once per process. Not ours; keep it out of
 // every suite that links the test runtime.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

@@ -57,7 +57,9 @@ Handler folderHandler(const std::string& root) {
 
 DownloadServer::DownloadServer(Handler handler) : handler_(std::move(handler)) {}
 
-DownloadServer::~DownloadServer() { stop(); }
+DownloadServer::~DownloadServer() {
+    stop();
+}
 
 bool DownloadServer::start(int port) {
     return listener_.start(port, [this](int client) {
@@ -69,7 +71,9 @@ bool DownloadServer::start(int port) {
     });
 }
 
-void DownloadServer::stop() { listener_.stop(); }
+void DownloadServer::stop() {
+    listener_.stop();
+}
 
 void DownloadServer::setHandler(Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -139,7 +143,8 @@ void DownloadServer::serve(int client) {
     for (;;) {
         unsigned char head[4];
         if (!readExactly(client, head, 4)) return;
-        const uint32_t n = (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+        const uint32_t n =
+            (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
         if (n == 0 || n > kMaxPathLength) return;
         std::string path(n, '\0');
         if (!readExactly(client, path.data(), n)) return;

@@ -12,11 +12,11 @@ namespace dlserver {
 
 // What the server does with one request.
 struct Reply {
-    std::string body;          // bytes sent after the length
-    int64_t announced = -1;    // length field sent (low 32 bits, big-endian); -1: body.size()
-    bool sendLength = true;    // false: send nothing at all before the body
-    bool closeAfter = false;   // close the connection once this reply is out
-    int stallMs = 0;           // wait this long (or until stop) before answering
+    std::string body;         // bytes sent after the length
+    int64_t announced = -1;   // length field sent (low 32 bits, big-endian); -1: body.size()
+    bool sendLength = true;   // false: send nothing at all before the body
+    bool closeAfter = false;  // close the connection once this reply is out
+    int stallMs = 0;          // wait this long (or until stop) before answering
 };
 
 // Answers requests by path ("/board/info_gookr.dat", "/board/icons/a.png").

@@ -4,12 +4,12 @@
 //   dlserver FOLDER [PORT]     (default port 12500; 0 picks a free one)
 //
 // A request for "/board/info_gookr.dat" is answered with FOLDER/board/info_gookr.dat.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <pthread.h>
 
 #include "tools/dlserver/DownloadServer.h"
 

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
                 return usageError("--level needs a level number from 1 to 1000", value);
             ++i;
         } else if (std::strcmp(arg, "--count") == 0) {
-            if (!parseNumber(value, 1, 100000, number)) return usageError("--count needs a number from 1 to 100000", value);
+            if (!parseNumber(value, 1, 100000, number))
+                return usageError("--count needs a number from 1 to 100000", value);
             options.count = static_cast<int>(number);
             ++i;
         } else if (std::strcmp(arg, "--out") == 0) {
@@ -82,15 +83,18 @@ int main(int argc, char** argv) {
             options.folder = value;
             ++i;
         } else if (std::strcmp(arg, "--first") == 0) {
-            if (!parseNumber(value, 1, 99999, first)) return usageError("--first needs a number from 1 to 99999", value);
+            if (!parseNumber(value, 1, 99999, first))
+                return usageError("--first needs a number from 1 to 99999", value);
             ++i;
         } else if (std::strcmp(arg, "--seed") == 0) {
-            if (!parseNumber(value, INT32_MIN, INT32_MAX, number)) return usageError("--seed needs a 32-bit number", value);
+            if (!parseNumber(value, INT32_MIN, INT32_MAX, number))
+                return usageError("--seed needs a 32-bit number", value);
             options.fixedSeed = true;
             options.seedBase = number;
             ++i;
         } else if (std::strcmp(arg, "--max-attempts") == 0) {
-            if (!parseNumber(value, 1, 1000000000000LL, number)) return usageError("--max-attempts needs a positive number", value);
+            if (!parseNumber(value, 1, 1000000000000LL, number))
+                return usageError("--max-attempts needs a positive number", value);
             options.maxAttempts = number;
             ++i;
         } else if (std::strcmp(arg, "--whole") == 0) {
@@ -110,13 +114,14 @@ int main(int argc, char** argv) {
     MazeModel model;
     model.setLevel(static_cast<int>(level));
     model.nextLevelFileNumber = static_cast<int>(first);
-    std::printf("size class %d: %d x %d cells\n", LevelTable::sizeClass(static_cast<int>(level)), model.columns,
-                model.rows);
+    std::printf("size class %d: %d x %d cells\n", LevelTable::sizeClass(static_cast<int>(level)),
+                model.columns, model.rows);
 
     LevelBuilder builder(options);
     const int written = builder.build(model, [](const LevelBuilder::FileReport& r) {
-        std::printf("%s route %d longest run %d attempts %d seed %d\n", MazeModel::levelFileName(r.fileNumber).c_str(),
-                    r.routeLength, r.longestRun, r.attempts, r.seed);
+        std::printf("%s route %d longest run %d attempts %d seed %d\n",
+                    MazeModel::levelFileName(r.fileNumber).c_str(), r.routeLength, r.longestRun, r.attempts,
+                    r.seed);
         std::fflush(stdout);
     });
     if (written < options.count) {

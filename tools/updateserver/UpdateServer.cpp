@@ -48,12 +48,18 @@ bool sendAll(int fd, const std::string& data) {
 
 const char* reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 413: return "Payload Too Large";
-        default: return "Error";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 413:
+            return "Payload Too Large";
+        default:
+            return "Error";
     }
 }
 
@@ -90,13 +96,17 @@ std::string encodeAnswer(const Answer& answer) {
 
 UpdateServer::UpdateServer(std::string path) : path_(std::move(path)) {}
 
-UpdateServer::~UpdateServer() { stop(); }
+UpdateServer::~UpdateServer() {
+    stop();
+}
 
 bool UpdateServer::start(int port) {
     return listener_.start(port, [this](int client) { serve(client); });
 }
 
-void UpdateServer::stop() { listener_.stop(); }
+void UpdateServer::stop() {
+    listener_.stop();
+}
 
 void UpdateServer::setAnswer(const Answer& answer) {
     std::lock_guard<std::mutex> lock(mutex_);

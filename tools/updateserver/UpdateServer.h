@@ -1,11 +1,11 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <json/json.h>
 
 #include "tools/common/LoopbackListener.h"
 
@@ -14,7 +14,7 @@ namespace updateserver {
 // What the stand-in answers to a valid request.
 struct Answer {
     std::string result = "MD_0000";
-    std::string notice = "";           // the "kr" text inside "noti_txt"
+    std::string notice = "";              // the "kr" text inside "noti_txt"
     Json::Value data{Json::objectValue};  // the game document: "version", "aid", "subversion", ...
     // When set, sent as the "game_var" text instead of {"data": data} (for
     // testing clients against documents that are empty, too long or not JSON).

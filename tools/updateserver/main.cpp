@@ -7,6 +7,7 @@
 //
 // --data FILE takes the whole game document (the "data" object) from a JSON file;
 // the other options then set or override its members. Default port: 18080.
+#include <json/json.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include <json/json.h>
 
 #include "GameSettings.h"
 #include "tools/updateserver/UpdateServer.h"

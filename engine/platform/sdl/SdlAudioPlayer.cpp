@@ -54,15 +54,26 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
             return;
         }
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
 }
 
-void SdlAudioPlayer::stopBackgroundMusic() { Mix_HaltMusic(); }
-void SdlAudioPlayer::pauseBackgroundMusic() { Mix_PauseMusic(); }
-void SdlAudioPlayer::resumeBackgroundMusic() { Mix_ResumeMusic(); }
-bool SdlAudioPlayer::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+void SdlAudioPlayer::stopBackgroundMusic() {
+    Mix_HaltMusic();
+}
+void SdlAudioPlayer::pauseBackgroundMusic() {
+    Mix_PauseMusic();
+}
+void SdlAudioPlayer::resumeBackgroundMusic() {
+    Mix_ResumeMusic();
+}
+bool SdlAudioPlayer::isBackgroundMusicPlaying() const {
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
-int SdlAudioPlayer::channelCount() const { return Mix_AllocateChannels(-1); }
+int SdlAudioPlayer::channelCount() const {
+    return Mix_AllocateChannels(-1);
+}
 
 Mix_Chunk* SdlAudioPlayer::chunkFor(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
@@ -102,8 +113,14 @@ unsigned SdlAudioPlayer::playEffect(const std::string& path) {
     return id;
 }
 
-void SdlAudioPlayer::stopAllEffects() { Mix_HaltChannel(-1); }
-void SdlAudioPlayer::pauseAllEffects() { Mix_Pause(-1); }
-void SdlAudioPlayer::resumeAllEffects() { Mix_Resume(-1); }
+void SdlAudioPlayer::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+void SdlAudioPlayer::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlAudioPlayer::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 }  // namespace engine

@@ -6,13 +6,17 @@ namespace {
 Application* g_instance = nullptr;
 }
 
-Application::Application() { g_instance = this; }
+Application::Application() {
+    g_instance = this;
+}
 
 Application::~Application() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-Application* Application::getInstance() { return g_instance; }
+Application* Application::getInstance() {
+    return g_instance;
+}
 
 bool Application::run() {
     if (launched_) return true;

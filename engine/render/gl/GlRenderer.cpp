@@ -75,16 +75,26 @@ void main() {
 
 GLenum glFactor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }
@@ -121,8 +131,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::buildProgram() {
     std::string log;
-    program_ = gl::buildProgram(kVertexShader, kFragmentShader,
-                                {{kPosition, "a_position"}, {kTexCoord, "a_texCoord"}, {kColor, "a_color"}}, &log);
+    program_ =
+        gl::buildProgram(kVertexShader, kFragmentShader,
+                         {{kPosition, "a_position"}, {kTexCoord, "a_texCoord"}, {kColor, "a_color"}}, &log);
     if (!program_) {
         engine::log("GL renderer: shaders failed: %s", log.c_str());
         return false;
@@ -186,7 +197,8 @@ void GlRenderer::forgetTexture(uint64_t id) {
 
 void GlRenderer::flushDeletions() {
     std::lock_guard<std::mutex> lock(GlRendererRegistry::mutex());
-    if (!deadFramebuffers_.empty()) glDeleteFramebuffers(GLsizei(deadFramebuffers_.size()), deadFramebuffers_.data());
+    if (!deadFramebuffers_.empty())
+        glDeleteFramebuffers(GLsizei(deadFramebuffers_.size()), deadFramebuffers_.data());
     if (!deadTextures_.empty()) glDeleteTextures(GLsizei(deadTextures_.size()), deadTextures_.data());
     deadFramebuffers_.clear();
     deadTextures_.clear();
@@ -255,11 +267,16 @@ void GlRenderer::ensureIndices(uint32_t quads) {
     for (uint32_t q = 0; q < n; ++q) {
         const uint16_t b = uint16_t(q * 4);
         uint16_t* o = &idx[size_t(q) * 6];
-        o[0] = b; o[1] = uint16_t(b + 1); o[2] = uint16_t(b + 2);
-        o[3] = uint16_t(b + 3); o[4] = uint16_t(b + 2); o[5] = uint16_t(b + 1);
+        o[0] = b;
+        o[1] = uint16_t(b + 1);
+        o[2] = uint16_t(b + 2);
+        o[3] = uint16_t(b + 3);
+        o[4] = uint16_t(b + 2);
+        o[5] = uint16_t(b + 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(),
+                 GL_STATIC_DRAW);
     indexQuads_ = n;
 }
 
@@ -407,8 +424,8 @@ void GlRenderer::render(const DrawList& frame) {
                     if (!b.buffer) glGenBuffers(1, &b.buffer);
                     if (b.version != c.cacheVersion || b.capacityBytes < bytes) {
                         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
-                        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), c.external ? c.external : frame.verticesOf(c),
-                                     GL_STATIC_DRAW);
+                        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes),
+                                     c.external ? c.external : frame.verticesOf(c), GL_STATIC_DRAW);
                         b.capacityBytes = uint32_t(bytes);
                         b.version = c.cacheVersion;
                         ++uploads_.frameBatchUploads;
@@ -418,8 +435,8 @@ void GlRenderer::render(const DrawList& frame) {
                     }
                     drawVertices(c, b.buffer, 0);
                 } else if (c.external) {
-                    fillBuffer(scratchBuffer_, scratchCapacity_, c.external, size_t(c.vertexCount) * sizeof(Vertex),
-                               GL_STREAM_DRAW);
+                    fillBuffer(scratchBuffer_, scratchCapacity_, c.external,
+                               size_t(c.vertexCount) * sizeof(Vertex), GL_STREAM_DRAW);
                     drawVertices(c, scratchBuffer_, 0);
                 } else {
                     if (size_t(c.firstVertex) + c.vertexCount > frame.vertices.size()) break;

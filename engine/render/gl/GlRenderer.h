@@ -21,8 +21,8 @@ struct GlUploadStats {
     uint32_t frameBatchUploads = 0;    // cached batches whose vertex buffer was (re)filled this frame
     uint64_t totalTextureUploads = 0;
     uint64_t totalBatchUploads = 0;
-    uint32_t liveTextures = 0;         // GL textures held (render targets included)
-    uint32_t liveBatchBuffers = 0;     // vertex buffers kept for cached batches
+    uint32_t liveTextures = 0;      // GL textures held (render targets included)
+    uint32_t liveBatchBuffers = 0;  // vertex buffers kept for cached batches
 };
 
 // The OpenGL ES 2 renderer: draws the director's DrawList into the current

@@ -39,7 +39,9 @@ void GlView::setShared(GlView* view) {
     g_shared = view;
 }
 
-GlView* GlView::getDirectorView() { return g_attached; }
+GlView* GlView::getDirectorView() {
+    return g_attached;
+}
 
 void GlView::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
@@ -72,7 +74,9 @@ void GlView::present() {
     if (surface_) surface_->present();
 }
 
-void GlView::contextRecreated() { renderer_->contextRecreated(); }
+void GlView::contextRecreated() {
+    renderer_->contextRecreated();
+}
 
 bool initRenderer(int width, int height, const ApplicationFactory& makeApplication) {
     if (GlView::getDirectorView()) {

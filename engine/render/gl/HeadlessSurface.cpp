@@ -66,9 +66,18 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int widthPixels, int he
         log("gl: eglBindAPI(GL ES) failed (0x%04x)", unsigned(eglGetError()));
         return nullptr;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE,        8,               EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,       8,               EGL_ALPHA_SIZE,      8,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -111,7 +120,8 @@ HeadlessSurface::~HeadlessSurface() {
 
 bool HeadlessSurface::makeCurrent() {
     EGLSurface surface = static_cast<EGLSurface>(surface_);
-    if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), surface, surface, static_cast<EGLContext>(context_))) {
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), surface, surface,
+                        static_cast<EGLContext>(context_))) {
         log("gl: eglMakeCurrent failed (0x%04x)", unsigned(eglGetError()));
         return false;
     }

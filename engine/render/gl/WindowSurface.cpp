@@ -7,7 +7,8 @@
 
 namespace engine {
 
-std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width, int height, bool vsync) {
+std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width, int height,
+                                                     bool vsync) {
     if (width <= 0 || height <= 0) {
         log("gl: window size %d x %d refused", width, height);
         return nullptr;
@@ -27,8 +28,9 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, i
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    s->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window_) {
         log("gl: cannot create a window (%s)", SDL_GetError());
         return nullptr;
@@ -39,7 +41,8 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, i
         return nullptr;
     }
     if (!s->makeCurrent()) return nullptr;
-    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) log("gl: vsync unavailable (%s)", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+        log("gl: vsync unavailable (%s)", SDL_GetError());
     log("gl: window %d x %d pixels, %s", s->pixelWidth(), s->pixelHeight(), gl::glString(GL_VERSION).c_str());
     return s;
 }
@@ -58,7 +61,9 @@ bool WindowSurface::makeCurrent() {
     return true;
 }
 
-void WindowSurface::present() { SDL_GL_SwapWindow(window_); }
+void WindowSurface::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int WindowSurface::pixelWidth() const {
     int w = 0, h = 0;
