@@ -21,17 +21,23 @@ PlayState newPlay(int mode, bool race, int level, int darkStage) {
 }
 
 float limitFraction(int timeLimit, float ratio) {
-    return float(double(timeLimit) * double(ratio));
+    // Kept in float on purpose: widening the ratio to double carries its
+    // binary error (0.3f is 0.30000001) into the product instead of rounding
+    // it away, so whole-second thresholds come out a hair above or below.
+    const float product = float(timeLimit) * ratio;
+    return product;
 }
 
 int thresholdSecond(int timeLimit, float ratio) {
-    return int(std::floor(double(timeLimit) * double(ratio)));
+    return int(std::floor(limitFraction(timeLimit, ratio)));
 }
 
 int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio) {
-    const double seconds = double(elapsedSeconds);
-    if (seconds < double(threeStarRatio) * double(timeLimit)) return 2;
-    if (seconds < double(twoStarRatio) * double(timeLimit)) return 1;
+    // The clock's whole seconds are exact as floats; the comparison is strict,
+    // so a clear on a whole-second threshold has lost the star.
+    const float seconds = float(elapsedSeconds);
+    if (seconds < limitFraction(timeLimit, threeStarRatio)) return 2;
+    if (seconds < limitFraction(timeLimit, twoStarRatio)) return 1;
     return 0;
 }
 
@@ -42,7 +48,7 @@ int stageGrade(const PlayState& state) {
 StageClockTick tickStageClock(PlayState& state) {
     const int second = ++state.elapsedSeconds;
     StageClockTick tick;
-    tick.alarm = second == int(std::floor(double(state.timeLimit) * 0.88));
+    tick.alarm = second == thresholdSecond(state.timeLimit, kAlarmRatio);
     tick.threeStarsLost = second == thresholdSecond(state.timeLimit, state.threeStarRatio);
     tick.twoStarsLost = second == thresholdSecond(state.timeLimit, state.twoStarRatio);
     tick.timeOver = second == state.timeLimit;
