@@ -44,7 +44,8 @@ RefPtr<GameScene> GameScene::create() {
 
 GameScene::GameScene() : maze_(std::make_unique<MazeModel>()) {
     JNIManager::Instance()->cpp2java(JNIType::BANNER_SHOW);
-    // The dark-mode counts start at their initial values in every mode (PlayState).
+    // The dark-mode counts start at PlayState's initial values and the move
+    // budget at the maze model's, whatever the mode.
 }
 
 GameScene::~GameScene() {
