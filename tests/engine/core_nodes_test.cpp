@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Actions.h"
 #include "engine/core/DrawList.h"
@@ -131,6 +133,52 @@ TEST_F(NodesTest, ConsecutiveSpritesOfOneTextureMergeIntoOneDrawCall) {
     EXPECT_EQ(rt.renderer().stats().vertices, 16u);
 }
 
+TEST_F(NodesTest, CommandsNameTexturesByIdAndTheFrameListsEachOnce) {
+    rt.makePicture("a.png", 2, 2);
+    rt.makePicture("b.png", 2, 2);
+    for (const char* name : {"a.png", "a.png", "b.png", "a.png"}) scene->addChild(Sprite::create(name).get());
+    const DrawList& f = frame();
+    Texture2D* a = TextureCache::getInstance()->getTextureForKey("a.png");
+    Texture2D* b = TextureCache::getInstance()->getTextureForKey("b.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->getId(), 0u);
+    EXPECT_NE(a->getId(), b->getId());
+    ASSERT_EQ(f.commands.size(), 3u);
+    EXPECT_EQ(f.commands[0].texture, a->getId());
+    EXPECT_EQ(f.commands[1].texture, b->getId());
+    EXPECT_EQ(f.commands[2].texture, a->getId());
+    EXPECT_EQ(f.textures, (std::vector<const Texture2D*>{a, b}));
+    EXPECT_EQ(f.textureById(b->getId()), b);
+    EXPECT_EQ(f.textureById(0), nullptr);
+    EXPECT_EQ(f.textureById(b->getId() + 1000), nullptr);
+}
+
+TEST_F(NodesTest, ReleaseListHoldsDestroyedTexturesOnlyWhileOpen) {
+    TextureCache* cache = TextureCache::getInstance();
+    auto make = [] { return Texture2D::createWithPixels(Texture2D::Format::A8, 1, 1, {7}); };
+    make();  // nobody reads the list: not kept
+    cache->openReleaseList();
+    EXPECT_TRUE(cache->takeReleasedTextures().empty());
+    TextureId first, second;
+    {
+        RefPtr<Texture2D> t = make(), u = make();
+        first = t->getId();
+        second = u->getId();
+        EXPECT_TRUE(cache->takeReleasedTextures().empty()) << "listed while alive";
+    }
+    std::vector<TextureId> released = cache->takeReleasedTextures();
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<TextureId>{first, second}));
+    EXPECT_TRUE(cache->takeReleasedTextures().empty()) << "an id taken twice";
+    // Closing the last reader drops what is left; ids are never handed out again.
+    make();
+    cache->closeReleaseList();
+    cache->openReleaseList();
+    EXPECT_TRUE(cache->takeReleasedTextures().empty());
+    cache->closeReleaseList();
+    EXPECT_GT(make()->getId(), second);
+}
+
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
     Font* arial = Font::get("Arial");
     ASSERT_NE(arial, nullptr);
@@ -180,8 +228,8 @@ TEST_F(NodesTest, LabelWithDimensionsWrapsAndIsDrawnAsAlphaTexture) {
     scene->addChild(l.get());
     const DrawList& f = frame();
     ASSERT_EQ(f.commands.size(), 1u);
-    ASSERT_NE(f.commands[0].texture, nullptr);
-    EXPECT_EQ(f.commands[0].texture->getFormat(), Texture2D::Format::A8);
+    ASSERT_NE(f.textureById(f.commands[0].texture), nullptr);
+    EXPECT_EQ(f.textureById(f.commands[0].texture)->getFormat(), Texture2D::Format::A8);
     EXPECT_EQ(f.verticesOf(f.commands[0])[0].r, 0);
 }
 
@@ -297,7 +345,10 @@ TEST_F(NodesTest, RenderTexturePassesComeBeforeTheSceneWithMasksAndBlend) {
     EXPECT_EQ(cmds[2].blend.src, BlendFactor::Zero);
     EXPECT_EQ(cmds[3].type, DrawCommand::Type::EndTarget);
     // Then the scene draws the target through the render texture's sprite, all channels.
-    EXPECT_EQ(cmds[4].texture, dark->getTexture());
+    EXPECT_EQ(cmds[4].texture, dark->getTexture()->getId());
+    // The pass list and the scene's list come together with each texture once.
+    EXPECT_EQ(rt.director().getLastFrame().textures,
+              (std::vector<const Texture2D*>{dark->getTexture(), mask->getTexture()}));
     EXPECT_EQ(cmds[4].colorMask, ColorMask::all());
     const Vertex* v = rt.director().getLastFrame().verticesOf(cmds[4]);
     EXPECT_FLOAT_EQ(v[0].x, 0);
