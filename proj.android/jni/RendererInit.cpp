@@ -3,10 +3,10 @@
 // on the GL thread with the surface's context current.
 #include <jni.h>
 
+#include "engine/app/Application.h"
+#include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
-#include "engine/render/gl/Application.h"
-#include "engine/render/gl/GlView.h"
 #include "shell/AppDelegate.h"
 
 extern "C" {

@@ -6,9 +6,9 @@
 
 #include "engine/platform/Image.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/egl/HeadlessSurface.h"
+#include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/gl/GlUtil.h"
-#include "engine/render/gl/HeadlessSurface.h"
-#include "engine/render/gl/WindowSurface.h"
 #include "tests/support/TempDir.h"
 
 using engine::HeadlessSurface;
