@@ -1,7 +1,5 @@
 #include "Runner.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -25,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/platform/sdl/SdlAudioPlayer.h"
+#include "engine/platform/sdl/WindowEvents.h"
 #include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "online/CRecInfo.h"
@@ -76,45 +75,10 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
 class WindowInput {
 public:
     WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host)
-        : window_(window), view_(view), host_(host) {}
+        : window_(window), view_(view), host_(host), events_(window, handlers()) {}
 
     // Handles every pending event; false when the window was closed.
-    bool poll() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    return false;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        down_ = true;
-                        touches().touchBegan(0, toDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (down_) touches().touchMoved(0, toDesign(e.motion.x, e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && down_) {
-                        down_ = false;
-                        touches().touchEnded(0, toDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (!e.key.repeat &&
-                        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                         e.key.keysym.sym == SDLK_AC_BACK))
-                        Director::getInstance()->keyBackClicked();
-                    break;
-                case SDL_WINDOWEVENT:
-                    windowEvent(e.window);
-                    break;
-                default:
-                    break;
-            }
-        }
-        return true;
-    }
+    bool poll() { return events_.poll(); }
 
     void enterBackground() {
         if (background_) return;
@@ -134,35 +98,31 @@ public:
 private:
     static engine::TouchDispatcher& touches() { return Director::getInstance()->getTouchDispatcher(); }
 
-    // Window units (origin top left) to design points, through pixels.
-    Vec2 toDesign(int x, int y) const {
-        const float sx = float(window_.pixelWidth()) / float(std::max(1, window_.windowWidth()));
-        const float sy = float(window_.pixelHeight()) / float(std::max(1, window_.windowHeight()));
-        return Director::getInstance()->convertWindowToDesign(Vec2(float(x) * sx, float(y) * sy));
-    }
-
-    void windowEvent(const SDL_WindowEvent& w) {
-        switch (w.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight()));
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                focused_ = false;
-                enterBackground();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                focused_ = true;
+    engine::WindowEvents::Handlers handlers() {
+        engine::WindowEvents::Handlers h;
+        h.touch = [](engine::WindowEvents::Touch phase, float x, float y) {
+            // Window pixels (origin top left) to design points.
+            const Vec2 p = Director::getInstance()->convertWindowToDesign(Vec2(x, y));
+            if (phase == engine::WindowEvents::Touch::Down) touches().touchBegan(0, p);
+            if (phase == engine::WindowEvents::Touch::Move) touches().touchMoved(0, p);
+            if (phase == engine::WindowEvents::Touch::Up) touches().touchEnded(0, p);
+        };
+        h.back = [] { Director::getInstance()->keyBackClicked(); };
+        h.resized = [this] { view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight())); };
+        h.focused = [this](bool focused) {
+            focused_ = focused;
+            if (focused)
                 enterForeground();
-                break;
-            default:
-                break;
-        }
+            else
+                enterBackground();
+        };
+        return h;
     }
 
     engine::WindowSurface& window_;
     engine::GlView& view_;
     DesktopHost& host_;
-    bool down_ = false;
+    engine::WindowEvents events_;
     bool focused_ = true;
     bool background_ = false;
 };
@@ -428,7 +388,7 @@ int DesktopRun::shutdown() {
     audio_.reset();
     host_->uninstall();
     surface_.reset();
-    SDL_Quit();  // also closes what SDL opened on the side (the session bus)
+    engine::quitSdl();  // also closes what SDL opened on the side (the session bus)
     return script_->failures() > 0 ? 3 : 0;
 }
 
