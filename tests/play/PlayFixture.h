@@ -17,6 +17,7 @@
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/SoundManager.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -26,10 +27,7 @@
 class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::UserDefault::destroyInstance();
-        engine::clearPostedTasks();
-        GameManager::Instance()->resetToInitialValues();
-        PlayerInfo::Instance()->resetToInitialValues();
+        testing_support::FreshGame::reset();
         SoundManager::Instance()->setSoundSwitch([] { return true; });
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
@@ -38,9 +36,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
-        SoundManager::Instance()->setSoundSwitch(nullptr);
-        engine::clearPostedTasks();
-        engine::UserDefault::destroyInstance();
+        testing_support::FreshGame::reset();
     }
 
     // Opens a play of the level in the mode and steps until the opening

@@ -187,7 +187,7 @@ TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
 TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
     setItems(1);
     open(2);
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     MazeModel& m = play->maze();
     const int size = play->getCellSize();
     std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch());
