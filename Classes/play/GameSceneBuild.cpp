@@ -25,6 +25,22 @@ constexpr int kMarkerFullSizeCell = 30;
 const Color3B kPressedTint(166, 166, 166);
 const Color3B kMyStreakColor(255, 122, 33);
 const Color3B kEnemyStreakColor(33, 184, 255);
+// The best time on the cream plate of "ingame/timemode_best.png".
+const Color3B kBestTimeColor(110, 55, 0);
+const Color3B kBestTimeOutline(255, 214, 110);
+
+// Gives a label an outline: eight copies of its text in `color`, one point
+// around it, drawn behind it.
+void addOutline(Label* label, Color3B color) {
+    static const Vec2 kOffsets[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (const Vec2& offset : kOffsets) {
+        RefPtr<Label> copy = Label::create(label->getString(), label->getFontName(), label->getFontSize());
+        copy->setAnchorPoint(Vec2(0, 0));
+        copy->setPosition(offset);
+        copy->setColor(color);
+        label->addChild(copy.get(), -1);
+    }
+}
 
 }  // namespace
 
@@ -314,11 +330,15 @@ void GameScene::buildTimeAttackDisplay() {
     std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
     RefPtr<Label> bestLabel = Label::create(text, "Arial", 20);
     bestLabel->setPosition(bestAt.x, bestAt.y - 8);
+    bestLabel->setColor(kBestTimeColor);
+    addOutline(bestLabel.get(), kBestTimeOutline);
     addChild(bestLabel.get(), 2);
     std::snprintf(text, sizeof text, ".%02d", int((best - float(whole)) * 100));
     RefPtr<Label> bestFraction = Label::create(text, "Arial", 15);
     bestFraction->setAnchorPoint(Vec2(0, 0));
     bestFraction->setPosition(bestLabel->getContentSize().width, 1);
+    bestFraction->setColor(kBestTimeColor);
+    addOutline(bestFraction.get(), kBestTimeOutline);
     bestLabel->addChild(bestFraction.get(), 1);
 
     timeLabel = Label::create("00:00", "Arial", 32);

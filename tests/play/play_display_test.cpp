@@ -1,7 +1,12 @@
 // What the play screen shows: walls, margins, markers and gates, HUD.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "maze/LevelTable.h"
 #include "tests/play/PlayFixture.h"
 
@@ -182,6 +187,56 @@ TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getPosition(), engine::Vec2(135, 680));
     EXPECT_NE(rt.findByText(text, running), nullptr);
+}
+
+namespace {
+// Relative luminance and contrast ratio of two colours (1 to 21).
+double luminance(int r, int g, int b) {
+    auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+double contrast(engine::Color3B a, engine::Color3B b) {
+    const double la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+TEST_F(PlayTest, TimeAttackBestTimeReadsOnItsPlate) {
+    PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
+    open(700, GameMode::TIME_ATTACK);
+    engine::Node* plate = rt.findByImage("ingame/timemode_best.png");
+    ASSERT_NE(plate, nullptr);
+    engine::Image picture;
+    ASSERT_TRUE(engine::loadPngFile(
+        engine::FileUtils::getInstance()->fullPathForFilename("ingame/timemode_best.png"), picture));
+    // The plate's colour where a label stands (rows of the picture run top down).
+    auto plateAt = [&](engine::Vec2 onScreen) {
+        const engine::Vec2 p = plate->convertToNodeSpace(onScreen);
+        const int x = std::clamp(int(p.x), 0, picture.width - 1);
+        const int y = std::clamp(picture.height - 1 - int(p.y), 0, picture.height - 1);
+        const uint8_t* px = &picture.rgba[size_t(y * picture.width + x) * 4];
+        return engine::Color3B(px[0], px[1], px[2]);
+    };
+    for (const char* text : {"01:23", ".45"}) {
+        SCOPED_TRACE(text);
+        auto* label = dynamic_cast<engine::Label*>(rt.findByText(text));
+        ASSERT_NE(label, nullptr);
+        const engine::Rect box = testing_support::screenBox(label);
+        const engine::Color3B under = plateAt(engine::Vec2(box.getMidX(), box.getMidY()));
+        EXPECT_GE(contrast(label->getColor(), under), 4.5);
+        // An outline: copies of the text in another colour drawn behind it.
+        int outline = 0;
+        for (auto& child : label->getChildren()) {
+            auto* copy = dynamic_cast<engine::Label*>(child.get());
+            if (copy && copy->getString() == text && child->getZOrder() < 0 &&
+                !(copy->getColor() == label->getColor()))
+                ++outline;
+        }
+        EXPECT_GE(outline, 4);
+    }
 }
 
 TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
