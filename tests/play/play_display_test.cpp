@@ -204,6 +204,28 @@ double contrast(engine::Color3B a, engine::Color3B b) {
 }
 }  // namespace
 
+// One level of every size class, with the star ratios that place its markers.
+constexpr int kLevelOfEveryClass[] = {5, 20, 40, 60, 90, 150, 300, 680};
+
+TEST_F(PlayTest, StarMarkersStandApartOnTheTimeBarAtEveryLevelClass) {
+    for (int level : kLevelOfEveryClass) {
+        SCOPED_TRACE(level);
+        open(level);
+        const char* images[3] = {"ingame/ui_timestar000.png", "ingame/ui_timestar100.png",
+                                 "ingame/ui_timestar200.png"};
+        engine::Rect boxes[3];
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* marker = rt.findByImage(images[i]);
+            ASSERT_NE(marker, nullptr) << images[i];
+            boxes[i] = testing_support::screenBox(marker);
+        }
+        // Left to right: one star, two stars, three stars; none touches the next.
+        EXPECT_LT(boxes[0].getMaxX(), boxes[1].getMinX());
+        EXPECT_LT(boxes[1].getMaxX(), boxes[2].getMinX());
+        EXPECT_LE(boxes[2].getMaxX(), 480.0f);
+    }
+}
+
 TEST_F(PlayTest, TimeAttackBestTimeReadsOnItsPlate) {
     PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
     open(700, GameMode::TIME_ATTACK);
