@@ -1,5 +1,6 @@
 // Building the play scene: sizes, HUD of the mode, margins, markers, trails,
 // the pause and hint buttons and the back key.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,7 @@ constexpr int kMarkerFullSizeCell = 30;
 const Color3B kPressedTint(166, 166, 166);
 const Color3B kMyStreakColor(255, 122, 33);
 const Color3B kEnemyStreakColor(33, 184, 255);
+constexpr int kScreenWidth = 480;
 // The best time on the cream plate of "ingame/timemode_best.png".
 const Color3B kBestTimeColor(110, 55, 0);
 const Color3B kBestTimeOutline(255, 214, 110);
@@ -119,6 +121,9 @@ bool GameScene::init() {
     rows = info.rows;
     offsetX = info.offset;
     offsetY = info.offset;
+    // A maze wider than the screen between its margins (484 points on levels
+    // 101-200) stands centred across it; drawMaze keeps its outer walls on screen.
+    if (columns * cellSize + 2 * offsetX > kScreenWidth) offsetX = (kScreenWidth - columns * cellSize) / 2;
     threeStarRatio = info.threeStarRatio;
     twoStarRatio = info.twoStarRatio;
     timeLimit = info.timeLimit;
@@ -369,6 +374,7 @@ RefPtr<Sprite> GameScene::flatSprite(Vec2 centre, float width, float height, Col
 
 void GameScene::buildMargins() {
     const float mazeHeight = float(rows * cellSize);
+    const float side = float(std::max(0, offsetX));  // none for a centred maze wider than the screen
     struct Strip {
         Vec2 anchor, position;
         float width, height;
@@ -376,8 +382,8 @@ void GameScene::buildMargins() {
     const Strip strips[4] = {
         {Vec2(0, 0), Vec2(0, 0), 480.0f, float(offsetY)},
         {Vec2(0, 0), Vec2(0, float(offsetY) + mazeHeight), 480.0f, float(offsetY)},
-        {Vec2(0, 0), Vec2(0, 0), float(offsetX), 2.0f * float(offsetY) + mazeHeight},
-        {Vec2(1, 0), Vec2(480, 0), float(offsetX), 2.0f * float(offsetY) + mazeHeight},
+        {Vec2(0, 0), Vec2(0, 0), side, 2.0f * float(offsetY) + mazeHeight},
+        {Vec2(1, 0), Vec2(480, 0), side, 2.0f * float(offsetY) + mazeHeight},
     };
     for (const Strip& s : strips) {
         RefPtr<Sprite> strip = flatSprite(s.position, s.width, s.height, borderColor);

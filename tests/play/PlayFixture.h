@@ -112,6 +112,16 @@ protected:
         return DIR_NONE;
     }
 
+    // Where a gate of `scene` stands on cell (column, row): the cell's centre,
+    // moved in just enough that the 39-point gate (scaled with small cells)
+    // lies whole on the 480 x 800 screen.
+    static engine::Vec2 gateSpot(GameScene* scene, int column, int row) {
+        const engine::Vec2 centre = scene->cellCenter(column, row);
+        const float half =
+            39.0f * (scene->getCellSize() < 30 ? float(scene->getCellSize()) / 30.0f : 1.0f) / 2;
+        return engine::Vec2(std::clamp(centre.x, half, 480 - half), std::clamp(centre.y, half, 800 - half));
+    }
+
     // Cells of the run that a decision now would make.
     int runCellsHere(int direction) {
         return play->maze().corridorRunLength(play->getMe().column, play->getMe().row, direction);

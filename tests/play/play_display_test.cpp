@@ -226,6 +226,74 @@ TEST_F(PlayTest, StarMarkersStandApartOnTheTimeBarAtEveryLevelClass) {
     }
 }
 
+namespace {
+constexpr float kScreenWidth = 480, kScreenHeight = 800;
+bool onScreen(const engine::Rect& box) {
+    const float e = 0.001f;  // boxes come through float transforms
+    return box.getMinX() >= -e && box.getMaxX() <= kScreenWidth + e && box.getMinY() >= -e &&
+           box.getMaxY() <= kScreenHeight + e;
+}
+std::string describe(const engine::Rect& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "[%g, %g] x [%g, %g]", box.getMinX(), box.getMaxX(), box.getMinY(),
+                  box.getMaxY());
+    return text;
+}
+}  // namespace
+
+// Every wall and margin of the maze and the gates lie on the screen: the goal
+// gate from either side (on the finish, then on the start cell) and the start
+// gate of a race.
+TEST_F(PlayTest, WholeMazeAndBothGatesAreOnScreenAtEveryLevelClass) {
+    struct Side {
+        bool fromFinish;
+        bool race;
+    };
+    for (int level : kLevelOfEveryClass) {
+        for (Side side : {Side{false, false}, Side{true, false}, Side{false, true}}) {
+            SCOPED_TRACE(std::to_string(level) + (side.fromFinish ? " from the finish" : "") +
+                         (side.race ? " race" : ""));
+            if (side.race) {
+                GameManager* gm = GameManager::Instance();
+                gm->setGameMode(GameMode::STAGE);
+                gm->setCurrentLevel(level);
+                gm->setStartStartPosition();
+                gm->setNetWork(true);
+                engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+                ASSERT_TRUE(scene);
+                rt.run(scene.get());
+                play = dynamic_cast<GameScene*>(scene->getChildren().front().get());
+                waitForTouch();
+            } else {
+                open(level, GameMode::STAGE, side.fromFinish);
+            }
+            ASSERT_NE(play, nullptr);
+            int walls = 0;
+            for (auto& piece : play->getMazeBatch()->getChildren()) {
+                const engine::Rect box = testing_support::screenBox(piece.get());
+                EXPECT_TRUE(onScreen(box)) << "maze piece " << describe(box);
+                ++walls;
+            }
+            EXPECT_GT(walls, play->maze().columns + play->maze().rows);
+            ASSERT_NE(play->getGoalGate(), nullptr);
+            const engine::Rect goal = testing_support::screenBox(play->getGoalGate());
+            EXPECT_TRUE(onScreen(goal)) << "goal gate " << describe(goal);
+            if (side.race) {
+                engine::Node* startGate = nullptr;
+                for (int frame = 0; frame < 8 && !startGate; ++frame) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "ingame/gate_b%03d.png", frame);
+                    startGate = rt.findByImage(name);
+                }
+                ASSERT_NE(startGate, nullptr);
+                const engine::Rect start = testing_support::screenBox(startGate);
+                EXPECT_TRUE(onScreen(start)) << "start gate " << describe(start);
+            }
+            if (HasFailure()) return;  // one class is enough to read
+        }
+    }
+}
+
 TEST_F(PlayTest, TimeAttackBestTimeReadsOnItsPlate) {
     PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
     open(700, GameMode::TIME_ATTACK);
@@ -304,7 +372,7 @@ TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
         const MazePoint start = m.findStart(), finish = m.findFinish();
         EXPECT_EQ(built->getMyMarker()->getPosition(), built->cellCenter(int(start.column), int(start.row)))
             << level;
-        EXPECT_EQ(built->getGoalGate()->getPosition(), built->cellCenter(int(finish.column), int(finish.row)))
+        EXPECT_EQ(built->getGoalGate()->getPosition(), gateSpot(built, int(finish.column), int(finish.row)))
             << level;
         const LevelInfo& info = LevelTable::forLevel(level);
         EXPECT_GT(built->getWallCount(), info.columns * info.rows) << level;

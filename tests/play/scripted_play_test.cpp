@@ -142,7 +142,7 @@ TEST_F(PlayTest, TimeAttackFromTheFinishGateEndsOnTheStartGate) {
     MazeModel& m = play->maze();
     const MazePoint start = m.findStart(), finish = m.findFinish();
     EXPECT_EQ(play->getMyMarker()->getPosition(), play->cellCenter(int(finish.column), int(finish.row)));
-    EXPECT_EQ(play->getGoalGate()->getPosition(), play->cellCenter(int(start.column), int(start.row)));
+    EXPECT_EQ(play->getGoalGate()->getPosition(), gateSpot(play, int(start.column), int(start.row)));
     followRoute();
     ASSERT_TRUE(GameManager::Instance()->isWin());
     EXPECT_EQ(play->getMe().column, int(start.column));
