@@ -12,6 +12,7 @@
 
 #include "MazeChecks.h"
 #include "engine/platform/FileUtils.h"
+#include "maze/LevelBuilder.h"
 #include "maze/MazeModel.h"
 #include "maze/TutorialWalk.h"
 #include "tests/support/TempDir.h"
@@ -109,6 +110,27 @@ TEST(TutorialWalk, BuiltMazesCarryTheWalk) {
         expectRunsWalkTheRoute(m);
     }
     EXPECT_GE(accepted, 20);  // the builder tries seed after seed; most take the first
+}
+
+TEST(TutorialWalk, BuilderWritesTheShippedLevelOne) {
+    // The command of tools/levelbuilder/make_levels.sh for level 1.
+    testing_support::TempDir out;
+    MazeModel m;
+    m.setLevel(1);
+    LevelBuilder::Options options;
+    options.count = 1;
+    options.folder = out.path();
+    options.fixedSeed = true;
+    options.seedBase = 1;
+    options.requireWholeMaze = true;
+    options.requireTutorialWalk = true;
+    LevelBuilder builder(options);
+    ASSERT_EQ(builder.build(m), 1);
+    const std::vector<uint8_t> built = readFile(out.file("level001.dat"));
+    MazeModel again;
+    loadLevelOne(again, built);
+    expectRunsWalkTheRoute(again);
+    EXPECT_EQ(built, readFile(testing_support::assetsDir() + "/leveldata/level001.dat"));
 }
 
 TEST(TutorialWalk, NoRouteFitsTheLargestMaze) {
