@@ -69,10 +69,13 @@ void BM_Level1000Frame_Null(benchmark::State& state) {
     GameScene* play = openPlay(rt, variant);
     if (variant == kDark && play->getTorchesUsed() != 3) state.SkipWithError("torches not placed");
     for (auto _ : state) rt.step();
+    if (GameManager::Instance()->isFinishGame()) state.SkipWithError("the play ended while measured");
     report(state, rt.renderer().stats(), variant);
     rt.director().reset();
 }
-BENCHMARK(BM_Level1000Frame_Null)->Arg(kStage)->Arg(kDark)->Unit(benchmark::kMicrosecond);
+// 3000 frames (50 s of play): the stage's 180 s clock has not run out, so
+// both variants measure a running play, not the result overlay.
+BENCHMARK(BM_Level1000Frame_Null)->Arg(kStage)->Arg(kDark)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The whole frame on the GL ES 2 renderer into a 480 x 800 pbuffer.
 void BM_Level1000Frame_Gl(benchmark::State& state) {
@@ -92,10 +95,11 @@ void BM_Level1000Frame_Gl(benchmark::State& state) {
         rt.step();
         glFinish();
     }
+    if (GameManager::Instance()->isFinishGame()) state.SkipWithError("the play ended while measured");
     report(state, gl->stats(), variant);
     rt.director().reset();
     rt.director().setFrameConsumer(&rt.renderer());
 }
-BENCHMARK(BM_Level1000Frame_Gl)->Arg(kStage)->Arg(kDark)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level1000Frame_Gl)->Arg(kStage)->Arg(kDark)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
