@@ -10,6 +10,7 @@
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "records/ShownTime.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 
@@ -73,12 +74,11 @@ void GameScene::updateTime_stage(float) {
 
 void GameScene::updateTime_timeattack(float dt) {
     timeAttackTime += dt;
-    const int whole = int(std::floor(timeAttackTime));
-    const int hundredths = int(std::floor(std::fmod(timeAttackTime, 1.0f) * 100.0f));
+    const ShownTime shown = ShownTime::of(timeAttackTime);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d", shown.minutes, shown.seconds);
     if (timeLabel) timeLabel->setString(text);
-    std::snprintf(text, sizeof text, ".%02d", hundredths);
+    std::snprintf(text, sizeof text, ".%02d", shown.hundredths);
     if (timeFractionLabel) timeFractionLabel->setString(text);
 }
 
