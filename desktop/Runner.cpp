@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "InputRecorder.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
@@ -75,8 +76,9 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
 // Mouse, keys and window events of a window run.
 class WindowInput {
 public:
-    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host)
-        : window_(window), view_(view), host_(host) {}
+    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host,
+                InputRecorder& recorder)
+        : window_(window), view_(view), host_(host), recorder_(recorder) {}
 
     // Handles every pending event; false when the window was closed.
     bool poll() {
@@ -88,23 +90,33 @@ public:
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) {
                         down_ = true;
-                        touches().touchBegan(0, toDesign(e.button.x, e.button.y));
+                        const Vec2 p = toDesign(e.button.x, e.button.y);
+                        recorder_.touch(ScriptPlayer::TouchPhase::Down, p);
+                        touches().touchBegan(0, p);
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (down_) touches().touchMoved(0, toDesign(e.motion.x, e.motion.y));
+                    if (down_) {
+                        const Vec2 p = toDesign(e.motion.x, e.motion.y);
+                        recorder_.touch(ScriptPlayer::TouchPhase::Move, p);
+                        touches().touchMoved(0, p);
+                    }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT && down_) {
                         down_ = false;
-                        touches().touchEnded(0, toDesign(e.button.x, e.button.y));
+                        const Vec2 p = toDesign(e.button.x, e.button.y);
+                        recorder_.touch(ScriptPlayer::TouchPhase::Up, p);
+                        touches().touchEnded(0, p);
                     }
                     break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat &&
                         (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                         e.key.keysym.sym == SDLK_AC_BACK))
+                         e.key.keysym.sym == SDLK_AC_BACK)) {
+                        recorder_.back();
                         Director::getInstance()->keyBackClicked();
+                    }
                     break;
                 case SDL_WINDOWEVENT:
                     windowEvent(e.window);
@@ -119,6 +131,7 @@ public:
     void enterBackground() {
         if (background_) return;
         background_ = true;
+        recorder_.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host_.enterBackground();
@@ -126,6 +139,7 @@ public:
     void enterForeground() {
         if (!background_) return;
         background_ = false;
+        recorder_.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host_.enterForeground();
@@ -162,6 +176,7 @@ private:
     engine::WindowSurface& window_;
     engine::GlView& view_;
     DesktopHost& host_;
+    InputRecorder& recorder_;
     bool down_ = false;
     bool focused_ = true;
     bool background_ = false;
@@ -215,6 +230,13 @@ int runDesktop(const RunnerOptions& o) {
 
     std::vector<ScriptCommand> commands;
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands)) return 1;
+    InputRecorder recorder;
+    if (!o.recordFile.empty() &&
+        !recorder.open(o.recordFile,
+                       "input recorded by: tunnelry " + o.commandLine +
+                           "\nreplay: tunnelry --headless --fixed-dt --script THIS_FILE with the "
+                           "same options and data directory contents"))
+        return 1;
 
     // The surface and the shared GL view on it.
     std::unique_ptr<engine::GlSurface> surface;
@@ -284,34 +306,41 @@ int runDesktop(const RunnerOptions& o) {
 
     Director* director = Director::getInstance();
     std::unique_ptr<WindowInput> input;
-    if (window) input = std::make_unique<WindowInput>(*window, *view, host);
+    if (window) input = std::make_unique<WindowInput>(*window, *view, host, recorder);
     bool quit = false;
     ScriptPlayer::Hooks hooks;
-    hooks.touch = [](ScriptPlayer::TouchPhase phase, Vec2 p) {
+    hooks.touch = [&recorder](ScriptPlayer::TouchPhase phase, Vec2 p) {
+        recorder.touch(phase, p);
         engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
         if (phase == ScriptPlayer::TouchPhase::Down) t.touchBegan(0, p);
         if (phase == ScriptPlayer::TouchPhase::Move) t.touchMoved(0, p);
         if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
     };
-    hooks.back = [] { Director::getInstance()->keyBackClicked(); };
+    hooks.back = [&recorder] {
+        recorder.back();
+        Director::getInstance()->keyBackClicked();
+    };
     hooks.shot = [&](const std::string& file) { return engine::saveScreenshot(*surface, file); };
     hooks.dump = [](const std::string& file) {
         return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
     };
     hooks.background = [&] {
         if (input) return input->enterBackground();
+        recorder.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host.enterBackground();
     };
     hooks.foreground = [&] {
         if (input) return input->enterForeground();
+        recorder.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host.enterForeground();
     };
     hooks.quit = [&] { quit = true; };
     hooks.host = [&](int code, const std::vector<std::string>& args) {
+        recorder.host(code, args);
         if (!host.inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
     };
@@ -338,6 +367,7 @@ int runDesktop(const RunnerOptions& o) {
         const Clock::time_point start = Clock::now();
         view->drawFrame(dt);
         if (director->isEnded()) break;
+        recorder.frameDrawn();
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
             const engine::RenderStats& s = view->getRenderer().stats();
@@ -363,6 +393,7 @@ int runDesktop(const RunnerOptions& o) {
         }
     }
     engine::log("runner: the game ended");
+    recorder.close();
 
     // Tear down with the context current, so GL objects go with their owners.
     surface->makeCurrent();
