@@ -5,9 +5,9 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
 #include "records/GameManager.h"
+#include "records/JNIType.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
-#include "shell/JNIType.h"
 
 namespace BridgeReceiver {
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "GameSettings.h"
+#include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -19,7 +20,6 @@
 #include "online/DownloadClient.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
-#include "shell/AppDelegate.h"
 #include "shell/StringUtil.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
