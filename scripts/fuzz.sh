@@ -49,6 +49,7 @@ run_one() {
     local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$findings")
     [[ -f "$root/tests/fuzz/dict/$t.dict" ]] && args+=(-dict="$root/tests/fuzz/dict/$t.dict")
+    rm -rf "$findings"  # what an earlier run found is not this run's finding
     mkdir -p "$work" "$findings"
     if ((ci)); then
         # The committed inputs and what this short run finds; nothing is kept.
