@@ -225,9 +225,10 @@ int DesktopRun::prepare() {
 
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
     if (!o.recordFile.empty() &&
-        !recorder_.open(o.recordFile, "input recorded by: tunnelry " + o.commandLine +
-                                          "\nreplay: tunnelry --headless --fixed-dt --script THIS_FILE with the "
-                                          "same options and data directory contents"))
+        !recorder_.open(o.recordFile,
+                        "input recorded by: tunnelry " + o.commandLine +
+                            "\nreplay: tunnelry --headless --fixed-dt --script THIS_FILE with the "
+                            "same options and data directory contents"))
         return 1;
     return 0;
 }
