@@ -1,5 +1,6 @@
 // The maze on screen: walls (built once, one batch), the hint route with its
 // fades, the hint button's wobble and sparkles, and the opening animation.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Actions.h"
@@ -29,6 +30,7 @@ void GameScene::searchRoot() {
 
 int GameScene::searchJunction() {
     const int junctions = maze_->searchJunction();
+    showMoveCount();
     GameManager::Instance()->setMoveCountLimit(maze_->moveLimit);
     return junctions;
 }
@@ -36,6 +38,22 @@ int GameScene::searchJunction() {
 void GameScene::findNextJunction(int& direction) {
     maze_->findNextJunction(me, direction);
 }
+
+namespace {
+
+const Size kScreenSize(480, 800);
+
+// A wall piece reaching past an edge of the screen (the outer walls of a maze
+// as wide as the screen or wider) moves in whole along that axis; a bar then
+// overlaps its neighbour in the corner, in the same colour.
+float keepOnScreen(float centre, float length, float screen) {
+    const float low = centre - length / 2, high = centre + length / 2;
+    if (low < 0) return centre - low;
+    if (high > screen) return centre - (high - screen);
+    return centre;
+}
+
+}  // namespace
 
 void GameScene::drawMaze() {
     const float half = float(cellSize) / 2.0f;
@@ -51,6 +69,8 @@ void GameScene::drawMaze() {
             cube->centerY = cy;
             const float x = float(cx), y = float(cy);
             auto wall = [&](Vec2 centre, float w, float h) {
+                centre = Vec2(keepOnScreen(centre.x, w, kScreenSize.width),
+                              keepOnScreen(centre.y, h, kScreenSize.height));
                 mazeBatch->addChild(flatSprite(centre, w, h, borderColor).get(), 0);
                 ++wallCount_;
             };
@@ -170,9 +190,7 @@ void GameScene::drawStartEffect() {
             CallFunc::create([this] { afterStartEffect(); }),
         }));
     }
-    if (gameMode() == GameMode::DARK) {
-        // Dark-mode hook: the darkness starts to fall 1.2 s after the start.
-    }
+    if (gameMode() == GameMode::DARK) scheduleDarkness();
 }
 
 void GameScene::afterStartEffect() {
@@ -182,5 +200,5 @@ void GameScene::afterStartEffect() {
         return;
     }
     setTimer();
-    // Dark-mode hook: the torch guide of dark stages 1 to 3 starts here.
+    if (gameMode() == GameMode::DARK && PlayRules::darkStageHasGuides(play_.darkStage)) drawTorchItemGuide();
 }

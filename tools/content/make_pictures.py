@@ -178,17 +178,22 @@ def make_ingame():
     icon_clock(c, (3, 3, 41, 41))
     out(c, "ingame/ui_time000.png")
 
-    # star markers on the time bar: 1, 2 and 3 stars, lit and dimmed
-    for idx, n in ((0, 1), (1, 2), (2, 3)):
-        w = 12 + 14 * n
+    # star markers on the time bar: 1, 2 and 3 stars, lit and dimmed. The two-
+    # and three-star markers stand as close as 27 points apart (levels above
+    # 500), so both are 24 wide: two stars side by side, three in a pyramid.
+    layouts = (
+        (0, 26, ((13, 14, 6.5),)),
+        (1, 24, ((7, 14, 5.2), (17, 14, 5.2))),
+        (2, 24, ((12, 9.2, 4.7), (7, 18.6, 4.7), (17, 18.6, 4.7))),
+    )
+    for idx, w, stars in layouts:
         for lit in (0, 1):
             c = Canvas(w, 26)
-            tag = c.shape_mask("rrect", (1, 3, w - 1, 25), 9)
+            tag = c.shape_mask("rrect", (1, 3, w - 1, 25), 9 if len(stars) == 1 else 7)
             c.fill(c.shape_mask("poly", None, points=[(w / 2 - 4, 4), (w / 2 + 4, 4), (w / 2, 0)]), DARK_BROWN)
             c.fill(tag, DARK_BROWN if lit == 0 else (110, 100, 95))
-            for k in range(n):
-                sx = 6 + 7 + 14 * k
-                star(c, sx, 14, 6.5, fill=GOLD if lit == 0 else (160, 160, 160), outline=None, gloss=False)
+            for sx, sy, r in stars:
+                star(c, sx, sy, r, fill=GOLD if lit == 0 else (160, 160, 160), outline=None, gloss=False)
             out(c, "ingame/ui_timestar%d0%d.png" % (idx, lit))
 
     # hint button and count
@@ -211,7 +216,16 @@ def make_ingame():
     out(word_plate(44, 24, "No.", WHITE, CREAM, 17, stroke=2.2), "ingame/no.png")
     digit_set("ingame/num", 20, 28, WHITE, (255, 235, 200), DARK_BROWN, 25)
     digit_set("ingame/bnum", 22, 30, (255, 240, 140), (255, 160, 20), DARK_BROWN, 27)
-    out(word_plate(74, 32, "MOVE", WHITE, (255, 230, 190), 20, stroke=2.5), "ingame/move.png")
+    # the move counter's plate: the word on the left, the slot on the right
+    # where the "moves/limit" label sits (30 points right of the centre)
+    c = Canvas(140, 36)
+    m = c.shape_mask("rrect", (2, 2, 138, 34), 16)
+    c.shadow(m, offset=(0, 2), blur=2, alpha=70)
+    c.fill(m, DARK_BROWN, 210)
+    c.outline(m, 1.5, WHITE, 170)
+    c.fill(c.shape_mask("rrect", (66, 6, 134, 30), 11), BLACK, 90)
+    c.gradient_text((35, 18), "MOVE", 17, WHITE, (255, 220, 160), stroke=2.2, max_width=56, shadow=False)
+    out(c, "ingame/move.png")
     out(word_plate(120, 36, "POINT", (255, 240, 150), GOLD, 24, stroke=3), "ingame/point.png")
     out(word_plate(120, 36, "BEST", (170, 230, 255), BLUE, 24, stroke=3), "ingame/bestpoint.png")
     out(word_plate(64, 28, "+100", (255, 255, 200), (255, 170, 30), 19, stroke=2.5), "ingame/point100.png")
