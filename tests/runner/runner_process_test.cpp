@@ -75,7 +75,7 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     for (const char* name : {"one", "two"}) {
         std::string script = body;
         for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir(name));
-        ASSERT_EQ(run(name, script, {"--size", "600x800"}), 0);
+        ASSERT_EQ(run(name, script, {"--size", "600x800", "--showcase"}), 0);
     }
     for (const char* file : {"first.png", "second.png", "scene.json"}) {
         const std::string a = readFile(dir("one") + file), b = readFile(dir("two") + file);
@@ -104,7 +104,7 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
 }
 
 TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
-    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n"), 0);
+    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n", {"--showcase"}), 0);
     std::vector<uint8_t> late;
     EXPECT_FALSE(engine::readWholeFile(dir("back") + "late.png", late))
         << "the runner kept going after the back key ended the game";
