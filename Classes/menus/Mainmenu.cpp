@@ -13,7 +13,6 @@
 #include "engine/platform/Log.h"
 #include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
-#include "menus/ChoicePopup.h"
 #include "menus/GPlusLoginPopup.h"
 #include "menus/GPlusPopup.h"
 #include "menus/MoreLayer.h"
@@ -26,6 +25,7 @@
 #include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
+#include "ui/ChoicePopup.h"
 #include "ui/PopupFrame.h"
 
 using engine::RefPtr;

@@ -9,7 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
-#include "shell/JNIManager.h"
+#include "records/HostLink.h"
 
 namespace {
 
@@ -279,7 +279,7 @@ void PlayerInfo::setDarkModePoint(int stage, int points) {
     darkModeBestPoint[stage - 1] = points;
     newRecord = true;
     saveDarkmodeData();
-    JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, getTotalDarkModePoint());
+    hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, getTotalDarkModePoint());
 }
 
 int PlayerInfo::getDarkModeBestPoint(int stage) const {
@@ -322,8 +322,7 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
         save();
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                bestTimeMillis(bestTimeAttackTime));
+        hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 // ---- races ---------------------------------------------------------------
@@ -331,21 +330,20 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
 void PlayerInfo::win() {
     if (winCount < INT_MAX) ++winCount;
     GameManager::Instance()->enemyLose();
-    if (!completed[kWinCountAchievement])
-        JNIManager::Instance()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
+    if (!completed[kWinCountAchievement]) hostLink()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
     raise(17, winCount > 0);
     raise(18, winCount > 2);
     raise(19, winCount > 9);
     raise(20, winCount >= 100);
     save();
-    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+    hostLink()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
 }
 
 void PlayerInfo::lose() {
     GameManager::Instance()->enemyWin();
     if (loseCount < INT_MAX) ++loseCount;
     save();
-    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+    hostLink()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
 }
 
 void PlayerInfo::loadCloud(int wins, int losses) {
@@ -413,11 +411,10 @@ void PlayerInfo::sendAllAchievement() {
     for (int i = 0; i < kAchievementCount; ++i) {
         if (i == kWinCountAchievement) continue;
         if (achieved[i] && !completed[i])
-            JNIManager::Instance()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
+            hostLink()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                bestTimeMillis(bestTimeAttackTime));
+        hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 void PlayerInfo::achievementComplete(int code) {

@@ -1,4 +1,4 @@
-#include "menus/ChoicePopup.h"
+#include "ui/ChoicePopup.h"
 
 #include <string>
 
