@@ -1,5 +1,6 @@
 #include "menus/Mainmenu.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -428,8 +429,10 @@ void Mainmenu::changeBanner() {
         addOnlineServiceButton(GPLUS_SIGNED_IN);
         pi->sendAllAchievement();
         JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, pi->getTotalDarkModePoint());
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                static_cast<int>(pi->getBestTimeAttackTime() * 1000));
+        // Milliseconds of the stored float, the fraction dropped, as the record reports them.
+        const double millis = static_cast<double>(pi->getBestTimeAttackTime()) * 1000.0;
+        JNIManager::Instance()->cpp2javaInteger(
+            JNIType::LEADERBOARD_TIME_ATTACK, millis >= double(INT_MAX) ? INT_MAX : static_cast<int>(millis));
     } else if (!pi->isLoginGPlus() && menu->getChildByTag(GPLUS_SIGNED_IN)) {
         menu->removeChildByTag(GPLUS_SIGNED_IN);
         addOnlineServiceButton(GPLUS_SIGNED_OUT);
