@@ -126,6 +126,58 @@ TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
     EXPECT_LT(resume, injected);
 }
 
+TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQuitsWithStatusZero) {
+    const std::string d = dir("launch");
+    const std::string log = d + "bridge.log";
+    ASSERT_EQ(run("launch",
+                  "frames 1\ndump " + d + "intro.json\n"
+                  "wait 3.0\nframes 1\ndump " + d + "help.json\n"
+                  "tap 290 45\nframes 2\n"
+                  "tap 240 100\nframes 2\n"  // the first day's gift
+                  "dump " + d + "menu.json\n"
+                  "back\nframes 2\ndump " + d + "quit.json\n"
+                  "tap 320 80\nframes 5\nshot " + d + "late.png\n",
+                  {"--bridge-log", log, "--language", "en"}),
+              0);
+    EXPECT_NE(readFile(d + "intro.json").find("more/Google_800x480_b.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "help.json").find("popup/howtoplay.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "menu.json").find("mainmenu/en/mainmenu_stage.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "quit.json").find("popup/en/yes.png"), std::string::npos);
+    std::vector<uint8_t> late;
+    EXPECT_FALSE(engine::readWholeFile(d + "late.png", late)) << "the runner kept going after yes";
+    const std::string bridge = readFile(log);
+    EXPECT_EQ(bridge.rfind("OUT 79\n", 0), 0u) << bridge;
+    EXPECT_NE(bridge.find("OUT 71\n"), std::string::npos);
+}
+
+TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
+    const std::string d = dir("nodisplay");
+    engine::makeDirectories(d);
+    pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        int fd = open((d + "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        static std::string exe = RUNNER_PATH;
+        const std::string data = d + "data";
+        char* argv[] = {exe.data(), const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()), nullptr};
+        execv(exe.c_str(), argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string text = readFile(d + "log.txt");
+    EXPECT_NE(text.find("no display was found"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+}
+
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
     struct Case {
         const char* name;
