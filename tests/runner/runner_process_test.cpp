@@ -130,13 +130,21 @@ TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQ
     const std::string d = dir("launch");
     const std::string log = d + "bridge.log";
     ASSERT_EQ(run("launch",
-                  "frames 1\ndump " + d + "intro.json\n"
-                  "wait 3.0\nframes 1\ndump " + d + "help.json\n"
-                  "tap 290 45\nframes 2\n"
-                  "tap 240 100\nframes 2\n"  // the first day's gift
-                  "dump " + d + "menu.json\n"
-                  "back\nframes 2\ndump " + d + "quit.json\n"
-                  "tap 320 80\nframes 5\nshot " + d + "late.png\n",
+                  "frames 1\ndump " + d +
+                      "intro.json\n"
+                      "wait 3.0\nframes 1\ndump " +
+                      d +
+                      "help.json\n"
+                      "tap 290 45\nframes 2\n"
+                      "tap 240 100\nframes 2\n"  // the first day's gift
+                      "dump " +
+                      d +
+                      "menu.json\n"
+                      "back\nframes 2\ndump " +
+                      d +
+                      "quit.json\n"
+                      "tap 320 80\nframes 5\nshot " +
+                      d + "late.png\n",
                   {"--bridge-log", log, "--language", "en"}),
               0);
     EXPECT_NE(readFile(d + "intro.json").find("more/Google_800x480_b.png"), std::string::npos);
@@ -165,7 +173,8 @@ TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
         }
         static std::string exe = RUNNER_PATH;
         const std::string data = d + "data";
-        char* argv[] = {exe.data(), const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()), nullptr};
+        char* argv[] = {exe.data(), const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                        nullptr};
         execv(exe.c_str(), argv);
         _exit(127);
     }
