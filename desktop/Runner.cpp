@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "PopupOpener.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
@@ -331,6 +332,7 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
         if (!host_->inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
     };
+    hooks.popup = [](const std::string& kind, int type) { openPopup(kind, type); };
     return hooks;
 }
 
