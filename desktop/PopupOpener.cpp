@@ -43,7 +43,8 @@ bool openPopup(const std::string& kind, int type) {
         engine::log("runner: no popup '%s' %d", kind.c_str(), type);
         return false;
     }
-    screen->addChild(popup.get(), 100, 99);
+    // Tag 7: a tag the main menu leaves the back key to, as for its own popups.
+    screen->addChild(popup.get(), 100, 7);
     return true;
 }
 
