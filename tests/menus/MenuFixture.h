@@ -20,6 +20,7 @@
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/StringUtil.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -31,15 +32,10 @@
 class MenuTest : public ::testing::Test {
 public:
     void SetUp() override {
-        gm->resetToInitialValues();
-        pi->resetToInitialValues();
+        testing_support::FreshGame::reset();
         pi->attendance(engine::clock().today().yearDay);
         gm->setLanguage("en");
-        StringUtil::instance()->clear();
         StringUtil::instance()->loadTxt("en");
-        CRecInfo::CloseInstance();
-        More_CloseDLSvr();
-        GameFlow::resetHooks();
         installPlaySceneFlow();
         Mainmenu::installFlow();
         engine::setLogToStderr(false);
@@ -48,9 +44,7 @@ public:
     }
     void TearDown() override {
         rt.director().reset();
-        GameFlow::resetHooks();
-        CRecInfo::CloseInstance();
-        More_CloseDLSvr();
+        testing_support::FreshGame::reset();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
     }
@@ -75,12 +69,10 @@ public:
         return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
                                  : node->getPosition();
     }
-    // Taps the middle of a node.
+    // Taps the middle of a node's box on the screen.
     void tapNode(const engine::Node* node) {
         ASSERT_NE(node, nullptr);
-        const engine::Size s = node->getContentSize();
-        const engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-        rt.tap(p.x, p.y);
+        rt.tapNode(node);
     }
     // The menu item showing `image` (null when none).
     engine::MenuItem* button(const std::string& image, engine::Node* root = nullptr) const {
