@@ -158,6 +158,60 @@ TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQ
     EXPECT_NE(bridge.find("OUT 71\n"), std::string::npos);
 }
 
+// From the main menu every popup opens by its button and closes by its own
+// button and by the back key; each step is checked in a scene dump.
+TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
+    struct Step {
+        const char* input;  // script lines
+        const char* shown;  // a picture that must be in the dump ("" for none)
+        const char* gone;   // a picture that must not be
+    };
+    const Step steps[] = {
+        {"wait 3.1\ntap 290 45\nframes 2", "mainmenu/get.png", ""},  // the day's gift
+        {"tap 240 100\nframes 2", "mainmenu/en/mainmenu_stage.png",
+         "mainmenu/get.png"},                                              // closed by its button
+        {"tap 130 325\nframes 2", "mainmenu/darkmode_unlock000.png", ""},  // dark mode locked
+        {"tap 240 270\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 130 325\nframes 2\nback\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 460 680\nframes 2", "popup/sound_on.png", ""},  // settings
+        {"tap 447 547\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\nback\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\ntap 240 760\nframes 2", "", "popup/sound_on.png"},  // by the dimmer
+        {"tap 440 40\nframes 25", "mainmenu/slide.png", ""},                         // service panel
+        {"tap 305 510\nframes 2", "mainmenu/popup_close.png", ""},                   // its sign-in popup
+        {"tap 447 547\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"tap 305 430\nframes 2\nback\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"back\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 440 40\nframes 25\ntap 20 400\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 130 210\nframes 2", "mainmenu/popup_close.png", ""},  // achievements: sign in first
+        {"back\nframes 2", "", "mainmenu/popup_close.png"},
+        {"host 75 Mina\nframes 2", "popup/en/yes.png", ""},  // an invitation
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"back\nframes 2", "popup/en/yes.png", ""},  // the quit question
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"tap 0 700\nframes 2\nback\nframes 2", "", "popup/en/yes.png"},
+    };
+    const std::string d = dir("popups");
+    std::string script;
+    int n = 0;
+    for (const Step& step : steps)
+        script += std::string(step.input) + "\ndump " + d + std::to_string(n++) + ".json\n";
+    ASSERT_EQ(run("popups", script + "quit\n", {"--language", "en"}), 0);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].input);
+        const std::string dump = readFile(d + std::to_string(i) + ".json");
+        ASSERT_FALSE(dump.empty());
+        EXPECT_NE(dump.find("mainmenu/en/mainmenu_stage.png"), std::string::npos)
+            << "the main menu stays below";
+        if (*steps[i].shown) {
+            EXPECT_NE(dump.find(steps[i].shown), std::string::npos);
+        }
+        if (*steps[i].gone) {
+            EXPECT_EQ(dump.find(steps[i].gone), std::string::npos);
+        }
+    }
+}
+
 TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
     const std::string d = dir("nodisplay");
     engine::makeDirectories(d);
