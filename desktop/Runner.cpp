@@ -282,7 +282,9 @@ int DesktopRun::launch() {
     // cross-promotion pages and the main menu. A play asked for on the command
     // line opens once the launch is done, as the main menu would open it.
     const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
-    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
+    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK
+                                    : o.playMode == "dark"     ? GameMode::DARK
+                                                               : GameMode::STAGE;
     const int playLevel = o.playLevel;
     if (o.showcase) {
         AppDelegate::setFirstScene([] {

@@ -269,13 +269,10 @@ void Mainmenu::openStageList() {
 }
 
 void Mainmenu::openDarkStageList() {
-    // The dark stage list is not built yet: the maze of the highest open dark
-    // stage opens in stage mode.
+    // The dark stage list is not built yet: the highest open dark stage opens directly.
     const int stage = std::min(PlayerInfo::Instance()->getClearLevelDarkMode() + 1, kDarkStageCount);
-    const int level = DARK_MODE_LEVEL[stage - 1];
-    engine::log("main menu: no dark stage list yet; opening the maze of dark stage %d (level %d)", stage,
-                level);
-    if (preparePlay(GameMode::STAGE, level)) showNewPlayScene();
+    engine::log("main menu: no dark stage list yet; opening dark stage %d", stage);
+    if (preparePlay(GameMode::DARK, stage)) showNewPlayScene();
 }
 
 void Mainmenu::openLoginPopup(int tag) {

@@ -111,7 +111,9 @@ TEST_F(MainmenuTest, StageTimeAttackAndDarkModeOpenPlays) {
     tapNode(item(Mainmenu::DARK));
     rt.step();
     ASSERT_NE(screen<GameScene>(), nullptr);
-    EXPECT_EQ(gm->getCurrentLevel(), DARK_MODE_LEVEL[0]) << "the first dark stage's maze";
+    EXPECT_EQ(gm->getGameMode(), GameMode::DARK);
+    EXPECT_EQ(gm->getCUrrentLevelDarkMode(), 1) << "the highest open dark stage until the list exists";
+    EXPECT_EQ(gm->getCurrentLevel(), DARK_MODE_LEVEL[0]);
 }
 
 TEST_F(MainmenuTest, EveryButtonSendsItsBridgeMessage) {
