@@ -27,6 +27,8 @@
 #include "engine/render/gl/GlView.h"
 #include "engine/render/gl/HeadlessSurface.h"
 #include "engine/render/gl/WindowSurface.h"
+#include "menus/StageScene_dark.h"
+#include "menus/StageScene_myscroll.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/GameScene.h"
@@ -51,6 +53,14 @@ std::atomic<bool> g_stopRequested{false};
 
 void onStopSignal(int) {
     g_stopRequested = true;
+}
+
+// A stage list as the main menu opens it: the play mode first, then the list.
+engine::RefPtr<engine::Scene> stageListScene(bool dark) {
+    GameManager* gm = GameManager::Instance();
+    gm->setGameMode(dark ? GameMode::DARK : GameMode::STAGE);
+    gm->setNetWork(false);
+    return dark ? StageScene_dark::createScene() : StageScene_myscroll::createScene();
 }
 
 bool isAssetsDir(const fs::path& p) {
@@ -260,6 +270,9 @@ int runDesktop(const RunnerOptions& o) {
     const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
     const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
     const int playLevel = o.playLevel;
+    // A stage list likewise (--stages, --stages dark).
+    const bool openListFirst = !openPlayFirst && !o.stageList.empty() && !o.showcase;
+    const bool darkList = o.stageList == "dark";
     AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
     AppDelegate::SceneFactory start = first;
     if (openPlayFirst) {
@@ -268,6 +281,9 @@ int runDesktop(const RunnerOptions& o) {
             if (!preparePlay(playMode, playLevel)) return nullptr;
             return GameScene::createScene();
         };
+    } else if (openListFirst) {
+        first = [] { return engine::Scene::create(); };
+        start = [darkList] { return stageListScene(darkList); };
     } else if (!o.showcase) {
         engine::log("runner: no start-up scene yet; showing the showcase");
     }
@@ -280,6 +296,14 @@ int runDesktop(const RunnerOptions& o) {
     if (openPlayFirst && !openPlay(playMode, playLevel)) {
         engine::log("runner: cannot open the play");
         return 1;
+    }
+    if (openListFirst) {
+        engine::RefPtr<engine::Scene> list = start();
+        if (!list) {
+            engine::log("runner: cannot open the stage list");
+            return 1;
+        }
+        Director::getInstance()->replaceScene(list.get());
     }
 
     Director* director = Director::getInstance();

@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::string bridgeLog;   // file that receives every bridge message
     std::string playMode;    // "stage" or "timeattack"; empty = normal start
     int playLevel = 1;       // level of --play stage
+    std::string stageList;   // "stage" or "dark": open a stage list; empty = none
     std::string updateHost;  // overrides of the online endpoints
     int updatePort = 0;
     std::string downloadHost;
