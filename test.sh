@@ -7,6 +7,8 @@ source scripts/setup.sh
 ensure_packages
 # Every C++ file follows .clang-format.
 scripts/check-format.sh
+# Every include stays inside the layers of Classes/layers.txt.
+scripts/check-layers.py
 # The optimised build that run.sh uses must compile too (the optimiser sees
 # warnings a debug build does not).
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -9,8 +9,8 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "records/JNIType.h"
 #include "shell/BridgeReceiver.h"
-#include "shell/JNIType.h"
 
 namespace {
 

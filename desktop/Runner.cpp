@@ -14,6 +14,7 @@
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
+#include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/core/SceneDump.h"
 #include "engine/core/TextureCache.h"
@@ -34,7 +35,6 @@
 #include "play/GameScene.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
-#include "shell/AppDelegate.h"
 #include "shell/GameFlow.h"
 
 #ifndef GAME_SOURCE_ASSETS_DIR

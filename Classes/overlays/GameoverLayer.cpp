@@ -12,12 +12,12 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteFrame.h"
 #include "engine/platform/Log.h"
-#include "overlays/OverlayWidgets.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
+#include "ui/OverlayWidgets.h"
 
 using engine::RefPtr;
 using engine::Vec2;

@@ -1,11 +1,11 @@
 #include "overlays/PauseLayer.h"
 
 #include "engine/core/Director.h"
-#include "menus/ChoicePopup.h"
-#include "overlays/OverlayWidgets.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/SoundManager.h"
+#include "ui/ChoicePopup.h"
+#include "ui/OverlayWidgets.h"
 
 using engine::RefPtr;
 using engine::Vec2;

@@ -15,6 +15,7 @@
 #include "engine/core/SpriteBatchNode.h"
 #include "maze/Character.h"
 #include "maze/MazeModel.h"
+#include "play/PlayRules.h"
 
 // The layer that runs one play: it sizes the maze for the level, builds the
 // heads-up display of the mode, loads and draws the maze, places the markers,
@@ -27,6 +28,11 @@
 //   GameSceneMove.cpp     gates, corridor runs, goal
 //   GameSceneControl.cpp  drag steering, tutorial guide and cross
 //   GameSceneClock.cpp    clocks, hint display, per-frame update, finish
+//
+// The rules of the play (clocks, grading, the ad of every tenth stage, what
+// the finish records) are PlayRules over the scene's PlayState; the maze, its
+// route, runs and dark-mode budget are the MazeModel's. The scene reads both
+// and keeps no copies of them.
 //
 // Dark mode and the two-player race plug in through the hooks marked
 // "dark-mode hook" and "race hook"; in this build they do nothing.
@@ -109,7 +115,9 @@ public:
     void finishGame(bool won);
     void setGameoverPopup(float dt);
     // Stage grade for a clear time: 2, 1 or 0 for three, two or one stars.
-    static int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio);
+    static int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio) {
+        return PlayRules::stageGrade(elapsedSeconds, timeLimit, threeStarRatio, twoStarRatio);
+    }
 
     // --- race hooks (two-player race; filled in by the race build)
     void sendMyPosition(float dt);
@@ -118,17 +126,18 @@ public:
 
     // --- read access for the runner, tests and benchmarks
     MazeModel& maze() { return *maze_; }
+    const PlayState& playState() const { return play_; }
     const Character& getMe() const { return me; }
     int getMoveDirection() const { return moveDirection; }
-    int getElapsedSeconds() const { return elapsedSeconds; }
-    float getTimeAttackTime() const { return timeAttackTime; }
+    int getElapsedSeconds() const { return play_.elapsedSeconds; }
+    float getTimeAttackTime() const { return play_.timeAttackTime; }
     bool isTutorial() const { return tutorial; }
     int getTutorialStep() const { return tutorialStep; }
     int getTutorialCounter() const { return tutorialCounter; }
     int getCellSize() const { return cellSize; }
     int getOffsetX() const { return offsetX; }
     int getOffsetY() const { return offsetY; }
-    int getTimeLimit() const { return timeLimit; }
+    int getTimeLimit() const { return play_.timeLimit; }
     float getWallWidth() const { return wallWidth; }
     float getCellMoveTime() const { return cellMoveTime; }
     engine::Sprite* getMyMarker() const { return myMarker.get(); }
@@ -166,20 +175,17 @@ private:
     // Members in the order of the play scene's data model.
     engine::Vec2 touchBeganPoint;
     engine::Vec2 touchMovedPoint;
-    int32_t routeLength = 0;
-    int32_t nextLevelFileNumber = 1;
     int32_t controlType = kControlFourWay;
     int32_t cellSize = 0;
-    int32_t columns = 0;
-    int32_t rows = 0;
     int32_t offsetX = 0;
     int32_t offsetY = 0;
-    float threeStarRatio = 0;
-    float twoStarRatio = 0;
-    int32_t timeLimit = 0;
     float wallWidth = 0;
-    float moveLimitRatio = 0;
-    std::unique_ptr<MazeModel> maze_;  // the grid (`cells`), `route`, the runs
+    // The grid (`cells`), its geometry, `route`, `routeLength`, `routeFound`,
+    // the runs, `minimumMoves`, `moveLimit` and `nextLevelFileNumber`.
+    std::unique_ptr<MazeModel> maze_;
+    // Mode, level, the clocks and their ratios, `fullAdShown` and the
+    // dark-mode counts.
+    PlayState play_;
     Character me;
     engine::RefPtr<engine::Sprite> myMarker;
     engine::RefPtr<engine::Sprite> goalGate;
@@ -188,14 +194,10 @@ private:
     Character enemy;
     engine::RefPtr<engine::Sprite> enemyMarker;
     engine::RefPtr<engine::MotionStreak> enemyStreak;
-    bool routeFound = false;
-    int32_t elapsedSeconds = 0;
-    float timeAttackTime = 0;
     engine::RefPtr<engine::Label> timeLabel;
     engine::RefPtr<engine::Label> timeFractionLabel;
     engine::Vec2 dragOrigin;
     engine::RefPtr<engine::Sprite> treeSprite;
-    bool fullAdShown = false;
     engine::RefPtr<engine::MenuItemSprite> searchButton;
     engine::RefPtr<engine::Sprite> searchCountBase;
     engine::RefPtr<engine::Sprite> searchCountSprite;
@@ -206,16 +208,9 @@ private:
     engine::RefPtr<engine::Sprite> starMarker0, starMarker1, starMarker2;
     int32_t moveDirection = 0;
     float cellMoveTime = 0.1f;
-    int32_t runLength = 0;
     bool tutorial = false;
     int32_t tutorialStep = 0;
     int32_t tutorialCounter = 0;
-    // Dark-mode state (set by the constructor in dark mode; used by the dark build).
-    int32_t moveCount = 0;
-    int32_t moveLimit = 99;
-    int32_t minimumMoves = 99;
-    int32_t torchesUsed = 0;
-    bool flashAvailable = true;
 
     int wallCount_ = 0;
 };

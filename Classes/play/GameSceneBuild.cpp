@@ -44,13 +44,8 @@ RefPtr<GameScene> GameScene::create() {
 
 GameScene::GameScene() : maze_(std::make_unique<MazeModel>()) {
     JNIManager::Instance()->cpp2java(JNIType::BANNER_SHOW);
-    if (GameManager::Instance()->getGameMode() == GameMode::DARK) {
-        moveCount = 0;
-        moveLimit = 99;
-        minimumMoves = 99;
-        torchesUsed = 0;
-        flashAvailable = true;
-    }
+    // The dark-mode counts start at PlayState's initial values and the move
+    // budget at the maze model's, whatever the mode.
 }
 
 GameScene::~GameScene() {
@@ -99,25 +94,17 @@ bool GameScene::init() {
     // 5. Geometry and play parameters of the level.
     const LevelInfo& info = LevelTable::forLevel(level);
     cellSize = info.cellSize;
-    columns = info.columns;
-    rows = info.rows;
     offsetX = info.offset;
     offsetY = info.offset;
-    threeStarRatio = info.threeStarRatio;
-    twoStarRatio = info.twoStarRatio;
-    timeLimit = info.timeLimit;
     wallWidth = float(info.wallWidth);
-    moveLimitRatio = info.moveLimitRatio;
     cellMoveTime = info.cellMoveTime;
-    maze_->setLevel(level);
+    maze_->setLevel(level);  // columns, rows, moveLimitRatio
 
     // 6.
-    elapsedSeconds = 0;
-    timeAttackTime = 0;
+    // A new play: the clocks at 0, the time limit and ratios of the level.
+    play_ = PlayRules::newPlay(mode, isRace(), level, gm->getCUrrentLevelDarkMode());
     borderColor = Color3B(120, 80, 25);
-    fullAdShown = false;
-    nextLevelFileNumber = 1;
-    maze_->nextLevelFileNumber = nextLevelFileNumber;
+    maze_->nextLevelFileNumber = 1;
 
     // 7.
     Director* director = Director::getInstance();
@@ -127,7 +114,8 @@ bool GameScene::init() {
     gm->resetGame();
 
     // 8. Maze batch, background, top decoration.
-    mazeBatch = SpriteBatchNode::create(kWhite, size_t(columns) * size_t(rows) * 2 + 8);
+    mazeBatch =
+        SpriteBatchNode::create(kWhite, size_t(maze_->getColumns()) * size_t(maze_->getRows()) * 2 + 8);
     if (!mazeBatch) return false;
     addChild(mazeBatch.get(), 1);
     if (RefPtr<Sprite> background = Sprite::create("ingame/background.png")) {
@@ -251,12 +239,12 @@ void GameScene::buildStageDisplay() {
     }
     starMarker1 = Sprite::create("ingame/ui_timestar100.png");
     if (starMarker1) {
-        starMarker1->setPosition(bar.x + barWidth / 2 - float(int(twoStarRatio * 270)), bar.y - 13);
+        starMarker1->setPosition(bar.x + barWidth / 2 - float(int(play_.twoStarRatio * 270)), bar.y - 13);
         addChild(starMarker1.get(), 3);
     }
     starMarker2 = Sprite::create("ingame/ui_timestar200.png");
     if (starMarker2) {
-        starMarker2->setPosition(bar.x + barWidth / 2 - float(int(threeStarRatio * 270)), bar.y - 12);
+        starMarker2->setPosition(bar.x + barWidth / 2 - float(int(play_.threeStarRatio * 270)), bar.y - 12);
         addChild(starMarker2.get(), 3);
     }
 
@@ -348,7 +336,7 @@ RefPtr<Sprite> GameScene::flatSprite(Vec2 centre, float width, float height, Col
 }
 
 void GameScene::buildMargins() {
-    const float mazeHeight = float(rows * cellSize);
+    const float mazeHeight = float(maze_->getRows() * cellSize);
     struct Strip {
         Vec2 anchor, position;
         float width, height;
@@ -368,7 +356,7 @@ void GameScene::buildMargins() {
 
 void GameScene::initGame(int) {
     setTouchEnabled(false);
-    routeLength = 0;
+    maze_->routeLength = 0;
     maze_->route.init();
     initMaze();
     readMapfile(GameManager::Instance()->getCurrentLevel());
@@ -379,8 +367,8 @@ void GameScene::initGame(int) {
     me = Character();
     if (isRace()) {
         enemy = Character();
-        enemy.column = columns - 1;
-        enemy.row = rows - 1;
+        enemy.column = maze_->getColumns() - 1;
+        enemy.row = maze_->getRows() - 1;
     }
     setCharacterPosition();
     controlType = kControlFourWay;

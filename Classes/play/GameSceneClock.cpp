@@ -1,6 +1,6 @@
 // The clocks of a play, the hint display, the per-frame duties of the scene
-// and the finish: grading, recording and the result overlay.
-#include <cmath>
+// and the finish: what the rules (PlayRules) decide is shown, sounded and
+// recorded here.
 #include <cstdio>
 
 #include "engine/core/Actions.h"
@@ -28,19 +28,13 @@ void showImage(Sprite* sprite, const char* image) {
 
 }  // namespace
 
-int GameScene::stageGrade(int elapsed, int limit, float threeStar, float twoStar) {
-    const double seconds = double(elapsed);
-    if (seconds < double(threeStar) * double(limit)) return 2;
-    if (seconds < double(twoStar) * double(limit)) return 1;
-    return 0;
-}
-
 void GameScene::setTimer() {
     switch (gameMode()) {
         case GameMode::STAGE:
             schedule([this](float dt) { updateTime_stage(dt); }, kStageClockKey, 1.0f);
             if (timeBar)
-                timeBar->runAction(ProgressFromTo::create(float(timeLimit), timeBar->getPercentage(), 0.0f));
+                timeBar->runAction(
+                    ProgressFromTo::create(float(play_.timeLimit), timeBar->getPercentage(), 0.0f));
             break;
         case GameMode::TIME_ATTACK:
             schedule([this](float dt) { updateTime_timeattack(dt); }, kTimeAttackClockKey, 0.0f);
@@ -51,19 +45,17 @@ void GameScene::setTimer() {
 }
 
 void GameScene::updateTime_stage(float) {
-    ++elapsedSeconds;
-    if (elapsedSeconds == int(std::floor(double(timeLimit) * 0.88))) {
+    const PlayRules::StageClockTick tick = PlayRules::tickStageClock(play_);
+    if (tick.alarm) {
         SoundManager::Instance()->playSound(SOUND_LIST::INGAME_TIME_ALARM);
         if (timeIcon) {
             RefPtr<ScaleBy> grow = ScaleBy::create(0.1f, 1.1f);
             timeIcon->runAction(RepeatForever::create(Sequence::create({grow, grow->reverseFinite()})));
         }
     }
-    if (elapsedSeconds == int(std::floor(double(timeLimit) * double(threeStarRatio))))
-        showImage(starMarker2.get(), "ingame/ui_timestar201.png");
-    if (elapsedSeconds == int(std::floor(double(timeLimit) * double(twoStarRatio))))
-        showImage(starMarker1.get(), "ingame/ui_timestar101.png");
-    if (elapsedSeconds == timeLimit) {
+    if (tick.threeStarsLost) showImage(starMarker2.get(), "ingame/ui_timestar201.png");
+    if (tick.twoStarsLost) showImage(starMarker1.get(), "ingame/ui_timestar101.png");
+    if (tick.timeOver) {
         showImage(starMarker0.get(), "ingame/ui_timestar001.png");
         finishGame(false);
         myMarker->stopAllActions();
@@ -72,14 +64,10 @@ void GameScene::updateTime_stage(float) {
 }
 
 void GameScene::updateTime_timeattack(float dt) {
-    timeAttackTime += dt;
-    const int whole = int(std::floor(timeAttackTime));
-    const int hundredths = int(std::floor(std::fmod(timeAttackTime, 1.0f) * 100.0f));
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
-    if (timeLabel) timeLabel->setString(text);
-    std::snprintf(text, sizeof text, ".%02d", hundredths);
-    if (timeFractionLabel) timeFractionLabel->setString(text);
+    PlayRules::tickTimeAttack(play_, dt);
+    const PlayRules::ClockReading reading = PlayRules::readClock(play_.timeAttackTime);
+    if (timeLabel) timeLabel->setString(PlayRules::clockWhole(reading));
+    if (timeFractionLabel) timeFractionLabel->setString(PlayRules::clockFraction(reading));
 }
 
 void GameScene::changeSearchItemIcon() {
@@ -146,21 +134,19 @@ void GameScene::update(float dt) {
         if (!getChildByTag(kResultLayerTag)) {
             if (getChildByTag(kPauseLayerTag)) removeChildByTag(kPauseLayerTag);
             engine::log("is net work - %d", race ? 1 : 0);
-            if (race) {
-                engine::log("net work");
-                setGameoverPopup(0);
-            } else if (mode == GameMode::TIME_ATTACK) {
-                setGameoverPopup(0);
-            } else if (!fullAdShown) {
-                const int number =
-                    mode == GameMode::DARK ? gm->getCUrrentLevelDarkMode() : gm->getCurrentLevel();
-                if (number % 10 != 0) {
+            if (race) engine::log("net work");
+            switch (PlayRules::resultOverlay(play_)) {
+                case PlayRules::ResultOverlay::ShowNow:
                     setGameoverPopup(0);
-                } else {
-                    fullAdShown = true;
+                    break;
+                case PlayRules::ResultOverlay::ShowAfterAd:
+                    play_.fullAdShown = true;
                     JNIManager::Instance()->cpp2java(JNIType::FULL_AD_SHOW);
-                    scheduleOnce([this](float d) { setGameoverPopup(d); }, kGameoverKey, 0.4f);
-                }
+                    scheduleOnce([this](float d) { setGameoverPopup(d); }, kGameoverKey,
+                                 PlayRules::kFullAdDelay);
+                    break;
+                case PlayRules::ResultOverlay::Scheduled:
+                    break;
             }
         }
     }
@@ -183,30 +169,28 @@ void GameScene::finishGame(bool won) {
     myMarker->stopAllActions();
     if (won) gm->setWin();
 
-    if (isRace()) {
-        // The outcome of a race comes from the host.
-        JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
-        return;
-    }
-    switch (gameMode()) {
-        case GameMode::DARK:
-            // Dark-mode hook: points, perfect clears and the cleared dark stage
-            // are recorded here by the dark-mode build.
+    const PlayRules::FinishOutcome outcome =
+        PlayRules::finishOutcome(play_, won, maze_->minimumMoves, maze_->moveLimit);
+    switch (outcome.kind) {
+        case PlayRules::FinishOutcome::Race:
+            // Race hook: the outcome of a race comes from the host.
+            JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
             break;
-        case GameMode::TIME_ATTACK:
-            gm->setTimeAttackClearTime(timeAttackTime);
+        case PlayRules::FinishOutcome::DarkMode:
+            // Dark-mode hook: the outcome's torches, points, perfect clear and
+            // cleared dark stage are recorded here by the dark-mode build.
+            break;
+        case PlayRules::FinishOutcome::TimeAttack:
+            gm->setTimeAttackClearTime(outcome.timeAttackTime);
             unschedule(kTimeAttackClockKey);
             break;
-        default: {
-            const int level = gm->getCurrentLevel();
-            if (won) player->setClearLevel(level);
-            const int grade = stageGrade(elapsedSeconds, timeLimit, threeStarRatio, twoStarRatio);
-            gm->setClearGrade(won ? grade : -1);
-            gm->setClearTime(elapsedSeconds);
+        case PlayRules::FinishOutcome::Stage:
+            if (outcome.clearedLevel > 0) player->setClearLevel(outcome.clearedLevel);
+            gm->setClearGrade(outcome.clearGrade);
+            gm->setClearTime(outcome.clearTime);
             unschedule(kStageClockKey);
             if (timeBar) timeBar->stopAllActions();
             break;
-        }
     }
 }
 

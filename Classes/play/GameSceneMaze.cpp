@@ -25,29 +25,24 @@ bool GameScene::readMapfile(int level) {
 
 void GameScene::searchRoot() {
     maze_->searchRoot();
-    routeLength = maze_->routeLength;
-    routeFound = maze_->routeFound;
 }
 
 int GameScene::searchJunction() {
     const int junctions = maze_->searchJunction();
-    minimumMoves = maze_->minimumMoves;
-    moveLimit = maze_->moveLimit;
-    GameManager::Instance()->setMoveCountLimit(moveLimit);
+    GameManager::Instance()->setMoveCountLimit(maze_->moveLimit);
     return junctions;
 }
 
 void GameScene::findNextJunction(int& direction) {
     maze_->findNextJunction(me, direction);
-    runLength = maze_->runLength;
 }
 
 void GameScene::drawMaze() {
     const float half = float(cellSize) / 2.0f;
     const float bar = float(cellSize) + wallWidth;
     wallCount_ = 0;
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < maze_->getColumns(); ++c) {
+        for (int r = 0; r < maze_->getRows(); ++r) {
             MazeCube* cube = maze_->cell(c, r);
             if (!cube) continue;
             const int cx = cellSize * c + cellSize / 2 + offsetX;

@@ -91,6 +91,7 @@ void GameScene::moveCharacter(int& direction, Sprite* marker, Character* charact
     character->ready = false;
 
     std::vector<ActionPtr> steps;
+    const int runLength = maze_->runLength;
     steps.reserve(size_t(runLength) * 3 + 4);
     for (int k = 0; k < runLength; ++k) {
         const int column = maze_->runColumn[k];
@@ -116,7 +117,7 @@ void GameScene::moveCharacter(int& direction, Sprite* marker, Character* charact
 
     if (gameMode() == GameMode::DARK && !isRace() && runLength > 0) {
         // Dark-mode hook: the move is counted and the counter shown here.
-        ++moveCount;
+        ++play_.moveCount;
     }
 }
 
@@ -150,7 +151,7 @@ void GameScene::callback_afterMove(Node* node) {
         finishGame(true);
         return;
     }
-    if (gameMode() == GameMode::DARK && !isRace() && moveCount >= moveLimit) finishGame(false);
+    if (gameMode() == GameMode::DARK && !isRace() && play_.moveCount >= maze_->moveLimit) finishGame(false);
 }
 
 void GameScene::changeCharacterInfo(Node*, int column, int row) {

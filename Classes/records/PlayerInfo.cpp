@@ -9,46 +9,52 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
-#include "shell/JNIManager.h"
+#include "records/HostLink.h"
 
 namespace {
+
+using Counter = PlayerInfo::AchievementCounter;
 
 struct Achievement {
     const char* key;
     int code;
+    Counter counter;
+    int threshold;  // the count that reaches it
 };
 
 // Index, store key of the `achieved` flag (the `completed` flag adds
-// "_complete") and bridge code of each achievement.
+// "_complete"), bridge code, and what is counted to reach each achievement.
+// The 1000-wins achievement (index 21) is never raised here: its count goes
+// to the host after every won race until the host confirms it.
 const Achievement kAchievements[PlayerInfo::kAchievementCount] = {
-    {"achi_1stage", 30},
-    {"achi_3stage", 31},
-    {"achi_5stage", 32},
-    {"achi_10stage", 33},
-    {"achi_30stage", 34},
-    {"achi_50stage", 35},
-    {"achi_100stage", 36},
-    {"achi_300stage", 37},
-    {"achi_500stage", 38},
-    {"achi_1000stage", 39},
-    {"achi_10star", 40},
-    {"achi_100star", 41},
-    {"achi_300star", 42},
-    {"achi_500star", 43},
-    {"achi_1000star", 44},
-    {"achi_2000star", 45},
-    {"achi_3000star", 46},
-    {"achi_1win", 47},
-    {"achi_3win", 48},
-    {"achi_10win", 49},
-    {"achi_100win", 50},
-    {"achi_1000win", 51},
-    {"achi_dark_2stage", 102},
-    {"achi_dark_100stage", 103},
-    {"achi_dark_300stage", 104},
-    {"achi_dark_perfect1", 105},
-    {"achi_dark_perfect100", 106},
-    {"achi_dark_perfect300", 107},
+    {"achi_1stage", 30, Counter::StagesCleared, 1},
+    {"achi_3stage", 31, Counter::StagesCleared, 3},
+    {"achi_5stage", 32, Counter::StagesCleared, 5},
+    {"achi_10stage", 33, Counter::StagesCleared, 10},
+    {"achi_30stage", 34, Counter::StagesCleared, 30},
+    {"achi_50stage", 35, Counter::StagesCleared, 50},
+    {"achi_100stage", 36, Counter::StagesCleared, 100},
+    {"achi_300stage", 37, Counter::StagesCleared, 300},
+    {"achi_500stage", 38, Counter::StagesCleared, 500},
+    {"achi_1000stage", 39, Counter::StagesCleared, 1000},
+    {"achi_10star", 40, Counter::Stars, 10},
+    {"achi_100star", 41, Counter::Stars, 100},
+    {"achi_300star", 42, Counter::Stars, 300},
+    {"achi_500star", 43, Counter::Stars, 500},
+    {"achi_1000star", 44, Counter::Stars, 1000},
+    {"achi_2000star", 45, Counter::Stars, 2000},
+    {"achi_3000star", 46, Counter::Stars, 3000},
+    {"achi_1win", 47, Counter::RaceWins, 1},
+    {"achi_3win", 48, Counter::RaceWins, 3},
+    {"achi_10win", 49, Counter::RaceWins, 10},
+    {"achi_100win", 50, Counter::RaceWins, 100},
+    {"achi_1000win", 51, Counter::RaceWinsByHost, 1000},
+    {"achi_dark_2stage", 102, Counter::DarkStagesCleared, 2},
+    {"achi_dark_100stage", 103, Counter::DarkStagesCleared, 100},
+    {"achi_dark_300stage", 104, Counter::DarkStagesCleared, 300},
+    {"achi_dark_perfect1", 105, Counter::DarkPerfectClears, 1},
+    {"achi_dark_perfect100", 106, Counter::DarkPerfectClears, 100},
+    {"achi_dark_perfect300", 107, Counter::DarkPerfectClears, 300},
 };
 
 std::string completeKey(int index) {
@@ -216,23 +222,16 @@ void PlayerInfo::saveDarkmodeData() {
 
 // ---- stages and grades ---------------------------------------------------
 
-void PlayerInfo::raise(int index, bool condition) {
-    if (condition) achieved[index] = true;
+void PlayerInfo::raiseReached(AchievementCounter counter, int value) {
+    if (counter == AchievementCounter::RaceWinsByHost) return;
+    for (int i = 0; i < kAchievementCount; ++i)
+        if (kAchievements[i].counter == counter && value >= kAchievements[i].threshold) achieved[i] = true;
 }
 
 void PlayerInfo::setClearLevel(int stage) {
     if (stage <= clearLevel) return;
     clearLevel = stage;
-    raise(0, clearLevel > 0);
-    raise(1, clearLevel > 2);
-    raise(2, clearLevel > 4);
-    raise(3, clearLevel > 9);
-    raise(4, clearLevel >= 30);
-    raise(5, clearLevel >= 50);
-    raise(6, clearLevel >= 100);
-    raise(7, clearLevel >= 300);
-    raise(8, clearLevel >= 500);
-    raise(9, clearLevel >= 1000);
+    raiseReached(AchievementCounter::StagesCleared, clearLevel);
     save();
 }
 
@@ -241,14 +240,7 @@ void PlayerInfo::setClearGrade(int stage, unsigned char grade) {
     if (i < 0 || clearGrade[i] >= grade) return;
     clearGrade[i] = grade;
     saveLevelData();
-    int stars = getTotalStar();
-    raise(10, stars > 9);
-    raise(11, stars >= 100);
-    raise(12, stars >= 300);
-    raise(13, stars >= 500);
-    raise(14, stars >= 1000);
-    raise(15, stars >= 2000);
-    raise(16, stars >= 3000);
+    raiseReached(AchievementCounter::Stars, getTotalStar());
     save();
 }
 
@@ -266,9 +258,7 @@ int PlayerInfo::getTotalStar() const {
 void PlayerInfo::setClearLevelDarkMode(int stage) {
     if (stage <= clearLevelDarkMode) return;
     clearLevelDarkMode = stage;
-    raise(22, clearLevelDarkMode > 1);
-    raise(23, clearLevelDarkMode >= 100);
-    raise(24, clearLevelDarkMode >= 300);
+    raiseReached(AchievementCounter::DarkStagesCleared, clearLevelDarkMode);
     save();
 }
 
@@ -279,7 +269,7 @@ void PlayerInfo::setDarkModePoint(int stage, int points) {
     darkModeBestPoint[stage - 1] = points;
     newRecord = true;
     saveDarkmodeData();
-    JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, getTotalDarkModePoint());
+    hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, getTotalDarkModePoint());
 }
 
 int PlayerInfo::getDarkModeBestPoint(int stage) const {
@@ -296,10 +286,7 @@ void PlayerInfo::setDarkModePerfectClear(int stage) {
     if (!validDarkStage(stage)) return;
     darkModePerfect[stage - 1] = 1;
     saveDarkmodeData();
-    int count = getTotalPerfectCount();
-    raise(25, count > 0);
-    raise(26, count >= 100);
-    raise(27, count >= 300);
+    raiseReached(AchievementCounter::DarkPerfectClears, getTotalPerfectCount());
     save();
 }
 
@@ -322,8 +309,7 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
         save();
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                bestTimeMillis(bestTimeAttackTime));
+        hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 // ---- races ---------------------------------------------------------------
@@ -331,21 +317,17 @@ void PlayerInfo::setBestTimeAttackTime(float seconds) {
 void PlayerInfo::win() {
     if (winCount < INT_MAX) ++winCount;
     GameManager::Instance()->enemyLose();
-    if (!completed[kWinCountAchievement])
-        JNIManager::Instance()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
-    raise(17, winCount > 0);
-    raise(18, winCount > 2);
-    raise(19, winCount > 9);
-    raise(20, winCount >= 100);
+    if (!completed[kWinCountAchievement]) hostLink()->cpp2javaInteger(JNIType::ACHI_1000WIN, winCount);
+    raiseReached(AchievementCounter::RaceWins, winCount);
     save();
-    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+    hostLink()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
 }
 
 void PlayerInfo::lose() {
     GameManager::Instance()->enemyWin();
     if (loseCount < INT_MAX) ++loseCount;
     save();
-    JNIManager::Instance()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
+    hostLink()->cpp2javaInteger2(JNIType::CLOUD_SAVE_RECORD, winCount, loseCount);
 }
 
 void PlayerInfo::loadCloud(int wins, int losses) {
@@ -413,11 +395,10 @@ void PlayerInfo::sendAllAchievement() {
     for (int i = 0; i < kAchievementCount; ++i) {
         if (i == kWinCountAchievement) continue;
         if (achieved[i] && !completed[i])
-            JNIManager::Instance()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
+            hostLink()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
     }
     if (bestTimeAttackTime > 0.0f)
-        JNIManager::Instance()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK,
-                                                bestTimeMillis(bestTimeAttackTime));
+        hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
 void PlayerInfo::achievementComplete(int code) {

@@ -94,6 +94,15 @@ public:
     void achievementComplete(int code);
     bool isAchieved(int index) const;
     bool isCompleted(int index) const;
+    // What an achievement counts; the table gives each its count to reach.
+    enum class AchievementCounter {
+        StagesCleared,      // highest numbered stage cleared
+        Stars,              // stars of all stages
+        RaceWins,           // races won
+        RaceWinsByHost,     // races won, reported by count; the host decides
+        DarkStagesCleared,  // highest dark stage cleared
+        DarkPerfectClears,  // dark stages cleared perfectly
+    };
     // Store key and bridge code of achievement `index` (0-27).
     static const char* achievementKey(int index);
     static int achievementCode(int index);
@@ -104,7 +113,8 @@ public:
 
 private:
     PlayerInfo();
-    void raise(int index, bool condition);
+    // Raises every achievement of `counter` whose count `value` has reached.
+    void raiseReached(AchievementCounter counter, int value);
     static std::string pathOf(const char* file);
 
     bool sound;

@@ -2,9 +2,9 @@
 
 #include "engine/platform/Log.h"
 #include "records/GameManager.h"
+#include "records/JNIType.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
-#include "shell/JNIType.h"
 
 namespace BridgeReceiver {
 namespace {

@@ -9,6 +9,7 @@ HostBridge* g_host = nullptr;
 }  // namespace
 
 void setHostBridge(HostBridge* host) {
+    JNIManager::Instance();
     g_host = host;
 }
 HostBridge* hostBridge() {
@@ -16,7 +17,11 @@ HostBridge* hostBridge() {
 }
 
 JNIManager* JNIManager::Instance() {
-    static JNIManager* instance = new JNIManager();
+    static JNIManager* instance = [] {
+        auto* created = new JNIManager();
+        setHostLink(created);
+        return created;
+    }();
     return instance;
 }
 

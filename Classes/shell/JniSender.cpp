@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "shell/JNIType.h"
+#include "records/JNIType.h"
 
 namespace jni_bridge {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/BridgeReceiver.h"
+#include "shell/JNIManager.h"
 #include "shell/JniSender.h"
 
 namespace {
@@ -58,6 +59,7 @@ extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     jni_bridge::setJavaVM(vm);
+    JNIManager::Instance();  // the records reach the host through it
     return JNI_VERSION_1_4;
 }
 

@@ -3,11 +3,11 @@
 // on the GL thread with the surface's context current.
 #include <jni.h>
 
+#include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/render/gl/Application.h"
 #include "engine/render/gl/GlView.h"
-#include "shell/AppDelegate.h"
 
 extern "C" {
 

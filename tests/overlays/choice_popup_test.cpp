@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scale9Sprite.h"
-#include "menus/ChoicePopup.h"
+#include "ui/ChoicePopup.h"
 
 using engine::Vec2;
 

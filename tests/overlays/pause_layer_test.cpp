@@ -2,8 +2,8 @@
 #include "OverlayFixture.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Sprite.h"
-#include "menus/ChoicePopup.h"
 #include "overlays/PauseLayer.h"
+#include "ui/ChoicePopup.h"
 
 using engine::Vec2;
 

@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, StageGradeTest,
                          ::testing::Values(GradeCase{2, 19, 2}, GradeCase{2, 20, 1}, GradeCase{2, 39, 1},
                                            GradeCase{2, 40, 0}, GradeCase{501, 140, 2},
                                            GradeCase{501, 141, 1}, GradeCase{501, 158, 1},
-                                           GradeCase{501, 159, 0}));
+                                           GradeCase{501, 159, 0}, GradeCase{150, 35, 2},
+                                           GradeCase{150, 36, 1}, GradeCase{150, 72, 0},
+                                           GradeCase{300, 71, 2}, GradeCase{300, 72, 1},
+                                           GradeCase{300, 89, 1}, GradeCase{300, 90, 0}));
 
 TEST(StageGrade, ExamplesOfTheLevelClasses) {
     struct Row {
@@ -202,6 +205,22 @@ TEST_F(PlayTest, StarMarkersDimAndAlarmSoundsOnTheirSeconds) {
     EXPECT_NE(rt.findByImage("ingame/ui_timestar101.png"), nullptr);
     EXPECT_EQ(soundCount("ingame_time_alarm"), 0);
     rt.advance(30.0f);  // second 70
+    EXPECT_EQ(soundCount("ingame_time_alarm"), 1);
+}
+
+// On stages 201-500 the thresholds 0.48 x 150 and 0.6 x 150 are whole seconds.
+TEST_F(PlayTest, StarMarkersOfStage300DimOnTheWholeSeconds) {
+    open(300);
+    rt.advance(71.5f);  // second 71
+    EXPECT_EQ(rt.findByImage("ingame/ui_timestar201.png"), nullptr);
+    rt.advance(1.0f);  // second 72
+    EXPECT_NE(rt.findByImage("ingame/ui_timestar201.png"), nullptr);
+    rt.advance(17.0f);  // second 89
+    EXPECT_EQ(rt.findByImage("ingame/ui_timestar101.png"), nullptr);
+    rt.advance(1.0f);  // second 90
+    EXPECT_NE(rt.findByImage("ingame/ui_timestar101.png"), nullptr);
+    EXPECT_EQ(soundCount("ingame_time_alarm"), 0);
+    rt.advance(42.0f);  // second 132
     EXPECT_EQ(soundCount("ingame_time_alarm"), 1);
 }
 

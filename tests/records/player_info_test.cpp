@@ -70,6 +70,7 @@ TEST_F(PlayerInfoTest, ClearLevelRaisesStageFlags) {
         {0, 9, {0, 1, 2}},     {0, 10, range(0, 3)},  {0, 29, range(0, 3)},   {0, 40, range(0, 4)},
         {0, 50, range(0, 5)},  {0, 99, range(0, 5)},  {0, 100, range(0, 6)},  {0, 300, range(0, 7)},
         {0, 500, range(0, 8)}, {0, 999, range(0, 8)}, {0, 1000, range(0, 9)}, {4, 3, {}},
+        {0, 30, range(0, 4)},
     };
     for (const Case& c : cases) {
         pi->resetToInitialValues();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/UserDefault.h"
@@ -11,7 +12,6 @@
 #include "engine/render/gl/HeadlessSurface.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
-#include "shell/AppDelegate.h"
 #include "shell/StringUtil.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"

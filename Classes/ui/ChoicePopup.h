@@ -3,7 +3,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/MenuItemImage.h"
-#include "menus/ChoicePopupType.h"
+#include "ui/ChoicePopupType.h"
 
 // A yes/no question over the screen that opened it. The opener creates it,
 // adds it as a child and sets its type, which chooses the text and what yes

@@ -1,4 +1,4 @@
-#include "menus/ChoicePopup.h"
+#include "ui/ChoicePopup.h"
 
 #include <string>
 
@@ -7,13 +7,13 @@
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
-#include "overlays/OverlayWidgets.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 #include "shell/StringUtil.h"
+#include "ui/OverlayWidgets.h"
 
 using engine::RefPtr;
 using engine::Vec2;

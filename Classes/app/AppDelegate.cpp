@@ -1,4 +1,4 @@
-#include "shell/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include <csignal>
 #include <cstring>
@@ -50,6 +50,7 @@ const char* AppDelegate::gameLanguageFor(const std::string& deviceLanguage) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    JNIManager::Instance();  // installs the records' link to the host
     engine::Director* director = engine::Director::getInstance();
     engine::GlView::getShared()->attachToDirector();
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ShowAll);

@@ -1,4 +1,4 @@
-#include "overlays/OverlayWidgets.h"
+#include "ui/OverlayWidgets.h"
 
 #include "engine/core/Sprite.h"
 

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "records/GameMode.h"
+
+// The rules of one play as plain data and free functions: the stage clock and
+// its star thresholds, the stage grade, the time-attack clock, the full-screen
+// ad of every tenth stage and the outcome of the finish. GameScene holds one
+// PlayState, asks these functions what happens and does the drawing, the
+// sounds and the recording itself.
+//
+// Dark mode and the two-player race slot in here: their state is part of
+// PlayState and their outcomes are kinds of FinishOutcome, marked
+// "dark-mode hook" and "race hook" where their rules go.
+
+// What a play is and where its clocks stand.
+struct PlayState {
+    int32_t mode = GameMode::STAGE;  // GameMode::Type
+    bool race = false;               // a two-player race (mode STAGE or DARK)
+    int32_t level = 1;               // maze level number
+    int32_t darkStage = 1;           // dark-mode stage number (dark mode only)
+
+    // Stage clock and grading, from the level table.
+    int32_t timeLimit = 0;
+    float threeStarRatio = 0;
+    float twoStarRatio = 0;
+    int32_t elapsedSeconds = 0;  // whole seconds of the stage clock
+
+    float timeAttackTime = 0;  // seconds of the open time-attack clock
+
+    bool fullAdShown = false;  // the full-screen ad of this finish has been asked for
+
+    // Dark-mode state; the move budget (minimumMoves, moveLimit) is the maze
+    // model's.
+    int32_t moveCount = 0;
+    int32_t torchesUsed = 0;
+    bool flashAvailable = true;
+};
+
+namespace PlayRules {
+
+// Fraction of the time limit at which the alarm sounds.
+constexpr float kAlarmRatio = 0.88f;
+// Every stage (and dark stage) whose number is a multiple of this shows the
+// full-screen ad before the result.
+constexpr int kFullAdInterval = 10;
+// Seconds between the ad request and the result overlay.
+constexpr float kFullAdDelay = 0.4f;
+
+// A new play of `mode` on `level` with the clock values of the level's table row.
+PlayState newPlay(int mode, bool race, int level, int darkStage);
+
+// The product of a time limit and a ratio, in the precision of the ratio (float):
+// 0.3f x 120 is 36 and 0.48f x 150 is 72, where double arithmetic would give
+// 36.0000014 and 71.9999984 and move the threshold by a second.
+float limitFraction(int timeLimit, float ratio);
+// The second at which a ratio's threshold falls: the whole part of limitFraction.
+int thresholdSecond(int timeLimit, float ratio);
+
+// Stage grade of a clear after `elapsedSeconds`: 2 (three stars) below
+// threeStarRatio x timeLimit, else 1 (two stars) below twoStarRatio x timeLimit,
+// else 0; real-number comparisons with the products of limitFraction.
+int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio);
+int stageGrade(const PlayState& state);
+
+// What one tick of the stage clock brings on the new second.
+struct StageClockTick {
+    bool alarm = false;           // the alarm sounds, the clock icon pulses
+    bool threeStarsLost = false;  // the three-star marker dims
+    bool twoStarsLost = false;    // the two-star marker dims
+    bool timeOver = false;        // the one-star marker dims, the stage is lost
+};
+// Advances the stage clock by one second.
+StageClockTick tickStageClock(PlayState& state);
+
+// The time-attack clock split for its display.
+struct ClockReading {
+    int minutes = 0;
+    int seconds = 0;
+    int hundredths = 0;
+};
+ClockReading readClock(float seconds);
+// "%02d:%02d" of the minutes and seconds; ".%02d" of the hundredths.
+std::string clockWhole(const ClockReading& reading);
+std::string clockFraction(const ClockReading& reading);
+// Advances the time-attack clock by a frame.
+void tickTimeAttack(PlayState& state, float dt);
+
+// How the result overlay follows a finish, asked each frame until it is shown.
+enum class ResultOverlay {
+    ShowNow,      // add the overlay in this frame
+    ShowAfterAd,  // ask for the full-screen ad and add the overlay kFullAdDelay later
+    Scheduled,    // the ad has been asked for; the scheduled call adds the overlay
+};
+// Race and time attack show it at once; stage and dark mode show it at once
+// unless the stage (dark stage) number is a multiple of kFullAdInterval, whose
+// ad goes out once per play (see fullAdShown).
+ResultOverlay resultOverlay(const PlayState& state);
+
+// What the finish of a play records.
+struct FinishOutcome {
+    enum Kind {
+        Race,        // race hook: tell the host; the outcome of a race comes from it
+        DarkMode,    // dark-mode hook: nothing recorded yet (see below)
+        TimeAttack,  // offer the time as a best time, stop the clock
+        Stage,       // clear level, grade, clear time; stop the clock and the bar
+    };
+    Kind kind = Stage;
+    bool won = false;
+
+    // Stage mode.
+    int32_t clearedLevel = 0;  // level to record as cleared, 0 when none
+    int32_t clearGrade = -1;   // grade when won, -1 when lost
+    int32_t clearTime = 0;     // elapsed seconds
+
+    // Time attack.
+    float timeAttackTime = 0;
+
+    // Dark mode, filled by the dark-mode rule of a won play: the torches used,
+    // the move count as recorded, a perfect clear and the points, and the dark
+    // stage to record as cleared (0 when none). A lost dark play records nothing.
+    int32_t torchesUsed = 0;
+    int32_t moveCount = 0;
+    bool perfect = false;
+    int32_t points = 0;
+    int32_t clearedDarkStage = 0;
+};
+// The outcome of ending `state` as won or lost. The dark-mode budget comes
+// from the maze model (`minimumMoves`, `moveLimit`).
+FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, int moveLimit);
+
+}  // namespace PlayRules

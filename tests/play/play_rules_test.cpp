@@ -1,0 +1,189 @@
+// The rules of a play without a scene: thresholds and grades of every level
+// class, the stage clock's seconds, the time-attack display, the result
+// overlay after a finish and what a finish records.
+#include <gtest/gtest.h>
+
+#include "maze/LevelTable.h"
+#include "play/PlayRules.h"
+
+namespace {
+
+// One row per level class with the thresholds worked out from the table's
+// decimals (limit x ratio as written), and the grade one second before, on
+// and one second after each threshold second.
+struct ClassRow {
+    int level;  // a level of the class
+    int limit;
+    int threeStarSecond, twoStarSecond, alarmSecond;
+    int gradeAroundThree[3];  // at threeStarSecond - 1, +0, +1
+    int gradeAroundTwo[3];    // at twoStarSecond - 1, +0, +1
+};
+
+const ClassRow kClasses[] = {
+    // 80 x 0.24 = 19.2, 80 x 0.5 = 40, 80 x 0.88 = 70.4
+    {5, 80, 19, 40, 70, {2, 2, 1}, {1, 0, 0}},
+    // 80 x 0.21 = 16.8
+    {30, 80, 16, 40, 70, {2, 2, 1}, {1, 0, 0}},
+    // 80 x 0.25 = 20
+    {31, 80, 20, 40, 70, {2, 1, 1}, {1, 0, 0}},
+    // 96 x 0.22 = 21.12, 96 x 0.5 = 48, 96 x 0.88 = 84.48
+    {70, 96, 21, 48, 84, {2, 2, 1}, {1, 0, 0}},
+    // 104 x 0.24 = 24.96, 104 x 0.5 = 52, 104 x 0.88 = 91.52
+    {100, 104, 24, 52, 91, {2, 2, 1}, {1, 0, 0}},
+    // 120 x 0.3 = 36, 120 x 0.6 = 72, 120 x 0.88 = 105.6
+    {150, 120, 36, 72, 105, {2, 1, 1}, {1, 0, 0}},
+    // 150 x 0.48 = 72, 150 x 0.6 = 90, 150 x 0.88 = 132
+    {300, 150, 72, 90, 132, {2, 1, 1}, {1, 0, 0}},
+    // 180 x 0.78 = 140.4, 180 x 0.88 = 158.4 (alarm and two-star marker together)
+    {501, 180, 140, 158, 158, {2, 2, 1}, {1, 1, 0}},
+};
+
+TEST(PlayRules, ThresholdSecondsOfEveryLevelClass) {
+    for (const ClassRow& row : kClasses) {
+        const PlayState s = PlayRules::newPlay(GameMode::STAGE, false, row.level, 1);
+        ASSERT_EQ(s.timeLimit, row.limit) << row.level;
+        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, s.threeStarRatio), row.threeStarSecond)
+            << row.level;
+        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, s.twoStarRatio), row.twoStarSecond) << row.level;
+        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, PlayRules::kAlarmRatio), row.alarmSecond)
+            << row.level;
+    }
+}
+
+TEST(PlayRules, GradesAroundTheThresholdsOfEveryLevelClass) {
+    for (const ClassRow& row : kClasses) {
+        const LevelInfo& info = LevelTable::forLevel(row.level);
+        for (int k = 0; k < 3; ++k) {
+            const int atThree = row.threeStarSecond - 1 + k;
+            const int atTwo = row.twoStarSecond - 1 + k;
+            EXPECT_EQ(PlayRules::stageGrade(atThree, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
+                      row.gradeAroundThree[k])
+                << "level " << row.level << " at " << atThree << " s";
+            EXPECT_EQ(PlayRules::stageGrade(atTwo, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
+                      row.gradeAroundTwo[k])
+                << "level " << row.level << " at " << atTwo << " s";
+        }
+    }
+}
+
+// The clock run second by second: each event falls on its second only, and the
+// grade of a clear on the second of a marker agrees with the marker.
+TEST(PlayRules, StageClockEventsFallOnTheirSeconds) {
+    for (const ClassRow& row : kClasses) {
+        PlayState s = PlayRules::newPlay(GameMode::STAGE, false, row.level, 1);
+        int alarms = 0, threeLost = 0, twoLost = 0, over = 0;
+        for (int second = 1; second <= row.limit; ++second) {
+            const PlayRules::StageClockTick tick = PlayRules::tickStageClock(s);
+            ASSERT_EQ(s.elapsedSeconds, second);
+            EXPECT_EQ(tick.alarm, second == row.alarmSecond) << row.level << " at " << second;
+            EXPECT_EQ(tick.threeStarsLost, second == row.threeStarSecond) << row.level << " at " << second;
+            EXPECT_EQ(tick.twoStarsLost, second == row.twoStarSecond) << row.level << " at " << second;
+            EXPECT_EQ(tick.timeOver, second == row.limit) << row.level << " at " << second;
+            alarms += tick.alarm;
+            threeLost += tick.threeStarsLost;
+            twoLost += tick.twoStarsLost;
+            over += tick.timeOver;
+            if (tick.threeStarsLost) {
+                EXPECT_EQ(PlayRules::stageGrade(s), row.gradeAroundThree[1]) << row.level;
+            }
+        }
+        EXPECT_EQ(alarms + threeLost + twoLost + over, 4) << row.level;
+    }
+}
+
+TEST(PlayRules, TimeAttackClockReading) {
+    struct Row {
+        float seconds;
+        const char* whole;
+        const char* fraction;
+    };
+    const Row rows[] = {
+        {0.0f, "00:00", ".00"},    {0.5f, "00:00", ".50"},   {59.75f, "00:59", ".75"},
+        {60.0f, "01:00", ".00"},   {61.25f, "01:01", ".25"}, {3599.5f, "59:59", ".50"},
+        {3600.0f, "60:00", ".00"},
+    };
+    for (const Row& r : rows) {
+        const PlayRules::ClockReading reading = PlayRules::readClock(r.seconds);
+        EXPECT_EQ(PlayRules::clockWhole(reading), r.whole) << r.seconds;
+        EXPECT_EQ(PlayRules::clockFraction(reading), r.fraction) << r.seconds;
+    }
+    PlayState s = PlayRules::newPlay(GameMode::TIME_ATTACK, false, 600, 1);
+    for (int i = 0; i < 4; ++i) PlayRules::tickTimeAttack(s, 0.25f);
+    EXPECT_FLOAT_EQ(s.timeAttackTime, 1.0f);
+}
+
+TEST(PlayRules, ResultOverlayAfterTheFinish) {
+    using R = PlayRules::ResultOverlay;
+    struct Row {
+        int mode;
+        bool race;
+        int level, darkStage;
+        bool adShown;
+        R want;
+    };
+    const Row rows[] = {
+        {GameMode::STAGE, false, 11, 1, false, R::ShowNow},
+        {GameMode::STAGE, false, 10, 1, false, R::ShowAfterAd},
+        {GameMode::STAGE, false, 1000, 1, false, R::ShowAfterAd},
+        {GameMode::STAGE, false, 10, 1, true, R::Scheduled},
+        // Dark mode counts its own stages, not the maze level.
+        {GameMode::DARK, false, 20, 3, false, R::ShowNow},
+        {GameMode::DARK, false, 12, 20, false, R::ShowAfterAd},
+        {GameMode::DARK, false, 12, 20, true, R::Scheduled},
+        {GameMode::TIME_ATTACK, false, 600, 1, false, R::ShowNow},
+        // A race never shows the ad, whatever its level.
+        {GameMode::STAGE, true, 100, 1, false, R::ShowNow},
+        {GameMode::DARK, true, 100, 10, false, R::ShowNow},
+    };
+    for (const Row& r : rows) {
+        PlayState s = PlayRules::newPlay(r.mode, r.race, r.level, r.darkStage);
+        s.fullAdShown = r.adShown;
+        EXPECT_EQ(PlayRules::resultOverlay(s), r.want)
+            << "mode " << r.mode << " race " << r.race << " level " << r.level << " dark " << r.darkStage;
+    }
+}
+
+TEST(PlayRules, FinishOutcomeOfEachMode) {
+    using K = PlayRules::FinishOutcome;
+    PlayState stage = PlayRules::newPlay(GameMode::STAGE, false, 150, 1);
+    stage.elapsedSeconds = 36;
+    PlayRules::FinishOutcome o = PlayRules::finishOutcome(stage, true, 99, 99);
+    EXPECT_EQ(o.kind, K::Stage);
+    EXPECT_EQ(o.clearedLevel, 150);
+    EXPECT_EQ(o.clearGrade, 1);
+    EXPECT_EQ(o.clearTime, 36);
+
+    // Time over: lost, nothing cleared, the clear time is the limit.
+    stage.elapsedSeconds = stage.timeLimit;
+    o = PlayRules::finishOutcome(stage, false, 99, 99);
+    EXPECT_EQ(o.kind, K::Stage);
+    EXPECT_FALSE(o.won);
+    EXPECT_EQ(o.clearedLevel, 0);
+    EXPECT_EQ(o.clearGrade, -1);
+    EXPECT_EQ(o.clearTime, 120);
+
+    PlayState attack = PlayRules::newPlay(GameMode::TIME_ATTACK, false, 777, 1);
+    attack.timeAttackTime = 83.25f;
+    o = PlayRules::finishOutcome(attack, true, 99, 99);
+    EXPECT_EQ(o.kind, K::TimeAttack);
+    EXPECT_FLOAT_EQ(o.timeAttackTime, 83.25f);
+    EXPECT_EQ(o.clearedLevel, 0);
+
+    // A race records nothing itself, in either mode.
+    for (int mode : {int(GameMode::STAGE), int(GameMode::DARK)}) {
+        const PlayState race = PlayRules::newPlay(mode, true, 120, 1);
+        o = PlayRules::finishOutcome(race, true, 99, 99);
+        EXPECT_EQ(o.kind, K::Race) << mode;
+        EXPECT_EQ(o.clearedLevel, 0) << mode;
+        EXPECT_EQ(o.clearedDarkStage, 0) << mode;
+    }
+
+    // A lost dark play records nothing.
+    const PlayState dark = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+    o = PlayRules::finishOutcome(dark, false, 12, 20);
+    EXPECT_EQ(o.kind, K::DarkMode);
+    EXPECT_EQ(o.clearedDarkStage, 0);
+    EXPECT_EQ(o.clearedLevel, 0);
+}
+
+}  // namespace
