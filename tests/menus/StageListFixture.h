@@ -14,7 +14,7 @@
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
-#include "shell/JNIType.h"
+#include "records/JNIType.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
