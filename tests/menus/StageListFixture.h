@@ -12,9 +12,9 @@
 #include "menus/StageScene_dark.h"
 #include "menus/StageScene_myscroll.h"
 #include "records/GameManager.h"
+#include "records/JNIType.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
-#include "records/JNIType.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
