@@ -132,7 +132,8 @@ bool StageListCore::init() {
         tutorial_ = tutorial.get();
     }
 
-    // 4.
+    // 4. The numbers draw from one atlas of digits (a plain label without it).
+    digits_ = StageDigitAtlas::create("Arial", 30);
     for (int i = 0; i < kSlotCount; ++i)
         if (!buildSlot(i, lineH.get(), lineV.get(), buttons.get(), locks.get(), markBatches)) return false;
 
@@ -157,7 +158,7 @@ bool StageListCore::buildSlot(int i, SpriteBatchNode* lineH, SpriteBatchNode* li
     item.button = button.get();
     buttonTable_.push_back({button.get(), kStageButtonTag});
 
-    RefPtr<engine::Label> label = engine::Label::create(labelFor(stage), "Arial", 30);
+    RefPtr<StageNumberLabel> label = StageNumberLabel::create(labelFor(stage), "Arial", 30, digits_.get());
     if (!label) return false;
     label->setColor(kLabelColor);
     label->setPosition(x, y + 10);

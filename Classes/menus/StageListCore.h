@@ -11,6 +11,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "menus/StageListItem.h"
+#include "menus/StageNumberLabel.h"
 
 // What tells the numbered stage list and the dark-mode stage list apart: the
 // numbers of their windows and the pictures they show. Everything else is
@@ -167,6 +168,7 @@ private:
     engine::Sprite* selected_ = nullptr;
     std::optional<engine::Vec2> startPoint_, currentPoint_, lastScrolledPoint_, endPoint_;
     std::vector<std::unique_ptr<StageListItem>> items_;
+    engine::RefPtr<StageDigitAtlas> digits_;  // shared by every stage number
     std::vector<ButtonEntry> buttonTable_;
     std::vector<engine::Sprite*> coverTable_;
     engine::Sprite* tutorial_ = nullptr;
