@@ -4,7 +4,9 @@
 #include <string>
 
 #include "StageListFixture.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
 
 namespace {
 
@@ -465,6 +467,46 @@ TEST_F(StageListTest, AFreshDarkPlayerCanStartOnlyStageOne) {
         }
     tapStage(2);
     EXPECT_EQ(playScenes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- drawing
+
+TEST_F(StageListTest, AllTheNumbersGoToTheRendererAsOneDrawCall) {
+    for (int grade = 1; grade <= 3; ++grade) pi->setClearGrade(grade, (unsigned char)grade);
+    openAtClearLevel(500);
+    rt.step();
+    const engine::DrawList& frame = rt.director().getLastFrame();
+    engine::Label* label = shown(500)->label;
+    int numberDraws = 0;
+    uint32_t numberVertices = 0;
+    auto textureOf = [&](engine::TextureId id) -> const engine::Texture2D* {
+        for (const engine::Texture2D* t : frame.textures)
+            if (t && t->getId() == id) return t;
+        return nullptr;
+    };
+    for (const engine::DrawCommand& c : frame.commands) {
+        const engine::Texture2D* t = textureOf(c.texture);
+        if (t && t->getFormat() == engine::Texture2D::Format::A8 && c.vertexCount > 100) {
+            ++numberDraws;
+            numberVertices = c.vertexCount;
+        }
+    }
+    EXPECT_EQ(numberDraws, 1);
+    // One quad per digit of the 66 three-digit numbers (482 to 547).
+    EXPECT_EQ(numberVertices, 66u * 3u * 4u);
+    // Background, four path and button batches, stars, numbers, locks, the
+    // frame pictures and the total: a handful, not one per stage.
+    EXPECT_LE(rt.renderer().stats().drawCalls, 14u);
+    EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    // The numbers are labels all the same.
+    EXPECT_EQ(testing_support::textOf(label), "500");
+    EXPECT_EQ(label->getFontName(), "Arial");
+    EXPECT_EQ(label->getFontSize(), 30);
+    EXPECT_EQ(label->getColor(), engine::Color3B(255, 0, 0));
 }
 
 }  // namespace
