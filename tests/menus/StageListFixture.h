@@ -15,6 +15,7 @@
 #include "records/JNIType.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -23,10 +24,8 @@
 class StageListTest : public ::testing::Test {
 public:
     void SetUp() override {
-        gm->resetToInitialValues();
-        pi->resetToInitialValues();
+        testing_support::FreshGame::reset();
         gm->setLanguage("en");
-        GameFlow::resetHooks();
         GameFlow::setGoToMainMenu([this] { ++mainMenus; });
         GameFlow::setOpenPlayScene([this] { ++playScenes; });
         engine::setLogToStderr(false);
@@ -35,7 +34,7 @@ public:
     void TearDown() override {
         scene.reset();
         rt.director().reset();
-        GameFlow::resetHooks();
+        testing_support::FreshGame::reset();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
     }
@@ -83,8 +82,7 @@ public:
     void tapStage(int stage) {
         StageListItem* item = list->slotOfStage(stage);
         ASSERT_NE(item, nullptr) << "stage " << stage << " is outside the window";
-        const engine::Vec2 p = item->button->getPosition();
-        rt.tap(p.x, p.y);
+        rt.tapNode(item->button);
     }
     // Lets a glide and any reset come to rest.
     void settle() {
