@@ -311,13 +311,13 @@ void StageListCore::resetScrollPosition(float offset, bool animate) {
                 placeTutorialOn(item);
                 tutorial_->runAction(move->clone());
             }
-            item->label->setString(labelFor(stage));
+            item->label->setNumberText(labelFor(stage));
             item->button->setUserData(stage);
             item->button->runAction(move);
             velocity_ = 0;
             position_ = index_ == 0 ? 0 : -kGroupHeight * float(index_) - table_.resetRowOffset;
         } else {
-            item->label->setString(labelFor(stage));
+            item->label->setNumberText(labelFor(stage));
             item->button->setUserData(stage);
             if (index_ == 0) velocity_ = 0;
             setPosition(item, y);

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "menus/StageNumberLabel.h"
 
 // One reusable button of a stage list window: the nodes that show one stage
 // on the path. The nodes belong to the scene graph (batches and the layer);
@@ -16,7 +16,7 @@ struct StageListItem {
     // Its tag is 0 and its user value the stage number it shows.
     engine::Sprite* button = nullptr;
     engine::Sprite* lock = nullptr;
-    engine::Label* label = nullptr;
+    StageNumberLabel* label = nullptr;  // a Label, "Arial" 30, red
     // Grade or perfect-clear marks, shown from the first: stars or the marker.
     std::array<engine::Sprite*, kMaxMarks> marks{};
     int markCount = 0;

@@ -1,6 +1,7 @@
 #include "menus/StageNumberLabel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -60,11 +61,29 @@ RefPtr<StageNumberLabel> StageNumberLabel::create(const std::string& text, const
     return l;
 }
 
+bool StageNumberLabel::isNumber(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void StageNumberLabel::setNumberText(const std::string& text) {
+    if (text == text_) return;
+    if (!atlas_ || !isNumber(text)) {
+        setString(text);
+        return;
+    }
+    // The size a label measures: the advances rounded up, one line high.
+    float width = 0;
+    for (char ch : text) width += atlas_->advance(ch - '0');
+    text_ = text;
+    setContentSize(engine::Size(std::ceil(width), atlas_->height()));
+    bitmapDirty_ = true;
+    markDirty();
+}
+
 void StageNumberLabel::draw(engine::DrawList& list, const engine::AffineTransform& world,
                             const engine::VisitState& state) {
-    const bool digitsOnly = !text_.empty() && std::all_of(text_.begin(), text_.end(),
-                                                          [](char c) { return c >= '0' && c <= '9'; });
-    if (!atlas_ || !digitsOnly) {
+    if (!atlas_ || !isNumber(text_)) {
         Label::draw(list, world, state);
         return;
     }

@@ -37,10 +37,15 @@ public:
     static engine::RefPtr<StageNumberLabel> create(const std::string& text, const std::string& fontName,
                                                    float fontSize, StageDigitAtlas* atlas);
 
+    // Sets the text; a number is measured from the atlas (no font work), so
+    // re-labelling the window stays cheap. Other text goes through setString.
+    void setNumberText(const std::string& text);
+
     void draw(engine::DrawList& list, const engine::AffineTransform& world,
               const engine::VisitState& state) override;
 
 private:
     StageNumberLabel() = default;
+    static bool isNumber(const std::string& text);
     engine::RefPtr<StageDigitAtlas> atlas_;
 };

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
@@ -54,8 +55,13 @@ void BM_GlideAcrossList(benchmark::State& state) {
     rt.run(scene.get());
     auto* list = static_cast<StageListCore*>(scene->getChildren().front().get());
     uint64_t frames = 0, drawCalls = 0, maxDrawCalls = 0, vertices = 0, flings = 0;
+    double slowest = 0;
     auto frame = [&] {
+        const auto start = std::chrono::steady_clock::now();
         rt.step();
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         const engine::RenderStats& s = rt.renderer().stats();
         drawCalls += s.drawCalls;
         maxDrawCalls = std::max<uint64_t>(maxDrawCalls, s.drawCalls);
@@ -92,6 +98,7 @@ void BM_GlideAcrossList(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = double(drawCalls) / n;
     state.counters["max_draw_calls"] = double(maxDrawCalls);
     state.counters["vertices_per_frame"] = double(vertices) / n;
+    state.counters["slowest_frame_us"] = slowest;
 }
 BENCHMARK(BM_GlideAcrossList)->Args({0, 100})->Args({0, 300})->Args({1, 100})->Unit(benchmark::kMillisecond);
 

@@ -510,3 +510,21 @@ TEST_F(StageListTest, AllTheNumbersGoToTheRendererAsOneDrawCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ANumberMeasuresAsALabelOfItsText) {
+    engine::RefPtr<StageDigitAtlas> atlas = StageDigitAtlas::create("Arial", 30);
+    ASSERT_TRUE(atlas);
+    engine::RefPtr<StageNumberLabel> number = StageNumberLabel::create("", "Arial", 30, atlas.get());
+    ASSERT_TRUE(number);
+    for (const char* text : {"1", "7", "42", "118", "500", "999", "1000", "", "x1"}) {
+        number->setNumberText(text);
+        engine::RefPtr<engine::Label> label = engine::Label::create(text, "Arial", 30);
+        EXPECT_EQ(number->getString(), text);
+        EXPECT_NEAR(number->getContentSize().width, label->getContentSize().width, 1.0f) << text;
+        EXPECT_EQ(number->getContentSize().height, label->getContentSize().height) << text;
+    }
+}
+
+}  // namespace
