@@ -118,10 +118,10 @@ bool StageListCore::init() {
     addChild(locks.get(), 1);
     std::vector<SpriteBatchNode*> markBatches;
     for (int b = 0; b < table_.markBatchCount; ++b) {
-        const StageListTable::Batch& spec = table_.markBatches[size_t(b)];
-        RefPtr<SpriteBatchNode> batch = SpriteBatchNode::create(spec.picture, size_t(spec.capacity));
+        const StageListTable::Batch& batchOf = table_.markBatches[size_t(b)];
+        RefPtr<SpriteBatchNode> batch = SpriteBatchNode::create(batchOf.picture, size_t(batchOf.capacity));
         if (!batch) return false;
-        addChild(batch.get(), spec.z);
+        addChild(batch.get(), batchOf.z);
         markBatches.push_back(batch.get());
     }
     if (table_.tutorialPicture) {

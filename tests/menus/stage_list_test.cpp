@@ -528,3 +528,23 @@ TEST_F(StageListTest, ANumberMeasuresAsALabelOfItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageListTest, StageOnesSlotBringsItsLowerConnectorAlongWhenItShowsALaterStage) {
+    open();
+    StageListItem* first = list->slot(16);  // stage 1 at index 0: no connector below it
+    ASSERT_EQ(first->stage(), 1);
+    EXPECT_FALSE(first->lowerConnector->isVisible());
+    list->setVelocity(-100);
+    rt.step(4);  // the frame that shifts the window to index 1
+    ASSERT_EQ(list->getScrollIndex(), 1);
+    ASSERT_EQ(first->stage(), 9);
+    EXPECT_TRUE(first->lowerConnector->isVisible());
+    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionY(), first->button->getPositionY() - 70);
+    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionX(), 60);
+    // The tutorial picture stays on stage 1, now slot 8.
+    EXPECT_EQ(list->getTutorial()->getPosition(), list->slot(8)->button->getPosition());
+}
+
+}  // namespace
