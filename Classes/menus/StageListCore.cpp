@@ -55,12 +55,13 @@ StageListCore::~StageListCore() {
 }
 
 int StageListCore::buildIndex(const StageListTable& table, int clearLevel) {
-    const int k = clearLevel / 8;
+    // A stored level below 0 (an edited record) opens at the bottom.
+    const int k = clearLevel < 0 ? 0 : clearLevel / 8;
     return k <= table.buildIndexLimit ? k : table.lastIndex;
 }
 
 float StageListCore::buildOffset(const StageListTable& table, int clearLevel) {
-    if (table.zeroOffsetAbove >= 0 && clearLevel > table.zeroOffsetAbove) return 0;
+    if (clearLevel < 0 || (table.zeroOffsetAbove >= 0 && clearLevel > table.zeroOffsetAbove)) return 0;
     return (clearLevel > 3 ? 70.0f : 0.0f) - (clearLevel % 8 > 3 ? 140.0f : 0.0f);
 }
 
@@ -364,6 +365,7 @@ void StageListCore::update(float) {
 }
 
 float StageListCore::scrollControl() {
+    if (!currentPoint_) return position_;  // no finger down
     if (lastScrolledPoint_) velocity_ = currentPoint_->y - lastScrolledPoint_->y;
     lastScrolledPoint_ = currentPoint_;
     engine::log("scroll position : %f", double(position_));

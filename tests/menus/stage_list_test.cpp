@@ -7,6 +7,7 @@
 #include "engine/core/DrawList.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 
@@ -545,6 +546,26 @@ TEST_F(StageListTest, StageOnesSlotBringsItsLowerConnectorAlongWhenItShowsALater
     EXPECT_FLOAT_EQ(first->lowerConnector->getPositionX(), 60);
     // The tutorial picture stays on stage 1, now slot 8.
     EXPECT_EQ(list->getTutorial()->getPosition(), list->slot(8)->button->getPosition());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
+    engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", -9);
+    engine::UserDefault::getInstance()->setIntegerForKey("clearLeveldarkmode", -9);
+    pi->load();
+    ASSERT_EQ(pi->getClearLevel(), -9);
+    for (bool dark : {false, true}) {
+        open(dark);
+        EXPECT_EQ(list->getScrollIndex(), 0);
+        EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+        logLines.clear();
+        rt.advance(1.0f);
+        EXPECT_EQ(logCount("not action"), 0);  // no reset at rest
+        EXPECT_FLOAT_EQ(yOf(1), 70);
+    }
 }
 
 }  // namespace
