@@ -1,6 +1,7 @@
 // The two stage lists: where they open, how the path glides and re-labels
 // its window, the resets at both ends, taps and drags, and what a tap starts.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "StageListFixture.h"
@@ -20,6 +21,9 @@ struct BuildCase {
     float offset;
     float position;
 };
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << (c.dark ? "dark" : "numbered") << " clear level " << c.clearLevel;
+}
 
 class StageListBuildTest : public StageListTest, public ::testing::WithParamInterface<BuildCase> {};
 
@@ -69,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{false, 1000, 123, 70, -34370}, BuildCase{true, 0, 0, 0, 0},
                       BuildCase{true, 575, 71, -70, -19950}, BuildCase{true, 576, 73, 70, -20370},
                       BuildCase{true, 587, 73, 70, -20370}, BuildCase{true, 588, 73, 0, -20440},
-                      BuildCase{true, 590, 73, 0, -20440}));
+                      BuildCase{true, 590, 73, 0, -20440}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) {
+        return std::string(info.param.dark ? "Dark" : "Numbered") + std::to_string(info.param.clearLevel);
+    });
 
 TEST_F(StageListTest, AFreshPlayerSeesTheTutorialOnStageOneAndEverythingElseLocked) {
     open();
@@ -144,6 +151,9 @@ struct GlideCase {
     float slot0Y;    // where slot 0 rests then (its offset - 490)
     float velocityAfter;
 };
+void PrintTo(const GlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StageListGlideTest : public StageListTest, public ::testing::WithParamInterface<GlideCase> {};
 
@@ -227,6 +237,9 @@ struct TopCase {
     float restPosition;
     int lastStage;
 };
+void PrintTo(const TopCase& c, std::ostream* os) {
+    *os << (c.dark ? "dark" : "numbered") << " clear level " << c.clearLevel;
+}
 
 class StageListTopTest : public StageListTest, public ::testing::WithParamInterface<TopCase> {};
 
@@ -249,7 +262,10 @@ TEST_P(StageListTopTest, PastTheTopThePathGlidesBackToTheLastRow) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, StageListTopTest,
                          ::testing::Values(TopCase{false, 980, -34580, 1000},
-                                           TopCase{true, 590, -20440, 600}));
+                                           TopCase{true, 590, -20440, 600}),
+                         [](const ::testing::TestParamInfo<TopCase>& info) {
+                             return std::string(info.param.dark ? "Dark" : "Numbered");
+                         });
 
 TEST_F(StageListTest, DraggingUpAtTheBottomDoesNotMove) {
     open();
@@ -299,9 +315,13 @@ TEST_F(StageListTest, APressTintsTheButtonAndLiftingOutsideStartsNothing) {
 }
 
 struct DragCase {
+    const char* name;
     float dx, dy;
     bool starts;
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StageListDragTest : public StageListTest, public ::testing::WithParamInterface<DragCase> {};
 
@@ -317,9 +337,13 @@ TEST_P(StageListDragTest, TwentyPointsIsStillATap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, StageListDragTest,
-                         ::testing::Values(DragCase{0, 20, true}, DragCase{0, -20, true},
-                                           DragCase{12, 16, true}, DragCase{0, 21, false},
-                                           DragCase{0, -21, false}, DragCase{12.6f, 16.8f, false}));
+                         ::testing::Values(DragCase{"Up20", 0, 20, true}, DragCase{"Down20", 0, -20, true},
+                                           DragCase{"Slant20", 12, 16, true}, DragCase{"Up21", 0, 21, false},
+                                           DragCase{"Down21", 0, -21, false},
+                                           DragCase{"Slant21", 12.6f, 16.8f, false}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StageListTest, ADragMovesThePathWithTheFingerAndGlidesOn) {
     openAtClearLevel(20);
@@ -431,6 +455,9 @@ struct DarkStageCase {
     int stage;
     int level;
 };
+void PrintTo(const DarkStageCase& c, std::ostream* os) {
+    *os << "dark stage " << c.stage;
+}
 
 class StageListDarkStageTest : public StageListTest, public ::testing::WithParamInterface<DarkStageCase> {};
 
@@ -457,7 +484,10 @@ TEST_P(StageListDarkStageTest, StartsItsMaze) {
 INSTANTIATE_TEST_SUITE_P(Table, StageListDarkStageTest,
                          ::testing::Values(DarkStageCase{1, 12}, DarkStageCase{21, 102},
                                            DarkStageCase{301, 501}, DarkStageCase{506, 902},
-                                           DarkStageCase{600, 1000}));
+                                           DarkStageCase{600, 1000}),
+                         [](const ::testing::TestParamInfo<DarkStageCase>& info) {
+                             return "Stage" + std::to_string(info.param.stage);
+                         });
 
 TEST_F(StageListTest, AFreshDarkPlayerCanStartOnlyStageOne) {
     open(true);
