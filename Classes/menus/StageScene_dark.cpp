@@ -1,6 +1,5 @@
 #include "menus/StageScene_dark.h"
 
-#include "engine/platform/Log.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
@@ -58,13 +57,9 @@ int StageScene_dark::marksShown(int stage) const {
 
 void StageScene_dark::startStage(int stage) {
     if (stage < 1 || stage > kDarkStageCount) return;
+    // The play mode is dark mode already: the main menu set it before opening the list.
     GameManager* gm = GameManager::Instance();
     gm->setCurrentLevelDarkMode(stage);
     gm->setCurrentLevel(DARK_MODE_LEVEL[stage - 1]);
-    if (!kDarkPlayReady) {
-        gm->setGameMode(GameMode::STAGE);
-        engine::log("dark stage %d: maze level %d in stage mode until dark mode plays", stage,
-                    gm->getCurrentLevel());
-    }
     GameFlow::openPlayScene();
 }

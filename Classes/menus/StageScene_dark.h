@@ -11,9 +11,6 @@
 class StageScene_dark : public StageListCore {
 public:
     static const StageListTable kTable;
-    // False until the play scene runs dark mode: a dark stage then starts its
-    // maze in stage mode.
-    static constexpr bool kDarkPlayReady = false;
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<StageScene_dark> create();

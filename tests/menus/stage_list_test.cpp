@@ -9,6 +9,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
 #include "engine/platform/UserDefault.h"
+#include "play/PlayLauncher.h"
 
 namespace {
 
@@ -475,10 +476,7 @@ TEST_P(StageListDarkStageTest, StartsItsMaze) {
     EXPECT_EQ(playScenes, 1);
     EXPECT_EQ(gm->getCUrrentLevelDarkMode(), c.stage);
     EXPECT_EQ(gm->getCurrentLevel(), c.level);
-    // Until the play scene runs dark mode the maze is played as a stage.
-    EXPECT_EQ(gm->getGameMode(), StageScene_dark::kDarkPlayReady ? GameMode::DARK : GameMode::STAGE);
-    EXPECT_EQ(logged("dark stage " + std::to_string(c.stage) + ": maze level "),
-              !StageScene_dark::kDarkPlayReady);
+    EXPECT_EQ(gm->getGameMode(), GameMode::DARK);  // as the main menu set it
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StageListDarkStageTest,
@@ -595,6 +593,25 @@ TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
         rt.advance(1.0f);
         EXPECT_EQ(logCount("not action"), 0);  // no reset at rest
         EXPECT_FLOAT_EQ(yOf(1), 70);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ATappedStageOpensThePlaySceneOfItsMaze) {
+    for (bool dark : {false, true}) {
+        installPlaySceneFlow();  // the real play scene, as at launch
+        openAtClearLevel(20, dark);
+        tapStage(21);
+        rt.step();
+        ASSERT_NE(rt.scene(), nullptr);
+        ASSERT_FALSE(rt.scene()->getChildren().empty());
+        EXPECT_STREQ(rt.scene()->getChildren().front()->kind(), "GameScene");
+        EXPECT_EQ(gm->getGameMode(), dark ? GameMode::DARK : GameMode::STAGE);
+        EXPECT_EQ(gm->getCurrentLevel(), dark ? DARK_MODE_LEVEL[20] : 21);
+        scene.reset();
     }
 }
 
