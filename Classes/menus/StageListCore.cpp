@@ -392,6 +392,7 @@ bool StageListCore::onTouchBegan(engine::Touch* touch) {
     currentPoint_ = startPoint_;
     velocity_ = 0;
     buttonTouchCancel();
+    if (leaving_) return true;
 
     const int clearLevel = recordClearLevel();
     int selectedValue = 0;
@@ -454,6 +455,8 @@ void StageListCore::onKeyBack() {
 }
 
 void StageListCore::goBack() {
+    if (leaving_) return;
+    leaving_ = true;
     JNIManager::Instance()->cpp2java(JNIType::FULL_AD_SHOW);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kGotoMainKey, kGotoMainDelay);
 }

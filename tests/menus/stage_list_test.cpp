@@ -441,6 +441,44 @@ TEST_F(StageListTest, TheBackKeyGoesToTheMainMenuAfterFourTenths) {
     EXPECT_EQ(mainMenus, 1);
 }
 
+// Once the way back is taken, the 0.4 s until the main menu start nothing
+// else: no second full-screen ad for a second back, no stage behind the ad.
+TEST_F(StageListTest, WhileGoingBackNoSecondAdAndNoStageStarts) {
+    struct Case {
+        const char* name;
+        bool byKey;
+    };
+    for (const Case& c : {Case{"back button", false}, Case{"back key", true}}) {
+        SCOPED_TRACE(c.name);
+        host.clear();
+        mainMenus = playScenes = 0;
+        openAtClearLevel(20);
+        const engine::Rect box = StageListCore::touchBox(list->getBackButton());
+        auto goBack = [&] {
+            if (c.byKey) {
+                rt.pressBack();
+            } else {
+                rt.touchDown(box.getMidX(), box.getMidY());
+                rt.touchUp(box.getMidX(), box.getMidY());
+            }
+        };
+        goBack();
+        rt.advance(0.1f);
+        goBack();
+        rt.pressBack();
+        const engine::Vec2 p = shown(21)->button->getPosition();
+        rt.touchDown(p.x, p.y);
+        rt.touchUp(p.x, p.y);
+        EXPECT_EQ(host.count(JNIType::FULL_AD_SHOW), 1);
+        EXPECT_EQ(playScenes, 0);
+        rt.advance(0.35f);
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(playScenes, 0);
+        scene.reset();
+        rt.director().reset();
+    }
+}
+
 TEST_F(StageListTest, ACancelledTouchOnlyLogs) {
     openAtClearLevel(20);
     const engine::Vec2 p = shown(21)->button->getPosition();
