@@ -369,7 +369,11 @@ float StageListCore::scrollControl() {
     if (lastScrolledPoint_) velocity_ = currentPoint_->y - lastScrolledPoint_->y;
     lastScrolledPoint_ = currentPoint_;
     engine::log("scroll position : %f", double(position_));
-    if ((position_ >= 0 && velocity_ > 0) || (position_ <= table_.lowerLimit && velocity_ < 0)) {
+    // While the path glides back to rest its buttons belong to that glide: a
+    // drag moving them too would leave them off the scroll position.
+    const bool glidingBack = items_.front()->button->getActionByTag(kResetMoveTag) != nullptr;
+    if (glidingBack || (position_ >= 0 && velocity_ > 0) ||
+        (position_ <= table_.lowerLimit && velocity_ < 0)) {
         velocity_ = 0;
         return position_;
     }

@@ -91,7 +91,8 @@ public:
     void showButton(StageListItem* item, int stage);
     void hideButton(StageListItem* item);
     int getScrollIndex() const { return index_; }
-    // One drag step; returns the new scroll position.
+    // One drag step (none while the path glides back to rest); returns the new
+    // scroll position.
     float scrollControl();
     // Untints and forgets the selected button.
     void buttonTouchCancel();

@@ -232,6 +232,31 @@ TEST_F(StageListTest, PastTheBottomThePathGlidesBackAndASecondResetDoesNothing) 
     EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
 }
 
+// A finger that drags while the path glides back to rest must not leave the
+// buttons somewhere else than the scroll position says (the next re-label of
+// the window would make the path jump).
+TEST_F(StageListTest, ADragDuringTheGlideBackKeepsThePathWhereThePositionSaysItIs) {
+    openAtClearLevel(8);
+    list->setVelocity(100);
+    rt.step(3);
+    ASSERT_TRUE(list->slot(0)->button->getNumberOfRunningActions());
+    rt.touchDown(240, 500);
+    for (int y = 470; y >= 290; y -= 30) {
+        rt.touchMove(240, float(y));
+        rt.step();
+    }
+    rt.touchUp(240, 290);
+    settle();
+    const int k = list->getScrollIndex();
+    for (int slot : {16, 30, 45}) {
+        SCOPED_TRACE(slot);
+        StageListItem* item = list->slot(slot);
+        const float expected = 140.0f * float(slot / 4) - 490 + list->getScrollPosition() + 280.0f * float(k);
+        EXPECT_FLOAT_EQ(item->button->getPositionY(), expected);
+        EXPECT_FLOAT_EQ(item->label->getPositionY(), expected + 10);
+    }
+}
+
 struct TopCase {
     bool dark;
     int clearLevel;
