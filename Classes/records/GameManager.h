@@ -87,6 +87,10 @@ public:
     void increaseLatenctTime();
     bool isReceivedPing() const { return receivedPing; }
     int getLatencyTime() const { return latencyTime; }
+    // The grid of the race maze (set when a race play is built); a position the
+    // host reports outside it is refused. Until then the largest grid, 37 x 49.
+    void setRaceGrid(int columns, int rows);
+    bool isOnRaceGrid(int x, int y) const { return x >= 0 && x < raceColumns && y >= 0 && y < raceRows; }
 
     // Application-wide values.
     void setLanguage(const char* text);
@@ -144,4 +148,6 @@ private:
     char pidChoice[40];
     GameMode::Type gameMode;
     bool gPlusTouchAble;
+    int32_t raceColumns;
+    int32_t raceRows;
 };
