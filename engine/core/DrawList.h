@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 // One vertex as the renderer receives it. Positions are design points in world
 // space (for a render-texture pass: points of the target, origin bottom left).
@@ -29,6 +28,9 @@ struct Vertex {
 // - BeginTarget / ClearTarget / EndTarget: a render-texture pass. Commands
 //   between Begin and End draw into `target` instead of the screen.
 //
+// Textures are named by id (Texture2D::getId()); the list's `textures` holds
+// the texture behind every id its commands name.
+//
 // A command with a non-zero `cacheKey` comes from content that keeps its
 // vertices between frames (a sprite batch); `cacheVersion` changes exactly when
 // those vertices change, so a renderer may keep its vertex buffer while the
@@ -36,7 +38,7 @@ struct Vertex {
 struct DrawCommand {
     enum class Type : uint8_t { Quads, TriangleStrip, BeginTarget, ClearTarget, EndTarget };
     Type type = Type::Quads;
-    const Texture2D* texture = nullptr;  // null: untextured (white)
+    TextureId texture = 0;  // 0: untextured (white)
     BlendFunc blend;
     ColorMask colorMask;
     uint32_t firstVertex = 0;  // into DrawList::vertices, unless `external` is set
@@ -44,8 +46,8 @@ struct DrawCommand {
     const Vertex* external = nullptr;  // vertices owned by the node (valid for this frame)
     uint64_t cacheKey = 0;
     uint64_t cacheVersion = 0;
-    const Texture2D* target = nullptr;  // render-texture passes
-    Color4F clearColor;                 // ClearTarget
+    TextureId target = 0;  // render-texture passes
+    Color4F clearColor;    // ClearTarget
 };
 
 // What a frame draws, in order. Built by the director each frame; valid until
@@ -55,6 +57,9 @@ class DrawList {
 public:
     std::vector<DrawCommand> commands;
     std::vector<Vertex> vertices;
+    // Every texture the commands name (draws and render targets), each once,
+    // in the order of first use. Read-only for renderers; alive for the frame.
+    std::vector<const Texture2D*> textures;
 
     // Screen set-up of the frame: the design area and where it goes in the window.
     Size designSize;
@@ -64,10 +69,13 @@ public:
     void clear() {
         commands.clear();
         vertices.clear();
+        textures.clear();
     }
     const Vertex* verticesOf(const DrawCommand& c) const {
         return c.external ? c.external : vertices.data() + c.firstVertex;
     }
+    // The texture behind an id of this list's commands; null for 0 or an id it does not name.
+    const Texture2D* textureById(TextureId id) const;
 
     // Appends quads copied from `v` (count a multiple of 4); merges with the
     // previous command when texture, blend and mask match and neither is cached.
@@ -83,6 +91,10 @@ public:
     // Colour mask applied to the draws added while it is set (render-texture
     // visits that write alpha only).
     ColorMask currentMask = ColorMask::all();
+
+private:
+    // The id of `texture` (0 for null), listed in `textures` if it is new.
+    TextureId use(const Texture2D* texture);
 };
 
 // Whatever consumes the director's frames (a renderer). Defined here so the

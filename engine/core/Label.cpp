@@ -1,8 +1,7 @@
 #include "engine/core/Label.h"
 
-#include <json/json.h>
-
 #include "engine/core/DrawList.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -99,10 +98,10 @@ void Label::draw(DrawList& list, const AffineTransform& world, const VisitState&
     list.addQuads(t, BlendFunc::alphaNonPremultiplied(), v, 4);
 }
 
-void Label::describe(Json::Value& out) const {
-    out["text"] = text_;
-    out["font"] = fontName_;
-    out["fontSize"] = layout_.fontSize;
+void Label::describe(DumpWriter& out) const {
+    out.field("text", text_);
+    out.field("font", fontName_);
+    out.field("fontSize", layout_.fontSize);
 }
 
 }  // namespace engine

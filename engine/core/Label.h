@@ -37,7 +37,7 @@ public:
     Texture2D* getTexture();
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     Label() = default;

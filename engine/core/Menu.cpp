@@ -1,7 +1,5 @@
 #include "engine/core/Menu.h"
 
-#include <json/json.h>
-
 #include "engine/core/Director.h"
 
 namespace engine {

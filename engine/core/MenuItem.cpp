@@ -1,6 +1,5 @@
 // MenuItem and the two kinds of items made of images.
-#include <json/json.h>
-
+#include "engine/core/DumpWriter.h"
 #include "engine/core/MenuItemImage.h"
 #include "engine/core/Sprite.h"
 
@@ -29,9 +28,9 @@ void MenuItem::activate() {
     h(this);
 }
 
-void MenuItem::describe(Json::Value& out) const {
-    out["enabled"] = enabled_;
-    out["selected"] = selected_;
+void MenuItem::describe(DumpWriter& out) const {
+    out.field("enabled", enabled_);
+    out.field("selected", selected_);
 }
 
 // --- MenuItemSprite

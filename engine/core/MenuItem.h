@@ -25,7 +25,7 @@ public:
     virtual void activate();
     // The item's rectangle in its parent's (the menu's) space.
     Rect rect() const { return getBoundingBox(); }
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     MenuItem();

@@ -1,7 +1,5 @@
 #include "engine/core/Node.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -330,6 +328,6 @@ void Node::visit(DrawList& list, const AffineTransform& parentWorld, const Visit
 
 void Node::draw(DrawList&, const AffineTransform&, const VisitState&) {}
 
-void Node::describe(Json::Value&) const {}
+void Node::describe(DumpWriter&) const {}
 
 }  // namespace engine

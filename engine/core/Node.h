@@ -8,14 +8,11 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
-namespace Json {
-class Value;
-}
-
 namespace engine {
 
 class Action;
 class DrawList;
+class DumpWriter;
 
 // Display state a parent hands to its children while the tree is visited.
 struct VisitState {
@@ -178,8 +175,8 @@ public:
     // Draws only this node (children are handled by visit).
     virtual void draw(DrawList& list, const AffineTransform& world, const VisitState& displayed);
 
-    // --- scene dump: adds the fields of the node kind
-    virtual void describe(Json::Value& out) const;
+    // --- scene dump: writes the fields of the node kind (the common ones are written for it)
+    virtual void describe(DumpWriter& out) const;
 
     // Internal: the action step loop and the scheduler use these.
     std::vector<RefPtr<Action>>& actionsForStep() { return actions_; }

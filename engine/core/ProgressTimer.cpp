@@ -1,10 +1,9 @@
 #include "engine/core/ProgressTimer.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 
 #include "engine/core/DrawList.h"
+#include "engine/core/DumpWriter.h"
 
 namespace engine {
 
@@ -83,9 +82,9 @@ void ProgressTimer::draw(DrawList& list, const AffineTransform& world, const Vis
     list.addQuads(t, sprite_->getBlendFunc(), v, 4);
 }
 
-void ProgressTimer::describe(Json::Value& out) const {
-    out["image"] = sprite_->getImageName();
-    out["percentage"] = percentage_;
+void ProgressTimer::describe(DumpWriter& out) const {
+    out.field("image", sprite_->getImageName());
+    out.field("percentage", percentage_);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     Rect getShownRect() const;
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     ProgressTimer() = default;

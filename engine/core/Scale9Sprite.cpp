@@ -1,10 +1,9 @@
 #include "engine/core/Scale9Sprite.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 
 #include "engine/core/DrawList.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/core/TextureCache.h"
 
 namespace engine {
@@ -59,8 +58,8 @@ void Scale9Sprite::draw(DrawList& list, const AffineTransform& world, const Visi
     list.addQuads(texture_.get(), BlendFunc::alphaNonPremultiplied(), v, n);
 }
 
-void Scale9Sprite::describe(Json::Value& out) const {
-    out["image"] = getImageName();
+void Scale9Sprite::describe(DumpWriter& out) const {
+    out.field("image", getImageName());
 }
 
 }  // namespace engine

@@ -23,7 +23,7 @@ public:
     std::string getImageName() const { return texture_ ? texture_->getName() : ""; }
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     Scale9Sprite() = default;

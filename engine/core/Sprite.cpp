@@ -1,7 +1,6 @@
 #include "engine/core/Sprite.h"
 
-#include <json/json.h>
-
+#include "engine/core/DumpWriter.h"
 #include "engine/core/TextureCache.h"
 
 namespace engine {
@@ -116,16 +115,11 @@ void Sprite::draw(DrawList& list, const AffineTransform& world, const VisitState
     list.currentMask = saved;
 }
 
-void Sprite::describe(Json::Value& out) const {
-    out["image"] = getImageName();
+void Sprite::describe(DumpWriter& out) const {
+    out.field("image", getImageName());
     if (!(rect_ == Rect(0, 0, texture_ ? float(texture_->getPixelsWide()) : 0.f,
                         texture_ ? float(texture_->getPixelsHigh()) : 0.f))) {
-        Json::Value r(Json::arrayValue);
-        r.append(rect_.origin.x);
-        r.append(rect_.origin.y);
-        r.append(rect_.size.width);
-        r.append(rect_.size.height);
-        out["rect"] = r;
+        out.numbers("rect", {rect_.origin.x, rect_.origin.y, rect_.size.width, rect_.size.height});
     }
 }
 

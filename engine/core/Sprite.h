@@ -57,7 +57,7 @@ public:
     bool hasContent() const;
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     Sprite();

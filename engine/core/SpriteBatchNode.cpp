@@ -1,7 +1,6 @@
 #include "engine/core/SpriteBatchNode.h"
 
-#include <json/json.h>
-
+#include "engine/core/DumpWriter.h"
 #include "engine/core/TextureCache.h"
 
 namespace engine {
@@ -80,8 +79,8 @@ void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, 
                         version_);
 }
 
-void SpriteBatchNode::describe(Json::Value& out) const {
-    out["image"] = texture_ ? texture_->getName() : "";
+void SpriteBatchNode::describe(DumpWriter& out) const {
+    out.field("image", texture_ ? texture_->getName() : "");
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ public:
     size_t getQuadCount() const { return vertices_.size() / 4; }
 
     void visit(DrawList& list, const AffineTransform& parentWorld, const VisitState& state) override;
-    void describe(Json::Value& out) const override;
+    void describe(DumpWriter& out) const override;
 
 protected:
     SpriteBatchNode();

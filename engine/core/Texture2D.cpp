@@ -1,30 +1,23 @@
 #include "engine/core/Texture2D.h"
 
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Image.h"
 
 namespace engine {
 
 namespace {
-Texture2D::ReleaseHook& releaseHook() {
-    static Texture2D::ReleaseHook hook;
-    return hook;
-}
 int g_live = 0;
-uint64_t g_nextId = 1;
 }  // namespace
 
-Texture2D::Texture2D() : id_(g_nextId++) {
+Texture2D::Texture2D() : id_(TextureCache::getInstance()->newTextureId()) {
     ++g_live;
 }
 
 Texture2D::~Texture2D() {
     --g_live;
-    if (releaseHook()) releaseHook()(*this);
+    TextureCache::getInstance()->textureReleased(id_);
 }
 
-void Texture2D::setReleaseHook(ReleaseHook hook) {
-    releaseHook() = std::move(hook);
-}
 int Texture2D::liveCount() {
     return g_live;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,21 @@ namespace engine {
 
 struct Image;
 
-// Pixels in main memory plus the slot a renderer uses to remember its upload.
+// Names a texture in draw commands and to renderers: process-unique, never
+// reused, 0 for "no texture". The texture cache hands them out.
+using TextureId = uint64_t;
+
+// Pixels in main memory. Nothing GPU-side lives here: a renderer keeps its own
+// objects by getId() and learns of destroyed textures from the texture cache's
+// release list.
 //
 // Pixels are straight (not premultiplied) alpha, rows top to bottom; a texture
 // coordinate v = 0 is the top row. Formats: RGBA8 (pictures) and A8 (label
 // text: one coverage byte per pixel, drawn as white tinted by the vertex colour).
 // A render target has a size but no pixels: the renderer owns its contents.
 //
-// Every change of the pixels raises version(); a renderer compares it with
-// the version it uploaded (gpuVersion) and uploads again when they differ.
+// Every change of the pixels raises getVersion(); a renderer compares it with
+// the version it uploaded and uploads again when they differ.
 class Texture2D : public Ref {
 public:
     enum class Format { RGBA8, A8 };
@@ -39,19 +44,11 @@ public:
     // The resource name it was loaded from ("ingame/wall.png"), "" otherwise.
     const std::string& getName() const { return name_; }
     uint64_t getVersion() const { return version_; }
-    // Process-unique id (stable for the texture's life), handy as a map key.
-    uint64_t getId() const { return id_; }
+    // Stable for the texture's life (see TextureId).
+    TextureId getId() const { return id_; }
 
     // Replaces the pixels (same format); the version rises.
     void updatePixels(int width, int height, std::vector<uint8_t> pixels);
-
-    // Renderer bookkeeping: the GPU object and the version that was uploaded.
-    mutable uint32_t gpuHandle = 0;
-    mutable uint64_t gpuVersion = 0;
-
-    // Called when any texture is destroyed (the GL renderer frees its GPU object).
-    using ReleaseHook = std::function<void(const Texture2D&)>;
-    static void setReleaseHook(ReleaseHook hook);
 
     // Number of live textures (tests).
     static int liveCount();
@@ -67,7 +64,7 @@ private:
     std::string name_;
     bool renderTarget_ = false;
     uint64_t version_ = 1;
-    uint64_t id_ = 0;
+    TextureId id_ = 0;
 };
 
 }  // namespace engine

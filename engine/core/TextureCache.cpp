@@ -49,4 +49,26 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
 }
 
+void TextureCache::textureReleased(TextureId id) {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    if (releaseReaders_ > 0) released_.push_back(id);
+}
+
+void TextureCache::openReleaseList() {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    ++releaseReaders_;
+}
+
+void TextureCache::closeReleaseList() {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    if (releaseReaders_ > 0 && --releaseReaders_ == 0) released_.clear();
+}
+
+std::vector<TextureId> TextureCache::takeReleasedTextures() {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    std::vector<TextureId> out;
+    out.swap(released_);
+    return out;
+}
+
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Texture2D.h"
 
@@ -10,6 +13,11 @@ namespace engine {
 // Decodes each picture once and shares the texture. Names are resource names,
 // found through FileUtils' search paths. The cache holds its textures until
 // removed or purged.
+//
+// It also keeps the books renderers need for every texture, cached or not
+// (label bitmaps, render targets): it hands out the ids draw commands use, and
+// keeps the release list, the ids of textures destroyed since a renderer last
+// looked, so that the renderer can drop what it made for them.
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -27,9 +35,27 @@ public:
     // How many pictures were decoded since the start (tests).
     size_t decodeCount() const { return decodes_; }
 
+    // --- texture ids and the release list (any thread)
+    // The id of a new texture: never 0, never handed out twice.
+    TextureId newTextureId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }
+    // A texture is being destroyed: its id goes on the release list while the
+    // list is open.
+    void textureReleased(TextureId id);
+    // The list is kept while at least one reader (a GPU renderer) has it open,
+    // so a process without one does not collect ids; closing the last reader
+    // empties it. Each id is taken once: one GPU renderer reads it at a time.
+    void openReleaseList();
+    void closeReleaseList();
+    // The ids released since the last call, oldest first; the list is emptied.
+    std::vector<TextureId> takeReleasedTextures();
+
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
     size_t decodes_ = 0;
+    std::atomic<TextureId> nextId_{1};
+    std::mutex releaseMutex_;
+    int releaseReaders_ = 0;
+    std::vector<TextureId> released_;
 };
 
 }  // namespace engine

@@ -23,11 +23,17 @@ struct RenderStats {
 //   it; the rest of the window stays black (letter-box bars).
 // - Commands in order. Quads: 4 vertices per quad (bottom-left, bottom-right,
 //   top-left, top-right), triangles 0-1-2 and 3-2-1. TriangleStrip: as given.
-//   Each draw uses the command's texture (null: plain white), blend function
-//   and colour mask. Colours are straight alpha: fragment = texel * colour.
-// - Textures: RGBA8 pictures and A8 text (treat as white with that alpha);
-//   upload when Texture2D::gpuVersion differs from getVersion(), keep the GPU
-//   object in gpuHandle, free it from Texture2D::setReleaseHook.
+//   Each draw uses the command's texture (id 0, or a texture with no pixels:
+//   plain white), blend function and colour mask. Colours are straight alpha:
+//   fragment = texel * colour.
+// - Textures: commands name them by TextureId; frame.textures holds the
+//   Texture2D behind each id (RGBA8 pictures, A8 text to treat as white with
+//   that alpha, render targets). The renderer keeps its GPU objects in a map
+//   of its own by id, uploads again when getVersion() differs from the
+//   version it uploaded, and frees them when the id comes off
+//   TextureCache::takeReleasedTextures() (open the list with
+//   TextureCache::openReleaseList() while the renderer lives). Nothing is
+//   written into the textures.
 // - BeginTarget ... EndTarget: draw into the render target `target` (its own
 //   size, points = pixels, origin bottom left); ClearTarget clears it to
 //   clearColor with all channels writable. Sampling a render target later

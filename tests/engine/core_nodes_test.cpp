@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Actions.h"
 #include "engine/core/DrawList.h"
 #include "engine/core/Label.h"
+#include "engine/core/Layer.h"
 #include "engine/core/MenuItemImage.h"
 #include "engine/core/MotionStreak.h"
 #include "engine/core/ProgressTimer.h"
@@ -131,6 +134,52 @@ TEST_F(NodesTest, ConsecutiveSpritesOfOneTextureMergeIntoOneDrawCall) {
     EXPECT_EQ(rt.renderer().stats().vertices, 16u);
 }
 
+TEST_F(NodesTest, CommandsNameTexturesByIdAndTheFrameListsEachOnce) {
+    rt.makePicture("a.png", 2, 2);
+    rt.makePicture("b.png", 2, 2);
+    for (const char* name : {"a.png", "a.png", "b.png", "a.png"}) scene->addChild(Sprite::create(name).get());
+    const DrawList& f = frame();
+    Texture2D* a = TextureCache::getInstance()->getTextureForKey("a.png");
+    Texture2D* b = TextureCache::getInstance()->getTextureForKey("b.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->getId(), 0u);
+    EXPECT_NE(a->getId(), b->getId());
+    ASSERT_EQ(f.commands.size(), 3u);
+    EXPECT_EQ(f.commands[0].texture, a->getId());
+    EXPECT_EQ(f.commands[1].texture, b->getId());
+    EXPECT_EQ(f.commands[2].texture, a->getId());
+    EXPECT_EQ(f.textures, (std::vector<const Texture2D*>{a, b}));
+    EXPECT_EQ(f.textureById(b->getId()), b);
+    EXPECT_EQ(f.textureById(0), nullptr);
+    EXPECT_EQ(f.textureById(b->getId() + 1000), nullptr);
+}
+
+TEST_F(NodesTest, ReleaseListHoldsDestroyedTexturesOnlyWhileOpen) {
+    TextureCache* cache = TextureCache::getInstance();
+    auto make = [] { return Texture2D::createWithPixels(Texture2D::Format::A8, 1, 1, {7}); };
+    make();  // nobody reads the list: not kept
+    cache->openReleaseList();
+    EXPECT_TRUE(cache->takeReleasedTextures().empty());
+    TextureId first, second;
+    {
+        RefPtr<Texture2D> t = make(), u = make();
+        first = t->getId();
+        second = u->getId();
+        EXPECT_TRUE(cache->takeReleasedTextures().empty()) << "listed while alive";
+    }
+    std::vector<TextureId> released = cache->takeReleasedTextures();
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<TextureId>{first, second}));
+    EXPECT_TRUE(cache->takeReleasedTextures().empty()) << "an id taken twice";
+    // Closing the last reader drops what is left; ids are never handed out again.
+    make();
+    cache->closeReleaseList();
+    cache->openReleaseList();
+    EXPECT_TRUE(cache->takeReleasedTextures().empty());
+    cache->closeReleaseList();
+    EXPECT_GT(make()->getId(), second);
+}
+
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
     Font* arial = Font::get("Arial");
     ASSERT_NE(arial, nullptr);
@@ -180,8 +229,8 @@ TEST_F(NodesTest, LabelWithDimensionsWrapsAndIsDrawnAsAlphaTexture) {
     scene->addChild(l.get());
     const DrawList& f = frame();
     ASSERT_EQ(f.commands.size(), 1u);
-    ASSERT_NE(f.commands[0].texture, nullptr);
-    EXPECT_EQ(f.commands[0].texture->getFormat(), Texture2D::Format::A8);
+    ASSERT_NE(f.textureById(f.commands[0].texture), nullptr);
+    EXPECT_EQ(f.textureById(f.commands[0].texture)->getFormat(), Texture2D::Format::A8);
     EXPECT_EQ(f.verticesOf(f.commands[0])[0].r, 0);
 }
 
@@ -297,7 +346,10 @@ TEST_F(NodesTest, RenderTexturePassesComeBeforeTheSceneWithMasksAndBlend) {
     EXPECT_EQ(cmds[2].blend.src, BlendFactor::Zero);
     EXPECT_EQ(cmds[3].type, DrawCommand::Type::EndTarget);
     // Then the scene draws the target through the render texture's sprite, all channels.
-    EXPECT_EQ(cmds[4].texture, dark->getTexture());
+    EXPECT_EQ(cmds[4].texture, dark->getTexture()->getId());
+    // The pass list and the scene's list come together with each texture once.
+    EXPECT_EQ(rt.director().getLastFrame().textures,
+              (std::vector<const Texture2D*>{dark->getTexture(), mask->getTexture()}));
     EXPECT_EQ(cmds[4].colorMask, ColorMask::all());
     const Vertex* v = rt.director().getLastFrame().verticesOf(cmds[4]);
     EXPECT_FLOAT_EQ(v[0].x, 0);
@@ -338,6 +390,87 @@ TEST_F(NodesTest, SceneDumpDescribesTheTree) {
     EXPECT_EQ(rt.findByImage("ingame/1p_bug.png"), bug.get());
     EXPECT_EQ(rt.findByText("YOU"), label.get());
     EXPECT_EQ(rt.findByText("nobody"), nullptr);
+}
+
+TEST_F(NodesTest, SceneDumpGivesEachNodeItsBoxOnScreenAfterEveryParentsTransform) {
+    // A parent moved, scaled and anchored in its middle holds a child turned a
+    // quarter clockwise and squashed, which holds a grandchild.
+    auto parent = Node::create();
+    parent->setContentSize(Size(100, 50));
+    parent->setPosition(200, 300);
+    parent->setScale(2);
+    scene->addChild(parent.get());
+    auto child = Node::create();
+    child->setContentSize(Size(40, 20));
+    child->setAnchorPoint(Vec2(0, 0));
+    child->setPosition(10, 10);
+    child->setRotation(90);
+    child->setScale(1, 0.5f);
+    parent->addChild(child.get());
+    auto grandchild = Node::create();
+    grandchild->setContentSize(Size(4, 2));
+    grandchild->setPosition(40, 20);  // its middle on the child's far corner
+    child->addChild(grandchild.get());
+    // A layer keeps its origin at its position whatever the anchor.
+    auto layer = Layer::create();
+    layer->setContentSize(Size(30, 30));
+    layer->setPosition(-5, 7);
+    scene->addChild(layer.get());
+
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(rt.dumpJson(), root));
+    auto box = [](const Json::Value& n) {
+        std::vector<float> out;
+        for (const Json::Value& v : n["box"]) out.push_back(v.asFloat());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Json::Value node;
+        std::vector<float> want;
+    };
+    const Json::Value& p = root["children"][0];
+    const Case cases[] = {
+        {"scene", root, {0, 0, 480, 800}},
+        // (200, 300) + 2 * ((0, 0)..(100, 50) - (50, 25))
+        {"parent", p, {100, 250, 300, 350}},
+        // In the parent: x 10..20 (10 high after the squash), y -30..10 (40 long, turned down).
+        {"child", p["children"][0], {120, 190, 140, 270}},
+        // The child's corner (40, 20) lands at parent (20, -30), screen (140, 190);
+        // 4 x 2 turned and doubled: 2 wide, 8 high.
+        {"grandchild", p["children"][0]["children"][0], {139, 186, 141, 194}},
+        {"layer", root["children"][1], {-5, 7, 25, 37}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> got = box(c.node);
+        ASSERT_EQ(got.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[size_t(i)], c.want[size_t(i)], 1e-3) << "box[" << i << "]";
+    }
+    // A dump of a subtree places it as on screen, parents included.
+    Json::Value sub;
+    ASSERT_TRUE(Json::Reader().parse(rt.dumpJson(child.get()), sub));
+    std::vector<float> got = box(sub);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_NEAR(got[0], 120, 1e-3);
+    EXPECT_NEAR(got[3], 270, 1e-3);
+    // The box is where the node is drawn: a sprite's quad spans it.
+    rt.makePicture("ingame/pause.png", 40, 20);
+    auto sprite = Sprite::create("ingame/pause.png");
+    child->addChild(sprite.get());
+    const DrawList& f = frame();
+    ASSERT_TRUE(Json::Reader().parse(rt.dumpJson(sprite.get()), sub));
+    ASSERT_FALSE(f.commands.empty());
+    const Vertex* v = f.verticesOf(f.commands.back());
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    EXPECT_EQ(box(sub), (std::vector<float>{x0, y0, x1, y1}));
 }
 
 TEST(Utf8, BrokenSequencesBecomeReplacementCharacters) {

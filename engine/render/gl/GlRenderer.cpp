@@ -4,41 +4,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
-#include <set>
 
 #include "engine/core/Texture2D.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Log.h"
 #include "engine/render/gl/GlSurface.h"
 #include "engine/render/gl/GlUtil.h"
 
 namespace engine {
-
-// Live renderers, told when a texture dies so they can free its GL object.
-struct GlRendererRegistry {
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::set<GlRenderer*>& renderers() {
-        static std::set<GlRenderer*> r;
-        return r;
-    }
-    static void add(GlRenderer* r) {
-        std::lock_guard<std::mutex> lock(mutex());
-        if (renderers().empty()) {
-            Texture2D::setReleaseHook([](const Texture2D& t) {
-                std::lock_guard<std::mutex> l(mutex());
-                for (GlRenderer* each : renderers()) each->forgetTexture(t.getId());
-            });
-        }
-        renderers().insert(r);
-    }
-    static void remove(GlRenderer* r) {
-        std::lock_guard<std::mutex> lock(mutex());
-        renderers().erase(r);
-    }
-};
 
 namespace {
 
@@ -120,13 +93,13 @@ void fillBuffer(GLuint buffer, uint32_t& capacity, const void* data, size_t byte
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    GlRendererRegistry::add(this);
+    TextureCache::getInstance()->openReleaseList();
     buildProgram();
 }
 
 GlRenderer::~GlRenderer() {
-    GlRendererRegistry::remove(this);
     releaseAll(true);
+    TextureCache::getInstance()->closeReleaseList();
 }
 
 bool GlRenderer::buildProgram() {
@@ -154,7 +127,6 @@ bool GlRenderer::buildProgram() {
 
 void GlRenderer::releaseAll(bool deleteObjects) {
     if (deleteObjects) {
-        flushDeletions();
         for (auto& [id, t] : textures_) {
             if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
             glDeleteTextures(1, &t.texture);
@@ -166,11 +138,10 @@ void GlRenderer::releaseAll(bool deleteObjects) {
         if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
         if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     }
-    std::lock_guard<std::mutex> lock(GlRendererRegistry::mutex());
+    // Whatever was released so far is gone with the rest.
+    TextureCache::getInstance()->takeReleasedTextures();
     textures_.clear();
     batches_.clear();
-    deadTextures_.clear();
-    deadFramebuffers_.clear();
     program_ = streamBuffer_ = scratchBuffer_ = indexBuffer_ = whiteTexture_ = 0;
     streamCapacity_ = scratchCapacity_ = indexQuads_ = 0;
     uploads_.liveTextures = uploads_.liveBatchBuffers = 0;
@@ -186,30 +157,23 @@ void GlRenderer::setFramebufferSize(int width, int height) {
     fbHeight_ = height;
 }
 
-// Called under the registry mutex, possibly while the texture is being destroyed.
-void GlRenderer::forgetTexture(uint64_t id) {
-    auto it = textures_.find(id);
-    if (it == textures_.end()) return;
-    deadTextures_.push_back(it->second.texture);
-    if (it->second.framebuffer) deadFramebuffers_.push_back(it->second.framebuffer);
-    textures_.erase(it);
-}
-
-void GlRenderer::flushDeletions() {
-    std::lock_guard<std::mutex> lock(GlRendererRegistry::mutex());
-    if (!deadFramebuffers_.empty())
-        glDeleteFramebuffers(GLsizei(deadFramebuffers_.size()), deadFramebuffers_.data());
-    if (!deadTextures_.empty()) glDeleteTextures(GLsizei(deadTextures_.size()), deadTextures_.data());
-    deadFramebuffers_.clear();
-    deadTextures_.clear();
+void GlRenderer::releaseTextures() {
+    std::vector<uint32_t> textures, framebuffers;
+    for (TextureId id : TextureCache::getInstance()->takeReleasedTextures()) {
+        auto it = textures_.find(id);
+        if (it == textures_.end()) continue;
+        textures.push_back(it->second.texture);
+        if (it->second.framebuffer) framebuffers.push_back(it->second.framebuffer);
+        textures_.erase(it);
+    }
+    if (!framebuffers.empty()) glDeleteFramebuffers(GLsizei(framebuffers.size()), framebuffers.data());
+    if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
 GlRenderer::TextureEntry* GlRenderer::textureFor(const Texture2D* t) {
-    TextureEntry* e;
-    {
-        std::lock_guard<std::mutex> lock(GlRendererRegistry::mutex());
-        e = &textures_[t->getId()];
-    }
+    TextureEntry* e = &textures_[t->getId()];
+    e->frame = frameNo_;
+    e->alphaOnly = t->getFormat() == Texture2D::Format::A8 && !t->isRenderTarget();
     if (e->texture && e->version == t->getVersion() && e->width == t->getPixelsWide() &&
         e->height == t->getPixelsHigh())
         return e;
@@ -240,17 +204,27 @@ GlRenderer::TextureEntry* GlRenderer::textureFor(const Texture2D* t) {
     e->version = t->getVersion();
     e->width = w;
     e->height = h;
-    t->gpuHandle = e->texture;
-    t->gpuVersion = e->version;
     return e;
 }
 
-void GlRenderer::bindTexture(const Texture2D* t) {
+void GlRenderer::uploadChangedTextures(const DrawList& frame) {
+    // Empty textures get no entry this frame and draw as plain white.
+    for (const Texture2D* t : frame.textures)
+        if (t->getPixelsWide() > 0 && t->getPixelsHigh() > 0) textureFor(t);
+}
+
+GlRenderer::TextureEntry* GlRenderer::frameTexture(TextureId id) {
+    if (id == 0) return nullptr;
+    auto it = textures_.find(id);
+    return it != textures_.end() && it->second.frame == frameNo_ ? &it->second : nullptr;
+}
+
+void GlRenderer::bindTexture(TextureId id) {
     bool alphaOnly = false;
     GLuint tex = whiteTexture_;
-    if (t && t->getPixelsWide() > 0 && t->getPixelsHigh() > 0) {
-        tex = textureFor(t)->texture;
-        alphaOnly = t->getFormat() == Texture2D::Format::A8 && !t->isRenderTarget();
+    if (const TextureEntry* e = frameTexture(id)) {
+        tex = e->texture;
+        alphaOnly = e->alphaOnly;
     }
     glBindTexture(GL_TEXTURE_2D, tex);
     if (alphaOnly != alphaOnly_) {
@@ -355,12 +329,21 @@ void GlRenderer::beginScreen(const DrawList& frame, bool clear) {
 }
 
 void GlRenderer::render(const DrawList& frame) {
+    if (!beginFrame()) return;
+    releaseTextures();
+    uploadChangedTextures(frame);
+    streamVertices(frame);
+    FrameWalk walk;
+    const size_t mainStart = drawTargetPasses(frame, walk);
+    drawMainList(frame, walk, mainStart);
+    endFrame(frame, walk);
+}
+
+bool GlRenderer::beginFrame() {
     stats_ = RenderStats();
     uploads_.frameTextureUploads = uploads_.frameBatchUploads = 0;
     ++frameNo_;
-    if (!program_) return;
-    flushDeletions();
-
+    if (!program_) return false;
     glUseProgram(program_);
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -374,79 +357,104 @@ void GlRenderer::render(const DrawList& frame) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
+    return true;
+}
 
-    // Every vertex the list owns goes up in one buffer.
+// Every vertex the list owns goes up in one buffer.
+void GlRenderer::streamVertices(const DrawList& frame) {
     fillBuffer(streamBuffer_, streamCapacity_, frame.vertices.data(), frame.vertices.size() * sizeof(Vertex),
                GL_STREAM_DRAW);
+}
 
-    // Off-screen passes come first in the list; the screen is set up when the
-    // first command outside a pass arrives, so the passes' textures are ready.
-    bool screenReady = false, screenCleared = false;
-    const DrawCommand* target = nullptr;
-    for (const DrawCommand& c : frame.commands) {
-        switch (c.type) {
-            case DrawCommand::Type::BeginTarget: {
-                if (!c.target) break;
-                TextureEntry* e = textureFor(c.target);
-                target = &c;
-                ++stats_.targetPasses;
-                glBindFramebuffer(GL_FRAMEBUFFER, e->framebuffer);
-                glDisable(GL_SCISSOR_TEST);
-                glViewport(0, 0, e->width, e->height);
-                setProjection(float(e->width), float(e->height), true);
-                break;
+// Off-screen passes come first in the list, so their textures are ready
+// before the screen samples them. Returns where the rest of the list starts.
+size_t GlRenderer::drawTargetPasses(const DrawList& frame, FrameWalk& walk) {
+    size_t i = 0;
+    for (; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (!walk.target && c.type != DrawCommand::Type::BeginTarget) break;
+        drawCommand(frame, walk, c);
+    }
+    return i;
+}
+
+// The screen is set up when the first command outside a pass arrives; a pass
+// that still comes later is drawn as one and the screen set up again after it.
+void GlRenderer::drawMainList(const DrawList& frame, FrameWalk& walk, size_t first) {
+    for (size_t i = first; i < frame.commands.size(); ++i) drawCommand(frame, walk, frame.commands[i]);
+}
+
+void GlRenderer::drawCommand(const DrawList& frame, FrameWalk& walk, const DrawCommand& c) {
+    switch (c.type) {
+        case DrawCommand::Type::BeginTarget: {
+            TextureEntry* e = frameTexture(c.target);
+            if (!e) break;
+            walk.target = &c;
+            ++stats_.targetPasses;
+            glBindFramebuffer(GL_FRAMEBUFFER, e->framebuffer);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, e->width, e->height);
+            setProjection(float(e->width), float(e->height), true);
+            break;
+        }
+        case DrawCommand::Type::ClearTarget: {
+            if (!walk.target) break;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            mask_ = ColorMask::all();
+            glClearColor(c.clearColor.r, c.clearColor.g, c.clearColor.b, c.clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            break;
+        }
+        case DrawCommand::Type::EndTarget:
+            walk.target = nullptr;
+            walk.screenReady = false;
+            break;
+        case DrawCommand::Type::Quads:
+        case DrawCommand::Type::TriangleStrip: {
+            if (!walk.target && !walk.screenReady) {
+                beginScreen(frame, !walk.screenCleared);
+                walk.screenReady = walk.screenCleared = true;
             }
-            case DrawCommand::Type::ClearTarget: {
-                if (!target) break;
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                mask_ = ColorMask::all();
-                glClearColor(c.clearColor.r, c.clearColor.g, c.clearColor.b, c.clearColor.a);
-                glClear(GL_COLOR_BUFFER_BIT);
-                break;
+            if (c.vertexCount == 0) break;
+            if (c.type == DrawCommand::Type::Quads && c.vertexCount % 4 != 0) break;
+            applyState(c);
+            if (c.cacheKey) {
+                drawCached(frame, c);
+            } else if (c.external) {
+                fillBuffer(scratchBuffer_, scratchCapacity_, c.external,
+                           size_t(c.vertexCount) * sizeof(Vertex), GL_STREAM_DRAW);
+                drawVertices(c, scratchBuffer_, 0);
+            } else {
+                if (size_t(c.firstVertex) + c.vertexCount > frame.vertices.size()) break;
+                drawVertices(c, streamBuffer_, uintptr_t(c.firstVertex) * sizeof(Vertex));
             }
-            case DrawCommand::Type::EndTarget:
-                target = nullptr;
-                screenReady = false;
-                break;
-            case DrawCommand::Type::Quads:
-            case DrawCommand::Type::TriangleStrip: {
-                if (!target && !screenReady) {
-                    beginScreen(frame, !screenCleared);
-                    screenReady = screenCleared = true;
-                }
-                if (c.vertexCount == 0) break;
-                if (c.type == DrawCommand::Type::Quads && c.vertexCount % 4 != 0) break;
-                applyState(c);
-                if (c.cacheKey) {
-                    BatchEntry& b = batches_[c.cacheKey];
-                    b.lastFrame = frameNo_;
-                    const size_t bytes = size_t(c.vertexCount) * sizeof(Vertex);
-                    if (!b.buffer) glGenBuffers(1, &b.buffer);
-                    if (b.version != c.cacheVersion || b.capacityBytes < bytes) {
-                        glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
-                        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes),
-                                     c.external ? c.external : frame.verticesOf(c), GL_STATIC_DRAW);
-                        b.capacityBytes = uint32_t(bytes);
-                        b.version = c.cacheVersion;
-                        ++uploads_.frameBatchUploads;
-                        ++uploads_.totalBatchUploads;
-                    } else {
-                        ++stats_.uploadsSkipped;
-                    }
-                    drawVertices(c, b.buffer, 0);
-                } else if (c.external) {
-                    fillBuffer(scratchBuffer_, scratchCapacity_, c.external,
-                               size_t(c.vertexCount) * sizeof(Vertex), GL_STREAM_DRAW);
-                    drawVertices(c, scratchBuffer_, 0);
-                } else {
-                    if (size_t(c.firstVertex) + c.vertexCount > frame.vertices.size()) break;
-                    drawVertices(c, streamBuffer_, uintptr_t(c.firstVertex) * sizeof(Vertex));
-                }
-                break;
-            }
+            break;
         }
     }
-    if (!screenCleared) beginScreen(frame, true);  // an empty frame is still a black frame
+}
+
+// A cached command draws from its own buffer, refilled only when its version moved.
+void GlRenderer::drawCached(const DrawList& frame, const DrawCommand& c) {
+    BatchEntry& b = batches_[c.cacheKey];
+    b.lastFrame = frameNo_;
+    const size_t bytes = size_t(c.vertexCount) * sizeof(Vertex);
+    if (!b.buffer) glGenBuffers(1, &b.buffer);
+    if (b.version != c.cacheVersion || b.capacityBytes < bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), c.external ? c.external : frame.verticesOf(c),
+                     GL_STATIC_DRAW);
+        b.capacityBytes = uint32_t(bytes);
+        b.version = c.cacheVersion;
+        ++uploads_.frameBatchUploads;
+        ++uploads_.totalBatchUploads;
+    } else {
+        ++stats_.uploadsSkipped;
+    }
+    drawVertices(c, b.buffer, 0);
+}
+
+void GlRenderer::endFrame(const DrawList& frame, const FrameWalk& walk) {
+    if (!walk.screenCleared) beginScreen(frame, true);  // an empty frame is still a black frame
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     mask_ = ColorMask::all();
     glDisable(GL_SCISSOR_TEST);

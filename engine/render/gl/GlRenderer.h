@@ -28,8 +28,10 @@ struct GlUploadStats {
 // The OpenGL ES 2 renderer: draws the director's DrawList into the current
 // context.
 //
-// - Each Texture2D is uploaded once and again whenever its version changes
-//   (label bitmaps are re-rendered that way). A8 textures draw as white with
+// - Each texture a frame names is uploaded once and again whenever its version
+//   changes (label bitmaps are re-rendered that way); its GL objects are kept
+//   by texture id and freed when the id shows up on the texture cache's
+//   release list. A8 textures draw as white with
 //   the coverage as alpha, tinted by the vertex colour.
 // - Quads go out as indexed triangles, strips as triangle strips; vertex
 //   colours carry tint and opacity (straight alpha); every command sets its
@@ -76,6 +78,8 @@ private:
         uint32_t framebuffer = 0;  // render targets only
         uint64_t version = 0;
         int width = 0, height = 0;
+        bool alphaOnly = false;  // A8 text: white with the coverage as alpha
+        uint64_t frame = 0;      // the last frame that named it
     };
     struct BatchEntry {
         uint32_t buffer = 0;
@@ -84,17 +88,36 @@ private:
         uint64_t lastFrame = 0;
     };
 
+    // Where the walk over a frame's commands stands.
+    struct FrameWalk {
+        const DrawCommand* target = nullptr;  // the open render-texture pass
+        bool screenReady = false;             // the screen is bound and set up
+        bool screenCleared = false;
+    };
+
+    // The steps of render(), in order.
+    bool beginFrame();  // false: no shaders, nothing to draw
+    void releaseTextures();
+    void uploadChangedTextures(const DrawList& frame);
+    void streamVertices(const DrawList& frame);
+    size_t drawTargetPasses(const DrawList& frame, FrameWalk& walk);
+    void drawMainList(const DrawList& frame, FrameWalk& walk, size_t first);
+    void endFrame(const DrawList& frame, const FrameWalk& walk);
+
     bool buildProgram();
     void releaseAll(bool deleteObjects);
+    // Uploads `texture` if it changed since its last upload and marks it named this frame.
     TextureEntry* textureFor(const Texture2D* texture);
-    void bindTexture(const Texture2D* texture);
+    // The entry of a texture named this frame; null when the frame did not name it (or it is empty).
+    TextureEntry* frameTexture(TextureId id);
+    void bindTexture(TextureId id);
     void ensureIndices(uint32_t quads);
     void setProjection(float width, float height, bool flipY);
     void applyState(const DrawCommand& c);
+    void drawCommand(const DrawList& frame, FrameWalk& walk, const DrawCommand& c);
+    void drawCached(const DrawList& frame, const DrawCommand& c);
     void drawVertices(const DrawCommand& c, uint32_t buffer, uintptr_t byteOffset);
     void beginScreen(const DrawList& frame, bool clear);
-    void flushDeletions();
-    void forgetTexture(uint64_t id);
 
     uint32_t program_ = 0;
     int uProjection_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
@@ -108,16 +131,14 @@ private:
     int fbWidth_ = 0, fbHeight_ = 0;
     uint64_t frameNo_ = 0;
 
-    std::unordered_map<uint64_t, TextureEntry> textures_;  // by Texture2D::getId()
-    std::unordered_map<uint64_t, BatchEntry> batches_;     // by cache key
-    std::vector<uint32_t> deadTextures_, deadFramebuffers_;
+    std::unordered_map<TextureId, TextureEntry> textures_;
+    std::unordered_map<uint64_t, BatchEntry> batches_;  // by cache key
     GlUploadStats uploads_;
 
     // Current GL state, to skip redundant calls within a frame.
     bool alphaOnly_ = false;
     BlendFunc blend_;
     ColorMask mask_;
-    friend struct GlRendererRegistry;
 };
 
 // Reads the default framebuffer of `surface` (current, after render() and
