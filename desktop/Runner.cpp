@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "RouteWalker.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
@@ -33,7 +34,9 @@
 #include "play/GameScene.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
+#include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
+#include "shell/JNIManager.h"
 
 #ifndef GAME_SOURCE_ASSETS_DIR
 #define GAME_SOURCE_ASSETS_DIR ""
@@ -167,6 +170,24 @@ private:
     bool background_ = false;
 };
 
+// The race set-up of the main menu's and the online-service panel's race
+// buttons: a stage-mode race from the start gate on a random race level, the
+// opponent present, the maze kind, then the request.
+void askForRace(const std::string& kind) {
+    GameManager* gm = GameManager::Instance();
+    gm->setGameMode(GameMode::STAGE);
+    gm->makeRandomMapLevel();
+    gm->setStartStartPosition();
+    gm->setEnemyLeft(false);
+    gm->setNetWork(true);
+    JNIManager* jni = JNIManager::Instance();
+    jni->cpp2java(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP
+                                                          : JNIType::MULTI_NORMAL_MAP);
+    jni->cpp2java(kind == "invite"        ? JNIType::MULTI_INVITE
+                  : kind == "invitations" ? JNIType::MULTI_INVITATIONS
+                                          : JNIType::MULTI_QUICK_START);
+}
+
 }  // namespace
 
 std::string languageFromLocale(const char* locale) {
@@ -242,6 +263,10 @@ int runDesktop(const RunnerOptions& o) {
 
     DesktopHost::Options hostOptions;
     hostOptions.country = o.country;
+    hostOptions.raceHost = o.raceHost;
+    hostOptions.racePort = o.racePort;
+    hostOptions.player = o.player;
+    hostOptions.inviteFriend = o.inviteFriend;
     DesktopHost host(hostOptions);
     host.install();
     if (!o.bridgeLog.empty() && !host.setLogFile(o.bridgeLog)) return 1;
@@ -282,6 +307,14 @@ int runDesktop(const RunnerOptions& o) {
         return 1;
     }
 
+    if (!o.race.empty()) {
+        // The race is asked for as the main menu's race buttons ask for it,
+        // once the service has been reached.
+        if (!host.raceLink() || !host.raceLink()->waitConnected(5.0))
+            engine::log("runner: the race service does not answer; asking anyway");
+        askForRace(o.race);
+    }
+
     Director* director = Director::getInstance();
     std::unique_ptr<WindowInput> input;
     if (window) input = std::make_unique<WindowInput>(*window, *view, host);
@@ -314,6 +347,18 @@ int runDesktop(const RunnerOptions& o) {
     hooks.host = [&](int code, const std::vector<std::string>& args) {
         if (!host.inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
+    };
+    RouteWalker walker;
+    hooks.walk = [&walker, touch = hooks.touch](int runs) {
+        return walker.frame(runs, [&touch](int phase, Vec2 at) {
+            touch(phase == 0   ? ScriptPlayer::TouchPhase::Down
+                  : phase == 1 ? ScriptPlayer::TouchPhase::Move
+                               : ScriptPlayer::TouchPhase::Up,
+                  at);
+        });
+    };
+    hooks.until = [](const std::string& condition) {
+        return condition == "play" ? playTakesTouches() : playShowsResult();
     };
     ScriptPlayer script(std::move(commands), std::move(hooks), o.fixedDt);
     const bool scripted = !o.scriptFile.empty();

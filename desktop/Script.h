@@ -10,6 +10,10 @@ namespace desktop {
 //   wait S | frames N | tap X Y | down X Y | move X Y | up X Y
 //   drag X1 Y1 X2 Y2 S | back | shot FILE | dump FILE
 //   background | foreground | quit | host CODE [ARGS...]
+//   walk [RUNS]            steer the own marker along the route, one drag per
+//                          run, until the play ends (or after RUNS runs)
+//   until play|result [S]  wait (at most S seconds, default 60) until a play
+//                          takes touches / until its result overlay shows
 // Blank lines and lines starting with '#' are skipped.
 struct ScriptCommand {
     enum class Kind {
@@ -26,12 +30,15 @@ struct ScriptCommand {
         Background,
         Foreground,
         Quit,
-        Host
+        Host,
+        Walk,
+        Until
     };
     Kind kind = Kind::Quit;
     std::vector<float> numbers;     // the numeric arguments in order
     std::string file;               // shot / dump
     int code = 0;                   // host
+    std::string condition;          // until: "play" or "result"
     std::vector<std::string> args;  // host arguments after the code
     int line = 0;                   // 1-based line number in the script
 };
