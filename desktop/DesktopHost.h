@@ -27,12 +27,12 @@ using desktop::RaceLink;
 class DesktopHost : public HostBridge {
 public:
     struct Options {
-        std::string country;      // two lower-case letters; empty: from LC_ALL / LANG
-        std::string versionName;  // empty: the build's version name
-        std::string raceHost;     // race service; empty: none
+        std::string country;                   // two lower-case letters; empty: from LC_ALL / LANG
+        std::string versionName;               // empty: the build's version name
+        std::string raceHost = std::string();  // race service; empty: none
         int racePort = 0;
-        std::string player = "PLAYER";  // the name the race service announces
-        std::string inviteFriend;       // whom an invitation (7) goes to
+        std::string player = "PLAYER";             // the name the race service announces
+        std::string inviteFriend = std::string();  // whom an invitation (7) goes to
     };
 
     DesktopHost();
