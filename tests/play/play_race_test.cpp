@@ -112,10 +112,16 @@ TEST_F(PlayRaceTest, OpponentWaitsAtItsStartGateBeforeItsFirstPosition) {
         EXPECT_EQ(play->getEnemy().column, int(theirs.column));
         EXPECT_EQ(play->getEnemy().row, int(theirs.row));
         EXPECT_EQ(play->getEnemyMarker()->getRotation(), 0.0f);
-        // The blue gate marks my start, the red one my goal (the opponent's start).
+        // The blue gate marks my start, the red one my goal (the opponent's start);
+        // a gate on a border cell stands moved in a little, to be seen whole.
         ASSERT_NE(play->getRaceStartGate(), nullptr);
-        EXPECT_EQ(play->getRaceStartGate()->getPosition(), play->cellCenter(int(mine.column), int(mine.row)));
-        EXPECT_EQ(play->getGoalGate()->getPosition(), play->cellCenter(int(theirs.column), int(theirs.row)));
+        const float near = float(play->getCellSize()) / 2;
+        const engine::Vec2 blue = play->getRaceStartGate()->getPosition();
+        const engine::Vec2 red = play->getGoalGate()->getPosition();
+        EXPECT_NEAR(blue.x, play->cellCenter(int(mine.column), int(mine.row)).x, near);
+        EXPECT_NEAR(blue.y, play->cellCenter(int(mine.column), int(mine.row)).y, near);
+        EXPECT_NEAR(red.x, play->cellCenter(int(theirs.column), int(theirs.row)).x, near);
+        EXPECT_NEAR(red.y, play->cellCenter(int(theirs.column), int(theirs.row)).y, near);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/HostBridge.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TempDir.h"
 
 // An in-process host that writes down every message it gets, one string each:
@@ -49,14 +50,10 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(dir.path());
-        engine::UserDefault::destroyInstance();
-        engine::clearPostedTasks();
         clock.setSeconds(1766448000);  // 2025-12-23, a fixed "now"
         engine::setClock(&clock);
-        GameManager::Instance()->resetToInitialValues();
-        PlayerInfo::Instance()->resetToInitialValues();
+        testing_support::FreshGame::reset();
         setHostBridge(&host);
-        GameFlow::setStartRacePlay(nullptr);
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
@@ -64,10 +61,8 @@ protected:
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
         setHostBridge(nullptr);
-        GameFlow::setStartRacePlay(nullptr);
-        engine::clearPostedTasks();
+        testing_support::FreshGame::reset();
         engine::setClock(nullptr);
-        engine::UserDefault::destroyInstance();
     }
     // Reads the record back the way a new start would.
     void reloadRecord() {
