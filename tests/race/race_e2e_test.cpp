@@ -160,24 +160,18 @@ protected:
     }
 
     // A runner named `name` in a folder of its own with `script`, asking for a quick race.
-    pid_t startRunner(const std::string& name, const std::string& script, const std::string& country) {
+    // `start` is how it starts (by default it asks for a quick race).
+    pid_t startRunner(const std::string& name, const std::string& script, const std::string& country,
+                      const std::vector<std::string>& start = {"--race", "quick"}) {
         const std::string dir = folder(name);
         engine::writeFileAtomic(dir + "script.txt", script);
-        const std::vector<std::string> args = {"--headless",
-                                               "--data-dir",
-                                               dir + "data",
-                                               "--script",
-                                               dir + "script.txt",
-                                               "--bridge-log",
-                                               dir + "bridge.txt",
-                                               "--country",
-                                               country,
-                                               "--race-server",
-                                               "127.0.0.1:" + std::to_string(port_),
-                                               "--player",
-                                               name,
-                                               "--race",
-                                               "quick"};
+        std::vector<std::string> args = {"--headless", "--data-dir", dir + "data", "--script",
+                                         dir + "script.txt"};
+        for (const std::string& a : {std::string("--bridge-log"), dir + "bridge.txt",
+                                     std::string("--country"), country, std::string("--race-server"),
+                                     "127.0.0.1:" + std::to_string(port_), std::string("--player"), name})
+            args.push_back(a);
+        args.insert(args.end(), start.begin(), start.end());
         const pid_t pid = spawn(RUNNER_PATH, args, dir + "log.txt", dir);
         runners_.push_back(pid);
         return pid;
@@ -356,6 +350,41 @@ TEST_F(RaceE2eTest, LosingTheServiceMidRaceIsALostConnection) {
     EXPECT_TRUE(hasLine(s, "IN 77"));
     EXPECT_TRUE(showsImage(file("Stander", "end.json"), "ingame/lose.png"));
     EXPECT_TRUE(hasLine(store("Stander"), "i\tloseCount\t1"));
+}
+
+TEST_F(RaceE2eTest, AnInvitationDuringAStagePlayIsAcceptedFromItsPopup) {
+    ASSERT_TRUE(startServer());
+    // The friend plays stage 5; the invitation opens the popup over it, yes accepts.
+    const char* friendScript =
+        "until play 20\n"
+        "wait 1.5\n"
+        "dump invited.json\n"
+        "tap 320 80\n"
+        "wait 1\n"
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const pid_t friendRunner = startRunner("Friend", friendScript, "jp", {"--play", "stage", "5"});
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("hello Friend") != std::string::npos; }, 15));
+    const pid_t inviter = startRunner("Inviter", kStanderScript, "kr", {"--race", "invite", "Friend"});
+    EXPECT_EQ(finish(friendRunner, "Friend"), 0);
+    EXPECT_EQ(finish(inviter, "Inviter"), 0);
+    const std::string f = bridge("Friend"), i = bridge("Inviter");
+    EXPECT_TRUE(hasLine(f, "IN 75 Inviter"));
+    EXPECT_TRUE(showsImage(file("Friend", "invited.json"), "popup/en/yes.png") ||
+                showsImage(file("Friend", "invited.json"), "popup/jp/yes.png") ||
+                showsImage(file("Friend", "invited.json"), "popup/kr/yes.png"));
+    EXPECT_TRUE(hasLine(f, "OUT 76"));
+    EXPECT_TRUE(hasLine(i, "OUT 7"));
+    EXPECT_TRUE(hasLine(f, std::string("IN 9 ") + kLevel));
+    EXPECT_TRUE(hasLine(i, std::string("IN 9 ") + kLevel));
+    // The friend walked it and won.
+    EXPECT_TRUE(hasLine(f, "IN 24"));
+    EXPECT_TRUE(hasLine(i, "IN 14"));
+    EXPECT_TRUE(showsImage(file("Friend", "end.json"), "ingame/win.png"));
 }
 
 }  // namespace
