@@ -133,7 +133,7 @@ struct RaceServer::State {
     void pair(Player* a, Player* b) {
         int level = options.level;
         if (level < 1 || level > 1000) level = a->level >= 1 && a->level <= 1000 ? a->level : kDefaultLevel;
-        const bool dark = a->dark || b->dark;
+        const bool dark = options.dark || a->dark || b->dark;
         for (Player* p : {a, b}) {
             p->waiting = Player::None;
             p->racing = true;

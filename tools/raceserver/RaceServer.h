@@ -35,6 +35,7 @@ public:
         double botDelay = 1.0;       // seconds a player waits alone before the robot joins
         double botStartDelay = 2.0;  // seconds between the race start and the robot's first step
         int level = 0;               // 1-1000 plays this level in every race; 0: the proposer's
+        bool dark = false;           // every race on a dark maze (else only when a player asks)
         std::string assetsDir;       // where "leveldata/" is, for the robot's maze
     };
     using Observer = std::function<void(const std::string& line)>;

@@ -2,12 +2,14 @@
 // Desktop runners started with --race-server 127.0.0.1:PORT --player NAME meet
 // here; prints one line for each connection, race and result.
 //
-//   raceserver [--port N] [--bot SPEED] [--bot-delay S] [--bot-start S] [--level N] [--assets DIR]
+//   raceserver [--port N] [--bot SPEED] [--bot-delay S] [--bot-start S] [--level N] [--dark]
+//              [--assets DIR]
 //
 // --bot SPEED: a player who waits alone for --bot-delay seconds (default 1)
 // races a robot that walks the maze's route at SPEED cells per second, starting
 // --bot-start seconds (default 2) after the race begins. --level N plays level
-// N in every race instead of the level the first player proposes. Default
+// N in every race instead of the level the first player proposes; --dark makes
+// every race a dark one (announced with 111). Default
 // port: 18090 (0 picks a free one).
 #include <pthread.h>
 #include <signal.h>
@@ -25,10 +27,10 @@
 namespace {
 
 void usage(const char* argv0) {
-    std::fprintf(
-        stderr,
-        "usage: %s [--port N] [--bot SPEED] [--bot-delay S] [--bot-start S] [--level N] [--assets DIR]\n",
-        argv0);
+    std::fprintf(stderr,
+                 "usage: %s [--port N] [--bot SPEED] [--bot-delay S] [--bot-start S] [--level N] [--dark]\n"
+                 "          [--assets DIR]\n",
+                 argv0);
 }
 
 bool toNumber(const char* text, double lo, double hi, double& out) {
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
     options.assetsDir = RACESERVER_ASSETS_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
+        if (opt == "--dark") {
+            options.dark = true;
+            continue;
+        }
         if (opt == "--help" || i + 1 >= argc) {
             usage(argv[0]);
             return opt == "--help" ? 0 : 2;
