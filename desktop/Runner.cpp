@@ -286,7 +286,9 @@ int DesktopRun::launch() {
     // A play asked for on the command line opens once the launch is done, as
     // the main menu would open it; leaving for the main menu opens it again.
     const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
-    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
+    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK
+                                    : o.playMode == "dark"     ? GameMode::DARK
+                                                               : GameMode::STAGE;
     const int playLevel = o.playLevel;
     AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
     AppDelegate::SceneFactory start = first;

@@ -33,6 +33,7 @@ const char* runnerUsage() {
            "  --bridge-log FILE     write every bridge message to FILE\n"
            "  --play stage LEVEL    open a stage directly\n"
            "  --play timeattack     open a time-attack play directly\n"
+           "  --play dark STAGE     open a dark stage (1-600) directly\n"
            "  --update-server HOST:PORT   update and notice service\n"
            "  --download-server HOST:PORT cross-promotion download server\n"
            "  --race-server HOST:PORT     race service (tools/raceserver)\n"
@@ -107,8 +108,14 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                     return false;
                 }
                 ++i;
+            } else if (out.playMode == "dark") {
+                if (!needValue(i) || !toInt(args[i + 1], 1, 600, out.playLevel)) {
+                    error = "--play dark needs a dark stage from 1 to 600";
+                    return false;
+                }
+                ++i;
             } else if (out.playMode != "timeattack") {
-                error = "--play takes stage LEVEL or timeattack";
+                error = "--play takes stage LEVEL, dark STAGE or timeattack";
                 return false;
             }
         } else if (a == "--update-server") {

@@ -20,8 +20,8 @@ struct RunnerOptions {
     std::string country;    // country code the host reports; empty = from the locale
     std::string scriptFile;
     std::string bridgeLog;   // file that receives every bridge message
-    std::string playMode;    // "stage" or "timeattack"; empty = normal start
-    int playLevel = 1;       // level of --play stage
+    std::string playMode;    // "stage", "dark" or "timeattack"; empty = normal start
+    int playLevel = 1;       // level of --play stage, dark stage of --play dark
     std::string updateHost;  // overrides of the online endpoints
     int updatePort = 0;
     std::string downloadHost;

@@ -63,7 +63,8 @@ RefPtr<GameScene> GameScene::create() {
 GameScene::GameScene() : maze_(std::make_unique<MazeModel>()) {
     JNIManager::Instance()->cpp2java(JNIType::BANNER_SHOW);
     // The dark-mode counts start at PlayState's initial values and the move
-    // budget at the maze model's, whatever the mode.
+    // budget at the maze model's, whatever the mode; the darkness, the items
+    // and their lights are GameSceneDark.cpp's.
 }
 
 GameScene::~GameScene() {
@@ -342,11 +343,6 @@ void GameScene::buildTimeAttackDisplay() {
     timeFractionLabel->setAnchorPoint(Vec2(0, 0));
     timeFractionLabel->setPosition(timeLabel->getContentSize().width, 3);
     timeLabel->addChild(timeFractionLabel.get(), 1);
-}
-
-void GameScene::buildDarkDisplay() {
-    // Dark-mode hook: the dark-mode display (items, move counter, stage number)
-    // is built here by the dark-mode build.
 }
 
 RefPtr<Sprite> GameScene::flatSprite(Vec2 centre, float width, float height, Color3B color) {

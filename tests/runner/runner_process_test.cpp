@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
         const uint8_t* inside = px(62, y);
         EXPECT_GT(int(inside[0]) + inside[1] + inside[2], 0) << "design area edge (62, " << y << ") is black";
     }
+}
+
+// Dark stage 1 as a player plays it (tests/runner/dark_stage1.txt): the guide,
+// the darkness, a torch dragged into the maze, the flash, the three runs to
+// the goal; the points land in the save file.
+TEST_F(RunnerProcessTest, DarkStageOnePlayedToTheGoal) {
+    std::string script = readFile(DARK_STAGE1_SCRIPT);
+    ASSERT_FALSE(script.empty());
+    for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir("dark"));
+    ASSERT_EQ(run("dark", script, {"--play", "dark", "1"}), 0);
+
+    // Moves 3 of 3 (the fewest), one torch and the flash used: 0 + 60 + 0 points.
+    const std::string points = readFile(dir("dark") + "data/darkmodedata.dat");
+    ASSERT_EQ(points.size(), 2400u);
+    int32_t first = 0;
+    std::memcpy(&first, points.data(), 4);
+    EXPECT_EQ(first, 60);
+    const std::string perfect = readFile(dir("dark") + "data/darkmodeperfect.dat");
+    ASSERT_EQ(perfect.size(), 600u);
+    EXPECT_EQ(perfect[0], 0);
+
+    auto brightness = [&](const std::string& file, int x, int y) {
+        engine::Image shot;
+        if (!engine::loadPngFile(dir("dark") + file, shot)) return -1;
+        const uint8_t* p = &shot.rgba[(size_t(shot.height - 1 - y) * size_t(shot.width) + size_t(x)) * 4];
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    // The middle of the maze: dark, lit by the torch dropped at (300, 450), white in the flash.
+    EXPECT_LT(brightness("darkness.png", 240, 420), 12);
+    EXPECT_GT(brightness("guide.png", 240, 420), 90);
+    EXPECT_LT(brightness("torch_light.png", 240, 300), 12);
+    EXPECT_GT(brightness("torch_light.png", 300, 450), 90);
+    EXPECT_GT(brightness("flash.png", 240, 300), 250);
+    EXPECT_GT(brightness("flash_lit.png", 240, 300), 90);
+    EXPECT_GE(brightness("result.png", 240, 400), 0);
 }
 
 TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
