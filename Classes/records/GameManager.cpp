@@ -61,8 +61,7 @@ GameManager::GameManager() {
 }
 
 void GameManager::resetToInitialValues() {
-    raceColumns = kLargestGridColumns;
-    raceRows = kLargestGridRows;
+    resetRaceGrid();
     currentLevel = 1;
     currentLevelDarkMode = 1;
     clearGrade = 0;
@@ -214,6 +213,11 @@ void GameManager::networkDisconnect() {
 void GameManager::setRaceGrid(int columns, int rows) {
     raceColumns = columns < 1 ? 1 : (columns > kLargestGridColumns ? kLargestGridColumns : columns);
     raceRows = rows < 1 ? 1 : (rows > kLargestGridRows ? kLargestGridRows : rows);
+}
+
+void GameManager::resetRaceGrid() {
+    raceColumns = kLargestGridColumns;
+    raceRows = kLargestGridRows;
 }
 
 void GameManager::receivePing() {

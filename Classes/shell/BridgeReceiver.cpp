@@ -35,6 +35,8 @@ void java2cpp(int code) {
             pi->setGPlusLogInState(false);
             break;
         case JNIType::MULTI_START_GAME:
+            // The opponent's first cells may come before the new maze is built.
+            gm->resetRaceGrid();
             GameFlow::scheduleStartRacePlay();
             break;
         case JNIType::MULTI_ENEMY_LEFT:
@@ -95,6 +97,7 @@ void java2cppInt(int code, int value) {
                 break;
             }
             gm->setCurrentLevel(value);
+            gm->resetRaceGrid();
             GameFlow::scheduleStartRacePlay();
             break;
         case JNIType::MULTI_ENEMY_WIN_COUNT:

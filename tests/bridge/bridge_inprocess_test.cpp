@@ -220,7 +220,24 @@ TEST_F(BridgeTest, PositionsOffTheRaceGridAreIgnored) {
                                " off the grid, ignored"));
         }
     }
-    // Before any race the grid is the largest maze, 37 x 49.
+    // A new race takes the largest grid until its maze is built; so does a fresh
+    // start, before any race.
+    for (int carrier = 0; carrier < 2; ++carrier) {
+        gm->setRaceGrid(10, 13);
+        if (carrier == 0) {
+            BridgeReceiver::java2cpp(9);
+        } else {
+            BridgeReceiver::java2cppInt(9, 300);
+        }
+        BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+        EXPECT_EQ(gm->getEnemyX(), 36) << carrier;
+        gm->setEnemyPosition(0, 0, 1);
+        engine::runPostedTasks();
+    }
+    gm->setRaceGrid(10, 13);
+    BridgeReceiver::java2cppInt(9, 0);  // no race: the grid stays
+    BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+    EXPECT_EQ(gm->getEnemyX(), 0);
     gm->resetToInitialValues();
     BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
     EXPECT_EQ(gm->getEnemyX(), 36);
