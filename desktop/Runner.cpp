@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "InputRecorder.h"
 #include "RouteWalker.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
@@ -77,8 +78,9 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
 // Mouse, keys and window events of a window run.
 class WindowInput {
 public:
-    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host)
-        : window_(window), view_(view), host_(host), events_(window, handlers()) {}
+    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host,
+                InputRecorder& recorder)
+        : window_(window), view_(view), host_(host), recorder_(recorder), events_(window, handlers()) {}
 
     // Handles every pending event; false when the window was closed.
     bool poll() { return events_.poll(); }
@@ -86,6 +88,7 @@ public:
     void enterBackground() {
         if (background_) return;
         background_ = true;
+        recorder_.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host_.enterBackground();
@@ -93,6 +96,7 @@ public:
     void enterForeground() {
         if (!background_) return;
         background_ = false;
+        recorder_.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host_.enterForeground();
@@ -103,14 +107,21 @@ private:
 
     engine::WindowEvents::Handlers handlers() {
         engine::WindowEvents::Handlers h;
-        h.touch = [](engine::WindowEvents::Touch phase, float x, float y) {
+        h.touch = [this](engine::WindowEvents::Touch phase, float x, float y) {
             // Window pixels (origin top left) to design points.
             const Vec2 p = Director::getInstance()->convertWindowToDesign(Vec2(x, y));
+            recorder_.touch(phase == engine::WindowEvents::Touch::Down   ? ScriptPlayer::TouchPhase::Down
+                            : phase == engine::WindowEvents::Touch::Move ? ScriptPlayer::TouchPhase::Move
+                                                                         : ScriptPlayer::TouchPhase::Up,
+                            p);
             if (phase == engine::WindowEvents::Touch::Down) touches().touchBegan(0, p);
             if (phase == engine::WindowEvents::Touch::Move) touches().touchMoved(0, p);
             if (phase == engine::WindowEvents::Touch::Up) touches().touchEnded(0, p);
         };
-        h.back = [] { Director::getInstance()->keyBackClicked(); };
+        h.back = [this] {
+            recorder_.back();
+            Director::getInstance()->keyBackClicked();
+        };
         h.resized = [this] { view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight())); };
         h.focused = [this](bool focused) {
             focused_ = focused;
@@ -125,6 +136,7 @@ private:
     engine::WindowSurface& window_;
     engine::GlView& view_;
     DesktopHost& host_;
+    InputRecorder& recorder_;
     engine::WindowEvents events_;
     bool focused_ = true;
     bool background_ = false;
@@ -212,6 +224,7 @@ private:
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<ScriptPlayer> script_;
     RouteWalker walker_;  // the script's walk
+    InputRecorder recorder_;
     bool quit_ = false;
 };
 
@@ -233,6 +246,12 @@ int DesktopRun::prepare() {
                 files->getWritablePath().c_str());
 
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
+    if (!o.recordFile.empty() &&
+        !recorder_.open(o.recordFile,
+                        "input recorded by: tunnelry " + o.commandLine +
+                            "\nreplay: tunnelry --headless --fixed-dt --script THIS_FILE with the "
+                            "same options and data directory contents"))
+        return 1;
     return 0;
 }
 
@@ -323,31 +342,38 @@ int DesktopRun::launch() {
 
 ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     ScriptPlayer::Hooks hooks;
-    hooks.touch = [](ScriptPlayer::TouchPhase phase, Vec2 p) {
+    hooks.touch = [this](ScriptPlayer::TouchPhase phase, Vec2 p) {
+        recorder_.touch(phase, p);
         engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
         if (phase == ScriptPlayer::TouchPhase::Down) t.touchBegan(0, p);
         if (phase == ScriptPlayer::TouchPhase::Move) t.touchMoved(0, p);
         if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
     };
-    hooks.back = [] { Director::getInstance()->keyBackClicked(); };
+    hooks.back = [this] {
+        recorder_.back();
+        Director::getInstance()->keyBackClicked();
+    };
     hooks.shot = [this](const std::string& file) { return engine::saveScreenshot(*surface_, file); };
     hooks.dump = [](const std::string& file) {
         return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
     };
     hooks.background = [this] {
         if (input_) return input_->enterBackground();
+        recorder_.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host_->enterBackground();
     };
     hooks.foreground = [this] {
         if (input_) return input_->enterForeground();
+        recorder_.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host_->enterForeground();
     };
     hooks.quit = [this] { quit_ = true; };
     hooks.host = [this](int code, const std::vector<std::string>& args) {
+        recorder_.host(code, args);
         if (!host_->inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
     };
@@ -368,7 +394,7 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
 void DesktopRun::frameLoop() {
     const RunnerOptions& o = o_;
     Director* director = Director::getInstance();
-    if (window_) input_ = std::make_unique<WindowInput>(*window_, *view_, *host_);
+    if (window_) input_ = std::make_unique<WindowInput>(*window_, *view_, *host_, recorder_);
     script_ = std::make_unique<ScriptPlayer>(std::move(commands_), scriptHooks(), o.fixedDt);
     const bool scripted = !o.scriptFile.empty();
 
@@ -392,6 +418,7 @@ void DesktopRun::frameLoop() {
         const Clock::time_point start = Clock::now();
         view_->drawFrame(dt);
         if (director->isEnded()) break;
+        recorder_.frameDrawn();
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
             const engine::RenderStats& s = view_->getRenderer().stats();
@@ -417,6 +444,7 @@ void DesktopRun::frameLoop() {
         }
     }
     engine::log("runner: the game ended");
+    recorder_.close();
 }
 
 int DesktopRun::shutdown() {

@@ -31,6 +31,8 @@ const char* runnerUsage() {
            "  --stats               print frame time and draw calls\n"
            "  --showcase            open the development scene of every node kind\n"
            "  --bridge-log FILE     write every bridge message to FILE\n"
+           "  --record FILE         write the run's input as a script that replays it\n"
+           "                        (--headless --fixed-dt --script FILE)\n"
            "  --play stage LEVEL    open a stage directly\n"
            "  --play timeattack     open a time-attack play directly\n"
            "  --play dark STAGE     open a dark stage (1-600) directly\n"
@@ -46,6 +48,7 @@ const char* runnerUsage() {
 
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
     out = RunnerOptions{};
+    for (const std::string& a : args) out.commandLine += (out.commandLine.empty() ? "" : " ") + a;
     auto needValue = [&](size_t i) {
         if (i + 1 >= args.size()) {
             error = "missing value after " + args[i];
@@ -84,7 +87,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log") {
+                   a == "--bridge-log" || a == "--record") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
@@ -92,6 +95,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (a == "--country") out.country = v;
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
+            if (a == "--record") out.recordFile = v;
         } else if (a == "--language") {
             if (!needValue(i)) return false;
             out.language = args[++i];

@@ -7,6 +7,7 @@
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
@@ -29,6 +30,10 @@ std::string& deviceLanguage() {
 }
 
 }  // namespace
+
+AppDelegate::~AppDelegate() {
+    More_CloseDLSvr();
+}
 
 bool AppDelegate::rendererInit(int width, int height) {
     return engine::initRenderer(width, height, [] { return new AppDelegate(); });
@@ -60,6 +65,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Retry, next and restart in the overlays open a new play scene.
     installPlaySceneFlow();
+
+    // Temporary files of writes a killed process left behind.
+    engine::removeStaleTempFiles(engine::FileUtils::getInstance()->getWritablePath());
 
     // The intro loads the record and counts the start when it is built; until
     // it exists the launch does it, so that no play saves defaults over a

@@ -24,7 +24,8 @@ public:
     using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
 
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    // Stops and joins the download client's refresh when the application ends.
+    ~AppDelegate() override;
 
     // The renderer initialisation of the platform (the Android renderer's
     // native init and the desktop runner call this with the surface size):

@@ -14,6 +14,7 @@
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "records/ShownTime.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 
@@ -319,16 +320,15 @@ void GameScene::buildTimeAttackDisplay() {
         addChild(bestCaption.get(), 2);
     }
 
-    const float best = PlayerInfo::Instance()->getBestTimeAttackTime();
-    const int whole = int(best);
+    const ShownTime best = ShownTime::of(PlayerInfo::Instance()->getBestTimeAttackTime());
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d", best.minutes, best.seconds);
     RefPtr<Label> bestLabel = Label::create(text, "Arial", 20);
     bestLabel->setPosition(bestAt.x, bestAt.y - 8);
     bestLabel->setColor(kBestTimeColor);
     addOutline(bestLabel.get(), kBestTimeOutline);
     addChild(bestLabel.get(), 2);
-    std::snprintf(text, sizeof text, ".%02d", int((best - float(whole)) * 100));
+    std::snprintf(text, sizeof text, ".%02d", best.hundredths);
     RefPtr<Label> bestFraction = Label::create(text, "Arial", 15);
     bestFraction->setAnchorPoint(Vec2(0, 0));
     bestFraction->setPosition(bestLabel->getContentSize().width, 1);

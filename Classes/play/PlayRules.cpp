@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "maze/LevelTable.h"
+#include "records/ShownTime.h"
 
 namespace PlayRules {
 
@@ -56,11 +57,12 @@ StageClockTick tickStageClock(PlayState& state) {
 }
 
 ClockReading readClock(float seconds) {
-    const int whole = int(std::floor(seconds));
+    // Range-checked before it becomes digits (ShownTime).
+    const ShownTime shown = ShownTime::of(seconds);
     ClockReading reading;
-    reading.minutes = whole / 60;
-    reading.seconds = whole % 60;
-    reading.hundredths = int(std::floor(std::fmod(seconds, 1.0f) * 100.0f));
+    reading.minutes = shown.minutes;
+    reading.seconds = shown.seconds;
+    reading.hundredths = shown.hundredths;
     return reading;
 }
 

@@ -45,6 +45,11 @@ inline bool writeFileAtomic(const std::string& path, const std::string& data) {
     return writeFileAtomic(path, data.data(), data.size());
 }
 
+// Removes the temporary files that interrupted atomic writes left in `dir`
+// (named "<file>.tmp.<process>.<number>"), except those of this process.
+// Returns how many were removed.
+int removeStaleTempFiles(const std::string& dir);
+
 // Reads a whole file by path (no search paths). False when missing/unreadable.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 

@@ -3,6 +3,8 @@
 // overlay after a finish and what a finish records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "maze/LevelTable.h"
 #include "play/PlayRules.h"
 
@@ -98,9 +100,18 @@ TEST(PlayRules, TimeAttackClockReading) {
         const char* fraction;
     };
     const Row rows[] = {
-        {0.0f, "00:00", ".00"},    {0.5f, "00:00", ".50"},   {59.75f, "00:59", ".75"},
-        {60.0f, "01:00", ".00"},   {61.25f, "01:01", ".25"}, {3599.5f, "59:59", ".50"},
+        {0.0f, "00:00", ".00"},
+        {0.5f, "00:00", ".50"},
+        {59.75f, "00:59", ".75"},
+        {60.0f, "01:00", ".00"},
+        {61.25f, "01:01", ".25"},
+        {3599.5f, "59:59", ".50"},
         {3600.0f, "60:00", ".00"},
+        // Out of range: never converted unchecked.
+        {6000.0f, "99:59", ".99"},
+        {1e30f, "99:59", ".99"},
+        {-1.0f, "00:00", ".00"},
+        {std::numeric_limits<float>::quiet_NaN(), "00:00", ".00"},
     };
     for (const Row& r : rows) {
         const PlayRules::ClockReading reading = PlayRules::readClock(r.seconds);

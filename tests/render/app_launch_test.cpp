@@ -1,15 +1,23 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "GameSettings.h"
 #include "app/AppDelegate.h"
 #include "engine/app/Application.h"
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "online/DownloadClient.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/StringUtil.h"
@@ -134,6 +142,52 @@ TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
     const int raceLevel = GameManager::Instance()->getCurrentLevel();
     EXPECT_GE(raceLevel, 51);
     EXPECT_LE(raceLevel, 250);
+}
+
+// A download server that takes the connection and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The launch removes what interrupted atomic writes left; the end of the
+// application stops the download refresh and joins its thread.
+TEST_F(AppLaunchTest, LaunchRemovesStaleTemporaryFilesAndTheEndStopsTheDownload) {
+    const std::string dir = rt_.writablePath();
+    const char* stale[] = {"UserDefault.kv.tmp.4242.0", "leveldata.dat.tmp.1.17"};
+    const char* kept[] = {"a.png", "notes.tmp.txt", "x.tmp.12", "y.tmp.1.2b"};
+    for (const char* n : stale) ASSERT_TRUE(writeFileAtomic(dir + n, std::string("partial")));
+    for (const char* n : kept) ASSERT_TRUE(writeFileAtomic(dir + n, std::string("keep")));
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    More_SetDLServer("127.0.0.1", server.port());
+    More_SetDLTimeout(5000);
+    testing_support::RecordingHost host;
+    ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
+    for (const char* n : stale) EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir + n)) << n;
+    for (const char* n : kept) EXPECT_TRUE(FileUtils::getInstance()->isFileExist(dir + n)) << n;
+
+    EXPECT_TRUE(More_IsRefreshing());  // first launch: the list is fetched
+    const auto start = std::chrono::steady_clock::now();
+    delete Application::getInstance();
+    EXPECT_FALSE(More_IsRefreshing());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    More_SetDLServer(nullptr, settings::kDownloadPort);
 }
 
 TEST(AppLanguage, DeviceLanguagesMapToTheThreeGameLanguages) {

@@ -104,6 +104,59 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     }
 }
 
+// --record writes the input of a run as a script; played back headless it
+// gives the same run, down to the scene dump at its end.
+TEST_F(RunnerProcessTest, RecordedInputReplaysToTheSameScene) {
+    const std::string recording = dir("recorded") + "input.txt";
+    engine::makeDirectories(dir("recorded"));
+    // Synthetic input on a stage: drags of the marker, taps, the back key
+    // (the pause popup), a trip to the background, a host message.
+    const std::string input =
+        "frames 20\n"
+        "drag 60 330 420 330 0.4\n"
+        "frames 7\n"
+        "down 240 400\nmove 250 380\nmove 260 200\nframes 3\nup 260 200\n"
+        "wait 0.5\n"
+        "tap 380 680\n"
+        "frames 11\n"
+        "back\n"
+        "frames 4\n"
+        "tap 240 400\n"
+        "background\nframes 2\nforeground\n"
+        "host 27 3\n"
+        "frames 9\n";
+    ASSERT_EQ(run("recorded", input + "dump " + dir("recorded") + "scene.json\nquit\n",
+                  {"--play", "stage", "2", "--record", recording}),
+              0);
+    const std::string recorded = readFile(recording);
+    ASSERT_FALSE(recorded.empty());
+    // The recording holds the input as it reached the game: no drags or taps,
+    // their touches one by one.
+    EXPECT_EQ(recorded.find("drag"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("tap"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\ndown 60 330\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nback\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nhost 27 3\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("dump"), std::string::npos) << recorded;
+
+    ASSERT_EQ(
+        run("replayed", recorded + "dump " + dir("replayed") + "scene.json\n", {"--play", "stage", "2"}), 0);
+    const std::string a = readFile(dir("recorded") + "scene.json"),
+                      b = readFile(dir("replayed") + "scene.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the replay ended on another scene";
+    // The input mattered: the same frames without it end elsewhere.
+    std::string framesOnly;
+    for (size_t at = 0; at < recorded.size();) {
+        const size_t end = recorded.find('\n', at);
+        const std::string line = recorded.substr(at, end - at);
+        if (line.rfind("frames ", 0) == 0) framesOnly += line + "\n";
+        at = end == std::string::npos ? recorded.size() : end + 1;
+    }
+    ASSERT_EQ(run("idle", framesOnly + "dump " + dir("idle") + "scene.json\n", {"--play", "stage", "2"}), 0);
+    EXPECT_NE(readFile(dir("idle") + "scene.json"), a);
+}
+
 // Dark stage 1 as a player plays it (tests/runner/dark_stage1.txt): the guide,
 // the darkness, a torch dragged into the maze, the flash, the three runs to
 // the goal; the points land in the save file.
