@@ -71,14 +71,18 @@ DesktopHost::DesktopHost(Options options)
     if (options_.versionName.empty()) options_.versionName = settings::kVersionName;
     if (!options_.raceHost.empty()) {
         // Lines from the service are host messages ("CODE [ARGS]"), delivered on
-        // the next frame; a dropped connection is the host's lost connection.
+        // the next frame; a dropped connection while a race room is open is the
+        // host's lost connection.
         raceLink_ = std::make_unique<RaceLink>(
             options_.raceHost, options_.racePort, options_.player,
             [this](const std::string& line) {
+                const std::string code = line.substr(0, line.find(' '));
+                if (code == "9") inRoom_ = true;
+                if (code == "13") inRoom_ = false;
                 if (!injectLine(line)) engine::log("race link: not a host message: %s", line.c_str());
             },
             [this] {
-                post({Message::Code, JNIType::MULTI_DISCONNECT});
+                if (inRoom_.exchange(false)) post({Message::Code, JNIType::MULTI_DISCONNECT});
             });
     }
 }
@@ -286,6 +290,7 @@ void DesktopHost::cpp2java(int code) {
         case JNIType::MULTI_LEAVE_ROOM:
         case JNIType::MULTI_REMATCH:
         case JNIType::MULTI_GIVE_UP:
+            if (code == JNIType::MULTI_LEAVE_ROOM) inRoom_ = false;
             if (code == JNIType::MULTI_REMATCH) {
                 // The service takes the rematch level from the record it is sent.
                 raceRequest(code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -112,5 +113,9 @@ private:
     bool darkRace_ = false;
     int timeBoard_ = -1;
     int darkBoard_ = -1;
+    // A race room is open (the service started a race and nobody left it): a
+    // lost service is then the host's lost connection (77). Link thread and
+    // engine thread both write it.
+    std::atomic<bool> inRoom_{false};
     std::unique_ptr<RaceLink> raceLink_;  // last: its thread posts through the members above
 };
