@@ -387,4 +387,51 @@ TEST_F(RaceE2eTest, AnInvitationDuringAStagePlayIsAcceptedFromItsPopup) {
     EXPECT_TRUE(showsImage(file("Friend", "end.json"), "ingame/win.png"));
 }
 
+TEST_F(RaceE2eTest, RetryOnBothSidesStartsARematch) {
+    ASSERT_TRUE(startServer());
+    // After the first race both tap retry; the second race opens on both.
+    const char* walker =
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "tap 300 125\n"
+        "wait 1.5\n"
+        "until play 20\n"
+        "dump second.json\n"
+        "wait 1\n";
+    const char* stander =
+        "until play 20\n"
+        "until result 30\n"
+        "wait 0.5\n"
+        "tap 300 125\n"
+        "wait 1.5\n"
+        "until play 20\n"
+        "dump second.json\n"
+        "wait 1\n";
+    const pid_t w = startRunner("Walker", walker, "kr");
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("Walker waits") != std::string::npos; }, 15));
+    const pid_t s = startRunner("Stander", stander, "de");
+    EXPECT_EQ(finish(w, "Walker"), 0);
+    EXPECT_EQ(finish(s, "Stander"), 0);
+    const std::string wb = bridge("Walker"), sb = bridge("Stander");
+    EXPECT_EQ(countPrefix(wb, "OUT 22"), 1);
+    EXPECT_EQ(countPrefix(sb, "OUT 22"), 1);
+    EXPECT_EQ(countPrefix(wb, "IN 9 "), 2);
+    EXPECT_EQ(countPrefix(sb, "IN 9 "), 2);
+    EXPECT_EQ(countPrefix(wb, "OUT 66"), 2);  // a new race scene each time
+    EXPECT_EQ(countPrefix(sb, "OUT 66"), 2);
+    // The second race shows the record after the first, on both panels.
+    EXPECT_TRUE(hasLine(wb, "IN 28 1"));
+    EXPECT_TRUE(hasLine(sb, "IN 27 1"));
+    for (const char* name : {"Walker", "Stander"}) {
+        const std::string second = readFile(file(name, "second.json"));
+        EXPECT_NE(second.find("\"text\" : \"W 1\""), std::string::npos) << name;
+        EXPECT_NE(second.find("\"text\" : \"L 1\""), std::string::npos) << name;
+        EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/win.png")) << name;
+        EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/lose.png")) << name;
+    }
+}
+
 }  // namespace
