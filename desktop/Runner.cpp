@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "DesktopHost.h"
 #include "InputRecorder.h"
+#include "PopupOpener.h"
 #include "RouteWalker.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
@@ -54,6 +56,16 @@ std::atomic<bool> g_stopRequested{false};
 
 void onStopSignal(int) {
     g_stopRequested = true;
+}
+
+// A window needs an X11 or Wayland display; without one SDL would fall back
+// to a surface nobody sees. An explicit SDL_VIDEODRIVER is taken as asked.
+bool hasDisplay() {
+    for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return true;
+    }
+    return false;
 }
 
 bool isAssetsDir(const fs::path& p) {
@@ -261,6 +273,14 @@ int DesktopRun::openSurface() {
     if (o.headless) {
         surface_ = engine::HeadlessSurface::create(o.width, o.height);
     } else {
+        if (!hasDisplay()) {
+            std::fprintf(stderr,
+                         "tunnelry: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                         "Run it headless instead, for example:\n"
+                         "  ./run.sh --headless --fixed-dt --script s.txt --data-dir /tmp/save\n"
+                         "or give it a virtual display: xvfb-run ./run.sh\n");
+            return 4;
+        }
         auto w = engine::WindowSurface::create("Tunnelry", o.width, o.height, true);
         window_ = w.get();
         surface_ = std::move(w);
@@ -302,27 +322,22 @@ int DesktopRun::launch() {
     }
     if (!o.downloadHost.empty()) More_SetDLServer(o.downloadHost.c_str(), o.downloadPort);
 
-    // A play asked for on the command line opens once the launch is done, as
-    // the main menu would open it; leaving for the main menu opens it again.
+    // The launch shows the intro, which goes on to the help or the
+    // cross-promotion pages and the main menu. A play asked for on the command
+    // line opens once the launch is done, as the main menu would open it.
     const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
     const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK
                                     : o.playMode == "dark"     ? GameMode::DARK
                                                                : GameMode::STAGE;
     const int playLevel = o.playLevel;
-    AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
-    AppDelegate::SceneFactory start = first;
-    if (openPlayFirst) {
-        first = [] { return engine::Scene::create(); };
-        start = [playMode, playLevel]() -> engine::RefPtr<engine::Scene> {
-            if (!preparePlay(playMode, playLevel)) return nullptr;
-            return GameScene::createScene();
-        };
-    } else if (!o.showcase) {
-        engine::log("runner: no start-up scene yet; showing the showcase");
+    if (o.showcase) {
+        AppDelegate::setFirstScene([] {
+            PlayerInfo::Instance()->load();  // a play opened from it saves over the stored record
+            return createShowcaseScene();
+        });
+    } else {
+        AppDelegate::setFirstScene(nullptr);
     }
-    AppDelegate::setFirstScene(first);
-    // Until the main menu exists, leaving for it opens what the runner started from.
-    GameFlow::setStartScene(start);
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface_->pixelWidth(), surface_->pixelHeight());
@@ -388,6 +403,7 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     hooks.until = [](const std::string& condition) {
         return condition == "play" ? playTakesTouches() : playShowsResult();
     };
+    hooks.popup = [](const std::string& kind, int type) { openPopup(kind, type); };
     return hooks;
 }
 

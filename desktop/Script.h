@@ -14,6 +14,8 @@ namespace desktop {
 //                          run, until the play ends (or after RUNS runs)
 //   until play|result [S]  wait (at most S seconds, default 60) until a play
 //                          takes touches / until its result overlay shows
+//   popup KIND TYPE   (development: a popup of the kind and type over the
+//                      running screen, for popups no screen opens yet)
 // Blank lines and lines starting with '#' are skipped.
 struct ScriptCommand {
     enum class Kind {
@@ -32,12 +34,13 @@ struct ScriptCommand {
         Quit,
         Host,
         Walk,
-        Until
+        Until,
+        Popup
     };
     Kind kind = Kind::Quit;
     std::vector<float> numbers;     // the numeric arguments in order
-    std::string file;               // shot / dump
-    int code = 0;                   // host
+    std::string file;               // shot / dump; the kind of a popup
+    int code = 0;                   // host; the type of a popup
     std::string condition;          // until: "play" or "result"
     std::vector<std::string> args;  // host arguments after the code
     int line = 0;                   // 1-based line number in the script

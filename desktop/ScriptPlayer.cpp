@@ -105,6 +105,9 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
             pollLeft_ = c.kind == K::Until ? (n.empty() ? kDefaultUntilSeconds : n[0]) : kLongestWalkSeconds;
             pollStep(0);
             break;
+        case K::Popup:
+            if (hooks_.popup) hooks_.popup(c.file, c.code);
+            break;
     }
 }
 

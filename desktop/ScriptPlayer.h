@@ -36,6 +36,7 @@ public:
         // (0: none); `condition` the until's word.
         std::function<bool(int runs)> walk;
         std::function<bool(const std::string& condition)> until;
+        std::function<void(const std::string& kind, int type)> popup;
     };
 
     ScriptPlayer(std::vector<ScriptCommand> commands, Hooks hooks, bool fixedStep);

@@ -9,11 +9,12 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "menus/Intro.h"
+#include "menus/Mainmenu.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
-#include "records/PlayerInfo.h"
 #include "shell/JNIManager.h"
 #include "shell/StringUtil.h"
 
@@ -63,22 +64,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
-    // Retry, next and restart in the overlays open a new play scene.
+    // Retry, next and restart in the overlays open a new play scene; every
+    // way back to the main menu and the host's race start come to the menu.
     installPlaySceneFlow();
+    Mainmenu::installFlow();
 
     // Temporary files of writes a killed process left behind.
     engine::removeStaleTempFiles(engine::FileUtils::getInstance()->getWritablePath());
 
-    // The intro loads the record and counts the start when it is built; until
-    // it exists the launch does it, so that no play saves defaults over a
-    // stored record.
-    PlayerInfo::Instance()->load();
-    PlayerInfo::Instance()->appStart();
+    // The intro loads the player record and counts the start when it is built.
     engine::RefPtr<engine::Scene> scene;
     if (firstScene()) scene = firstScene()();
+    if (!scene) scene = Intro::scene();
     if (!scene) scene = engine::Scene::create();
     director->pushScene(scene.get());
-    engine::log("launch: the intro comes later; showing the first scene");
 
     JNIManager::Instance()->cpp2java(JNIType::MY_COUNTRY);
     CRecInfo::sharedInstance()->ConnectURL(CRecInfo::serviceUrl().c_str(), CRecInfo::kLaunchPhone);

@@ -115,7 +115,7 @@ TEST_F(AppLaunchTest, BackgroundPausesAndForegroundResumesMusicAndEffects) {
     EXPECT_EQ(rt_.audio().calls, (std::vector<std::string>{"resumeBgm", "resumeEffects"}));
 }
 
-TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
+TEST_F(AppLaunchTest, LaunchShowsTheIntroWhichLoadsTheRecordAndSetsUpTheGame) {
     // A record stored by an earlier run.
     UserDefault::destroyInstance();
     UserDefault::getInstance()->setIntegerForKey("clearLevel", 17);
@@ -125,23 +125,23 @@ TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
     PlayerInfo::Instance()->resetToInitialValues();
     StringUtil::instance()->clear();
 
-    int clearLevelSeenByFirstScene = -1;
-    AppDelegate::setFirstScene([&] {
-        clearLevelSeenByFirstScene = PlayerInfo::Instance()->getClearLevel();
-        return Scene::create();
-    });
+    AppDelegate::setFirstScene(nullptr);  // the real first scene: the intro
     AppDelegate::setDeviceLanguage("ja_JP.UTF-8");
     testing_support::RecordingHost host;
     ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
 
-    EXPECT_EQ(clearLevelSeenByFirstScene, 17);
+    EXPECT_EQ(PlayerInfo::Instance()->getClearLevel(), 17);
     EXPECT_EQ(PlayerInfo::Instance()->appStartCount(), 5);  // this start counted
-    EXPECT_TRUE(host.sent(72));                             // the country is asked for
+    ASSERT_GE(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].code, 79);  // the intro asks for the version name first
+    EXPECT_EQ(host.messages[1].code, 72);  // then the launch asks for the country
     EXPECT_STREQ(GameManager::Instance()->getLanguage(), "jp");
     EXPECT_TRUE(StringUtil::instance()->hasText("QUIT_APPLICATION"));
     const int raceLevel = GameManager::Instance()->getCurrentLevel();
     EXPECT_GE(raceLevel, 51);
     EXPECT_LE(raceLevel, 250);
+    view_->drawFrame(1.0f / 60);
+    EXPECT_NE(rt_.findByImage("more/Google_800x480_b.png"), nullptr) << "the intro picture is shown";
 }
 
 // A download server that takes the connection and never answers.

@@ -76,7 +76,7 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     for (const char* name : {"one", "two"}) {
         std::string script = body;
         for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir(name));
-        ASSERT_EQ(run(name, script, {"--size", "600x800"}), 0);
+        ASSERT_EQ(run(name, script, {"--size", "600x800", "--showcase"}), 0);
     }
     for (const char* file : {"first.png", "second.png", "scene.json"}) {
         const std::string a = readFile(dir("one") + file), b = readFile(dir("two") + file);
@@ -193,7 +193,7 @@ TEST_F(RunnerProcessTest, DarkStageOnePlayedToTheGoal) {
 }
 
 TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
-    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n"), 0);
+    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n", {"--showcase"}), 0);
     std::vector<uint8_t> late;
     EXPECT_FALSE(engine::readWholeFile(dir("back") + "late.png", late))
         << "the runner kept going after the back key ended the game";
@@ -213,6 +213,121 @@ TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
     EXPECT_NE(injected, std::string::npos) << text;
     EXPECT_LT(pause, resume);
     EXPECT_LT(resume, injected);
+}
+
+TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQuitsWithStatusZero) {
+    const std::string d = dir("launch");
+    const std::string log = d + "bridge.log";
+    ASSERT_EQ(run("launch",
+                  "frames 1\ndump " + d +
+                      "intro.json\n"
+                      "wait 3.0\nframes 1\ndump " +
+                      d +
+                      "help.json\n"
+                      "tap 290 45\nframes 2\n"
+                      "tap 240 100\nframes 2\n"  // the first day's gift
+                      "dump " +
+                      d +
+                      "menu.json\n"
+                      "back\nframes 2\ndump " +
+                      d +
+                      "quit.json\n"
+                      "tap 320 80\nframes 5\nshot " +
+                      d + "late.png\n",
+                  {"--bridge-log", log, "--language", "en"}),
+              0);
+    EXPECT_NE(readFile(d + "intro.json").find("more/Google_800x480_b.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "help.json").find("popup/howtoplay.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "menu.json").find("mainmenu/en/mainmenu_stage.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "quit.json").find("popup/en/yes.png"), std::string::npos);
+    std::vector<uint8_t> late;
+    EXPECT_FALSE(engine::readWholeFile(d + "late.png", late)) << "the runner kept going after yes";
+    const std::string bridge = readFile(log);
+    EXPECT_EQ(bridge.rfind("OUT 79\n", 0), 0u) << bridge;
+    EXPECT_NE(bridge.find("OUT 71\n"), std::string::npos);
+}
+
+// From the main menu every popup opens by its button and closes by its own
+// button and by the back key; each step is checked in a scene dump.
+TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
+    struct Step {
+        const char* input;  // script lines
+        const char* shown;  // a picture that must be in the dump ("" for none)
+        const char* gone;   // a picture that must not be
+    };
+    const Step steps[] = {
+        {"wait 3.1\ntap 290 45\nframes 2", "mainmenu/get.png", ""},  // the day's gift
+        {"tap 240 100\nframes 2", "mainmenu/en/mainmenu_stage.png",
+         "mainmenu/get.png"},                                              // closed by its button
+        {"tap 130 325\nframes 2", "mainmenu/darkmode_unlock000.png", ""},  // dark mode locked
+        {"tap 240 270\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 130 325\nframes 2\nback\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 460 680\nframes 2", "popup/sound_on.png", ""},  // settings
+        {"tap 447 547\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\nback\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\ntap 240 760\nframes 2", "", "popup/sound_on.png"},  // by the dimmer
+        {"tap 440 40\nframes 25", "mainmenu/slide.png", ""},                         // service panel
+        {"tap 305 510\nframes 2", "mainmenu/popup_close.png", ""},                   // its sign-in popup
+        {"tap 447 547\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"tap 305 430\nframes 2\nback\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"back\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 440 40\nframes 25\ntap 20 400\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 130 210\nframes 2", "mainmenu/popup_close.png", ""},  // achievements: sign in first
+        {"back\nframes 2", "", "mainmenu/popup_close.png"},
+        {"host 75 Mina\nframes 2", "popup/en/yes.png", ""},  // an invitation
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"back\nframes 2", "popup/en/yes.png", ""},  // the quit question
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"tap 0 700\nframes 2\nback\nframes 2", "", "popup/en/yes.png"},
+    };
+    const std::string d = dir("popups");
+    std::string script;
+    int n = 0;
+    for (const Step& step : steps)
+        script += std::string(step.input) + "\ndump " + d + std::to_string(n++) + ".json\n";
+    ASSERT_EQ(run("popups", script + "quit\n", {"--language", "en"}), 0);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].input);
+        const std::string dump = readFile(d + std::to_string(i) + ".json");
+        ASSERT_FALSE(dump.empty());
+        EXPECT_NE(dump.find("mainmenu/en/mainmenu_stage.png"), std::string::npos)
+            << "the main menu stays below";
+        if (*steps[i].shown) {
+            EXPECT_NE(dump.find(steps[i].shown), std::string::npos);
+        }
+        if (*steps[i].gone) {
+            EXPECT_EQ(dump.find(steps[i].gone), std::string::npos);
+        }
+    }
+}
+
+TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
+    const std::string d = dir("nodisplay");
+    engine::makeDirectories(d);
+    pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        int fd = open((d + "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        static std::string exe = RUNNER_PATH;
+        const std::string data = d + "data";
+        char* argv[] = {exe.data(), const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                        nullptr};
+        execv(exe.c_str(), argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string text = readFile(d + "log.txt");
+    EXPECT_NE(text.find("no display was found"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
 }
 
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
