@@ -154,7 +154,13 @@ struct RaceServer::State {
         model.setLevel(level);
         model.initMaze();
         robot->walk.clear();
-        if (model.readMapfile(level)) {
+        // The level file straight from the content folder (the service changes
+        // no search paths of the process it runs in).
+        std::string dir = options.assetsDir;
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        std::vector<uint8_t> bytes;
+        if (engine::readWholeFile(dir + MazeModel::levelResourceName(level), bytes) && !bytes.empty()) {
+            model.loadMapBytes(bytes.data(), bytes.size());
             model.searchRoot();
             robot->walk = maze::routeWalk(model, fromFinish);
         }
@@ -383,11 +389,6 @@ bool RaceServer::start(int port) {
         return false;
     }
     port_ = ntohs(addr.sin_port);
-    if (!options_.assetsDir.empty()) {
-        std::string dir = options_.assetsDir;
-        if (dir.back() != '/') dir += '/';
-        engine::FileUtils::getInstance()->setSearchPaths({dir});
-    }
     thread_ = std::thread(&RaceServer::run, this);
     return true;
 }
