@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ namespace desktop {
 namespace {
 constexpr size_t kMaxLine = 512;
 constexpr int kRetryMs = 500;
+constexpr int kSendTimeoutSeconds = 1;
 }  // namespace
 
 RaceLink::RaceLink(std::string host, int port, std::string player, LineHandler onLine, LostHandler onLost)
@@ -86,6 +88,10 @@ bool RaceLink::connectOnce() {
     }
     ::freeaddrinfo(found);
     if (fd < 0) return false;
+    // A service that stops reading must not hold the engine thread for long.
+    timeval timeout{};
+    timeout.tv_sec = kSendTimeoutSeconds;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     {
         std::lock_guard<std::mutex> lock(sendMutex_);
         fd_ = fd;
