@@ -43,6 +43,7 @@ const char* runnerUsage() {
            "  --player NAME         the name the race service announces (default PLAYER)\n"
            "  --race quick          ask for a quick race once the game has started\n"
            "  --race invite NAME    invite NAME to a race\n"
+           "  --friend NAME         whom the invite buttons invite (the phone asks the player)\n"
            "  --race invitations    show the invitations (an invitation opens the popup)\n"
            "  --help                this text\n";
 }
@@ -143,6 +144,9 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 error = "--player takes one word of 1 to 40 characters";
                 return false;
             }
+        } else if (a == "--friend") {
+            if (!needValue(i)) return false;
+            out.inviteFriend = args[++i];
         } else if (a == "--race") {
             if (!needValue(i)) return false;
             out.race = args[++i];

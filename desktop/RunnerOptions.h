@@ -33,7 +33,7 @@ struct RunnerOptions {
     int racePort = 0;
     std::string player = "PLAYER";  // the name it announces
     std::string race;               // "quick", "invite" or "invitations": asked for after the launch
-    std::string inviteFriend;       // --race invite NAME
+    std::string inviteFriend;       // --race invite NAME or --friend NAME
 };
 
 // Parses argv; on a bad argument returns false and sets error.

@@ -80,6 +80,9 @@ TEST(RunnerOptionsTest, ParsesTheRaceOptions) {
     EXPECT_EQ(o.player, std::string(40, 'p'));
     EXPECT_EQ(o.race, "invite");
     EXPECT_EQ(o.inviteFriend, "Bob");
+    ASSERT_TRUE(parseRunnerOptions({"--race-server", "localhost:1", "--friend", "Cid"}, o, err)) << err;
+    EXPECT_EQ(o.inviteFriend, "Cid");
+    EXPECT_TRUE(o.race.empty());
     ASSERT_TRUE(parseRunnerOptions({"--race-server", "localhost:1", "--race", "quick"}, o, err)) << err;
     EXPECT_EQ(o.player, "PLAYER");
     EXPECT_EQ(o.race, "quick");

@@ -174,6 +174,7 @@ TEST_F(RaceServerTest, InvitationsPairByName) {
     ASSERT_TRUE(bob.hear(100, 100).empty());  // the names are known before Ann invites
     ann.say("hello Ann\ninfo 120 0 0 kr\n110\n7 Bob\n");
     EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
+    EXPECT_EQ(ann.hear(), (Lines{"98"}));
     EXPECT_TRUE(cid.hear(100, 100).empty());
     // Cid has no invitation: showing them gives nothing, accepting pairs nobody.
     cid.say("8\n76\n");

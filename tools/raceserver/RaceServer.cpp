@@ -260,6 +260,9 @@ struct RaceServer::State {
                     friendPlayer->pendingInviter = p->name;
                     send(friendPlayer, "75 " + p->name);
                 }
+                // The invitation is out (or waits for the friend to look): the
+                // inviter's buttons may be used again.
+                send(p, "98");
                 break;
             }
             case 8:

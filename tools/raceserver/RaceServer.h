@@ -19,7 +19,9 @@ namespace raceserver {
 // invitations), 76 (accept), 11 X Y D (own position), 78 (ping), 15 (reached
 // the goal), 10 (left the room), 22 (rematch), 23 (gave up). The service
 // answers with the codes the host hands to the game, in the same form
-// (strings as the rest of the line): 75 NAME (an invitation), before a race
+// (strings as the rest of the line): 75 NAME (an invitation), 98 (the buttons
+// back on: after an invitation went out, or with nothing to show or accept),
+// before a race
 // 111 (dark race), 20 or 19 (start gate), 29 NAME, 73 COUNTRY, 27 WINS,
 // 28 LOSSES, 98 (buttons back on) and 9 LEVEL; during it 12 X Y D, 78, 14
 // (race over), 24 (race won) and 13 (the opponent left).
