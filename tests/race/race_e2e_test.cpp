@@ -281,8 +281,9 @@ TEST_F(RaceE2eTest, TheWalkerWinsTheStanderLosesAndBothRecordsCountIt) {
 }
 
 TEST_F(RaceE2eTest, OnePlayerRacesTheRobot) {
-    // A slow robot: the walker wins, and sees the robot walk meanwhile.
-    ASSERT_TRUE(startServer({"--bot", "3", "--bot-delay", "0.2", "--bot-start", "0.2"}));
+    // A slow robot (2 cells a second, a fifth of the walker's pace): the walker
+    // wins, and sees the robot walk meanwhile.
+    ASSERT_TRUE(startServer({"--bot", "2", "--bot-delay", "0.2", "--bot-start", "0.2"}));
     const pid_t walker = startRunner("Walker", kWalkerScript, "jp");
     EXPECT_EQ(finish(walker, "Walker"), 0);
     const std::string w = bridge("Walker");
