@@ -136,6 +136,9 @@ public:
     bool darkBtnBegan(engine::Vec2 point);
     bool darkBtnMoved(engine::Vec2 point);
     void darkBtnEnded(engine::Vec2 point);
+    // Lets go of the item under the finger without using it (the play ended
+    // under it, so its touch will not end here).
+    void releasePressedItem();
     void drawTorchItemGuide();
     void removeTorchItemGuide();
     void drawFlashItemGuide();

@@ -252,6 +252,12 @@ void GameScene::darkBtnEnded(Vec2 point) {
     if (darkMask && darkMask->isVisible()) darkMask->setVisible(false);
 }
 
+void GameScene::releasePressedItem() {
+    if (pressedItem) pressedItem->setScale(1.0f);
+    pressedItem = nullptr;
+    if (darkMask) darkMask->setVisible(false);
+}
+
 void GameScene::drawTorchItemGuide() {
     if (play_.torchesUsed >= 1 || torchGuideDone) return;
     torchGuideDone = true;

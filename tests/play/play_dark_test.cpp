@@ -283,6 +283,31 @@ TEST_F(DarkPlayTest, WinWithATorchAndTheFlashUsedIsNotPerfect) {
     EXPECT_EQ(rt.findAllByImage("ingame/point100.png").size(), 0u);
 }
 
+TEST_F(DarkPlayTest, APlayEndingUnderADraggedTorchLeavesNoCursorAndPlacesNothing) {
+    openDark(5);
+    followRoute(/*stopBeforeLast=*/true);
+    waitIdle();
+    ASSERT_TRUE(lastRunHere());
+    dragTowards(routeDirectionHere());
+    ASSERT_FALSE(play->getMe().ready);  // the winning run is under way
+    // A torch picked up and dragged while the marker runs to the goal.
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    ASSERT_TRUE(play->getDarkMask()->isVisible());
+    for (int i = 0; i < 600 && resultLayers() == 0; ++i) rt.step();
+    ASSERT_EQ(resultLayers(), 1);
+    EXPECT_TRUE(GameManager::Instance()->isWin());
+    // The cursor does not stay behind the result overlay, the pressed torch
+    // is back at its size, and lifting the finger afterwards places nothing.
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    EXPECT_EQ(play->getTorchIcon(0)->getScale(), 1.0f);
+    rt.touchUp(240, 300);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_EQ(GameManager::Instance()->getTorchItemCount(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+}
+
 TEST_F(DarkPlayTest, GuidesOfTheFirstDarkStagesInTheirOrder) {
     openDark(1);
     rt.step();
