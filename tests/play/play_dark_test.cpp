@@ -308,6 +308,39 @@ TEST_F(DarkPlayTest, APlayEndingUnderADraggedTorchLeavesNoCursorAndPlacesNothing
     EXPECT_FALSE(play->getDarkMask()->isVisible());
 }
 
+TEST_F(DarkPlayTest, PauseHoldsTheDarknessAndTheFlashWhereTheyStand) {
+    openDark(5);
+    rt.advance(2.0f);  // half way into the fade-in
+    const float alpha = play->getDarkAlpha();
+    ASSERT_GT(alpha, 0.3f);
+    ASSERT_LT(alpha, 0.7f);
+    rt.pressBack();
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 1);
+    rt.advance(10.0f);
+    EXPECT_EQ(play->getDarkAlpha(), alpha);
+    rt.pressBack();  // continue
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 0);
+    EXPECT_NEAR(play->getDarkAlpha(), alpha, 0.01f);
+    rt.advance(2.5f);
+    EXPECT_EQ(play->getDarkAlpha(), 1.0f);
+
+    // The flash's six lit seconds are play time: a pause does not use them up.
+    pressDragLift(kFlashX, kItemY, kFlashX, kItemY);
+    rt.advance(3.0f);
+    rt.pressBack();
+    rt.step();
+    rt.advance(10.0f);
+    rt.pressBack();
+    rt.step();
+    EXPECT_EQ(play->getDarkAlpha(), 0.0f);
+    rt.advance(2.5f);
+    EXPECT_EQ(play->getDarkAlpha(), 0.0f);
+    rt.advance(1.0f);
+    EXPECT_GT(play->getDarkAlpha(), 0.0f);
+}
+
 TEST_F(DarkPlayTest, GuidesOfTheFirstDarkStagesInTheirOrder) {
     openDark(1);
     rt.step();
