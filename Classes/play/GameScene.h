@@ -139,6 +139,9 @@ public:
     // Lets go of the item under the finger without using it (the play ended
     // under it, so its touch will not end here).
     void releasePressedItem();
+    // A torch dropped here is not placed: the tree at the top and the display
+    // between it and the maze's frame.
+    bool onTopDisplayArea(engine::Vec2 point) const;
     void drawTorchItemGuide();
     void removeTorchItemGuide();
     void drawFlashItemGuide();

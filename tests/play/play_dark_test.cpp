@@ -127,13 +127,17 @@ TEST_F(DarkPlayTest, TorchesPlacedWhereTheyAreDroppedButNotOnTheTopArea) {
     EXPECT_TRUE(hasLog("content size : 48.000000,48.000000"));
     EXPECT_FALSE(play->getDarkMask()->isVisible());
 
-    // A touch between the torch pictures is the row's too; a tap places the
-    // torch where the finger was, not where the last drag went.
+    // A touch between the torch pictures is the row's too. A tap drops the
+    // torch where the finger was (on the row, in the display: not placed),
+    // not where the last drag went.
     rt.touchDown(303, kItemY);
+    EXPECT_TRUE(play->getDarkMask()->isVisible());
     rt.touchUp(303, kItemY);
     rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 1);
+    pressDragLift(303, kItemY, 150, 250);
     EXPECT_EQ(play->getTorchesUsed(), 2);
-    EXPECT_EQ(play->getTorchLight(1), Vec2(303, kItemY));
+    EXPECT_EQ(play->getTorchLight(1), Vec2(150, 250));
     pressDragLift(278, kItemY, 100, 150);
     EXPECT_EQ(play->getTorchesUsed(), 3);
     EXPECT_EQ(play->getTorchLight(2), Vec2(100, 150));
@@ -151,6 +155,34 @@ TEST_F(DarkPlayTest, TorchesPlacedWhereTheyAreDroppedButNotOnTheTopArea) {
     EXPECT_EQ(play->getMe().column, before.column);
     EXPECT_EQ(play->getMe().row, before.row);
     EXPECT_EQ(play->getMoveCount(), 0);
+}
+
+TEST_F(DarkPlayTest, TheWholeDisplayAboveTheMazeIsTheTopArea) {
+    openDark(5);  // level 20: 17 rows of 36 points from 6, the frame's top edge at 624
+    const float frameTop = float(2 * play->getOffsetY() + 17 * play->getCellSize());
+    ASSERT_EQ(frameTop, 624.0f);
+    ASSERT_LT(frameTop, play->getTreeSprite()->getBoundingBox().getMinY());
+    struct Drop {
+        float x, y;
+        bool placed;
+    };
+    const Drop drops[] = {
+        {100, 686, false},          // on the move counter, below the tree picture
+        {kFlashX, kItemY, false},   // on the flash
+        {40, 655, false},           // on the stage number
+        {240, frameTop, false},     // the frame's top edge
+        {240, 760, false},          // on the tree
+        {240, frameTop - 1, true},  // the maze's top margin
+    };
+    int used = 0;
+    for (const Drop& drop : drops) {
+        pressDragLift(kTorch0X, kItemY, drop.x, drop.y);
+        if (drop.placed) ++used;
+        EXPECT_EQ(play->getTorchesUsed(), used) << drop.x << ", " << drop.y;
+        EXPECT_FALSE(play->getDarkMask()->isVisible());
+    }
+    EXPECT_EQ(play->getTorchLight(0), Vec2(240, frameTop - 1));
+    EXPECT_EQ(soundCount("dark_light_item"), used);
 }
 
 TEST_F(DarkPlayTest, FlashOnlyWhenReleasedOnItThenLitForSixSeconds) {
