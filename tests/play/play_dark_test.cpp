@@ -185,6 +185,32 @@ TEST_F(DarkPlayTest, TheWholeDisplayAboveTheMazeIsTheTopArea) {
     EXPECT_EQ(soundCount("dark_light_item"), used);
 }
 
+TEST_F(DarkPlayTest, ACancelledTouchUsesNoItem) {
+    openDark(5);
+    // A torch dragged into the maze when the system takes the touch away.
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    rt.step();
+    rt.touchCancel(240, 300);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    EXPECT_EQ(play->getTorchIcon(0)->getScale(), 1.0f);
+    // The flash held down and the touch cancelled.
+    rt.touchDown(kFlashX, kItemY);
+    rt.step();
+    rt.touchCancel(kFlashX, kItemY);
+    rt.step();
+    EXPECT_TRUE(play->isFlashAvailable());
+    EXPECT_EQ(play->getFlashButton()->getScale(), 1.0f);
+    EXPECT_EQ(soundCount("dark_light_item") + soundCount("dark_fresh_item"), 0);
+    // Both still work afterwards.
+    pressDragLift(kTorch0X, kItemY, 240, 300);
+    EXPECT_EQ(play->getTorchesUsed(), 1);
+    pressDragLift(kFlashX, kItemY, kFlashX, kItemY);
+    EXPECT_FALSE(play->isFlashAvailable());
+}
+
 TEST_F(DarkPlayTest, FlashOnlyWhenReleasedOnItThenLitForSixSeconds) {
     openDark(5);
     rt.advance(5.0f);
