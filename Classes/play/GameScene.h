@@ -136,7 +136,7 @@ public:
     bool darkBtnMoved(engine::Vec2 point);
     void darkBtnEnded(engine::Vec2 point);
     // Lets go of the item under the finger without using it: the play ended
-    // under it (its touch will not end here) or the touch was cancelled.
+    // or was paused under it, or the touch was cancelled.
     void releasePressedItem();
     // A torch dropped here is not placed: the tree at the top and the display
     // between it and the maze's frame.

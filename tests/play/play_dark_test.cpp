@@ -399,6 +399,30 @@ TEST_F(DarkPlayTest, PauseHoldsTheDarknessAndTheFlashWhereTheyStand) {
     EXPECT_GT(play->getDarkAlpha(), 0.0f);
 }
 
+TEST_F(DarkPlayTest, PausingLetsGoOfADraggedTorch) {
+    openDark(5);
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    rt.step();
+    ASSERT_TRUE(play->getDarkMask()->isVisible());
+    rt.pressBack();
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 1);
+    // The overlay hides the maze: the torch is not dropped blind behind it.
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    rt.touchMove(200, 200);
+    rt.touchUp(200, 200);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_EQ(soundCount("dark_light_item"), 0);
+    rt.pressBack();  // continue
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    pressDragLift(kTorch0X, kItemY, 240, 300);
+    EXPECT_EQ(play->getTorchesUsed(), 1);
+}
+
 TEST_F(DarkPlayTest, GuidesOfTheFirstDarkStagesInTheirOrder) {
     openDark(1);
     rt.step();
