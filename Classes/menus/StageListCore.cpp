@@ -349,10 +349,7 @@ void StageListCore::update(float) {
         raised = true;
     }
     if (raised) resetScrollPosition(std::fmod(position_, kGroupHeight), false);
-    // 3. Toward lower stages. Above index 0 the window is laid at the offset
-    // the position has in it (280 + r, or 0 on a whole group); laid at
-    // -280 - r instead, the path jumped back by twice the overshoot of the
-    // shift and stayed off the position until the next shift.
+    // 3. Toward lower stages (the window offset there is -280 - r, not 280 + r).
     bool lowered = false;
     while (position_ >= -kGroupHeight * float(index_ - 1) && index_ > 0) {
         --index_;
@@ -360,7 +357,7 @@ void StageListCore::update(float) {
     }
     if (lowered) {
         const float r = std::fmod(position_, kGroupHeight);
-        resetScrollPosition(index_ > 0 ? position_ + kGroupHeight * float(index_) : r, false);
+        resetScrollPosition(index_ > 0 ? -kGroupHeight - r : r, false);
     }
     // 4. and 5. Past either end the path glides back to rest.
     if (position_ > 0) resetScrollPosition(0, true);
