@@ -20,7 +20,11 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         desktop.install();
-        GameFlow::setStartRacePlay([this] { ++raceStarts; });
+        // As the main menu's start does: network play on (the play scene is left out).
+        GameFlow::setStartRacePlay([this] {
+            GameManager::Instance()->setNetWork(true);
+            ++raceStarts;
+        });
     }
     void TearDown() override {
         desktop.uninstall();

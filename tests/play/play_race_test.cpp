@@ -387,4 +387,24 @@ TEST_F(PlayRaceTest, AcceptingAnInvitationDuringAPlayLeavesItWithoutAResult) {
     }
 }
 
+// The host's race-end codes can come while no race runs (the player plays a
+// stage while the host's room waits or breaks up): they end no stage play.
+TEST_F(PlayRaceTest, RaceEndCodesEndNoPlayThatIsNoRace) {
+    for (int code : {13, 14, 24, 77}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(12));
+        BridgeReceiver::java2cpp(code);
+        rt.step(3);
+        EXPECT_TRUE(GameManager::Instance()->isPlaying());
+        EXPECT_FALSE(GameManager::Instance()->isFinishGame());
+        EXPECT_FALSE(GameManager::Instance()->isWin());
+        EXPECT_EQ(resultLayers(), 0);
+        // The partner of a race to come is gone all the same.
+        if (code == 13 || code == 77) {
+            EXPECT_TRUE(GameManager::Instance()->isEnemyLeft());
+        }
+        GameManager::Instance()->setEnemyLeft(false);
+    }
+}
+
 }  // namespace
