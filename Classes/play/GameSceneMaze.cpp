@@ -1,9 +1,10 @@
-// The maze on screen: walls (built once, one batch), the hint route with its
-// fades, the hint button's wobble and sparkles, and the opening animation.
+// The maze on screen: walls (built once, one batch), the hint route (a batch
+// of its own) with its fades, the hint button's wobble and sparkles, and the opening animation.
 #include <cmath>
 
 #include "engine/core/Actions.h"
 #include "play/GameScene.h"
+#include "play/SparkleStack.h"
 #include "records/GameManager.h"
 
 using namespace engine;
@@ -68,6 +69,7 @@ void GameScene::drawRoad() {
     const float size = float(cellSize);
     const float ox = float(offsetX), oy = float(offsetY);
     const int entries = maze_->route.count();
+    int segments = 0;
     for (int i = 0; i < entries; ++i) {
         const MazeCell entry = maze_->route.get(i);
         const float c = float(entry.column), r = float(entry.row);
@@ -96,7 +98,7 @@ void GameScene::drawRoad() {
         RefPtr<Sprite> segment = flatSprite(centre, w, h, kRouteColor);
         segment->setOpacity(0);
         if (i == 0) segment->setUserData(1);
-        mazeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
+        routeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
         segment->runAction(Sequence::create({
             FadeIn::create(0.3f),
             DelayTime::create(5.0f),
@@ -109,24 +111,30 @@ void GameScene::drawRoad() {
             FadeOut::create(0.3f),
             CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
         }));
+        ++segments;
+    }
 
-        // The hint button wobbles and sparkles once per route entry.
-        if (searchButton) {
-            const float k = std::sqrt(0.1f * 0.1f / 2.0f);
-            std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
-                                        Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
-                                        Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
-            searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
-            twinkle(Vec2(9, 16));
-            twinkle(Vec2(13, 50));
-            twinkle(Vec2(33, 30));
-        }
+    // The hint button wobbles and sparkles once per route entry (each entry
+    // with a segment), all in step: the wobbles add up to one wobble of the
+    // summed size, and each sparkle is drawn once per entry.
+    if (searchButton && segments > 0) {
+        const float k = std::sqrt(0.1f * 0.1f / 2.0f);
+        std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
+                                    Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
+                                    Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
+        for (Vec2& p : circle) p = p * float(segments);
+        searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
+        sparkleCopies_ = segments;
+        twinkle(Vec2(9, 16));
+        twinkle(Vec2(13, 50));
+        twinkle(Vec2(33, 30));
+        sparkleCopies_ = 1;
     }
 }
 
 void GameScene::twinkle(Vec2 point) {
     if (!searchButton) return;
-    RefPtr<Sprite> sparkle = Sprite::create("ingame/win_twinkle.png");
+    RefPtr<Sprite> sparkle = SparkleStack::create("ingame/win_twinkle.png", sparkleCopies_);
     if (!sparkle) return;
     sparkle->setOpacity(255);
     sparkle->setPosition(point);
@@ -161,6 +169,7 @@ void GameScene::drawStartEffect() {
         title->runAction(Sequence::create({
             EaseOut::create(MoveTo::create(0.6f, Vec2(190, 400)), 6.0f),
             EaseIn::create(MoveTo::create(0.6f, Vec2(titleWidth / 2 + 480, 400)), 6.0f),
+            RemoveSelf::create(),  // off screen now: not drawn for the rest of the play
         }));
         subtitle->runAction(Sequence::create({
             EaseOut::create(MoveTo::create(0.6f, Vec2(290, 340)), 6.0f),
@@ -168,6 +177,7 @@ void GameScene::drawStartEffect() {
             CallFuncND::create([this](Node* n, void* d) { setTouchable(n, d); },
                                reinterpret_cast<void*>(intptr_t(1))),
             CallFunc::create([this] { afterStartEffect(); }),
+            RemoveSelf::create(),
         }));
     }
     if (gameMode() == GameMode::DARK) {

@@ -95,6 +95,52 @@ TEST_F(PlayTest, WallsAreBuiltOnceAndNotRebuiltPerFrame) {
     EXPECT_LT(rt.renderer().stats().drawCalls, 60u);
 }
 
+TEST_F(PlayTest, WallsStayCachedWhileTheHintRouteFades) {
+    setItems(1);
+    open(1000);
+    engine::SpriteBatchNode* walls = play->getMazeBatch();
+    rt.tap(380, 680);
+    const size_t marks = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size();
+    ASSERT_GT(marks, 100u);
+    rt.step();
+    const uint64_t version = walls->getVersion();
+    rt.advance(0.4f);  // faded in
+    const uint64_t routeVersion = play->getRouteBatch()->getVersion();
+    rt.advance(1.0f);  // held: the marks' batch is cached too
+    EXPECT_EQ(play->getRouteBatch()->getVersion(), routeVersion);
+    rt.advance(4.3f);  // into the blinking
+    EXPECT_GT(play->getRouteBatch()->getVersion(), routeVersion);
+    EXPECT_EQ(walls->getVersion(), version);
+    rt.advance(3.5f);  // gone
+    EXPECT_EQ(play->getRouteBatch()->getChildrenCount(), 0u);
+    EXPECT_EQ(walls->getVersion(), version);
+}
+
+TEST_F(PlayTest, HintSparklesAreDrawnOncePerRouteEntryInOneRun) {
+    setItems(1);
+    open(1000);
+    rt.tap(380, 680);
+    const size_t marks = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size();
+    rt.advance(0.45f);  // half a wobble: the top of its circle
+    // The button wobbles once per route entry: the wobbles add up.
+    EXPECT_NEAR(play->getSearchButton()->getPosition().x, 380.0f, 0.01f);
+    EXPECT_NEAR(play->getSearchButton()->getPosition().y, 680.0f + 0.2f * float(marks), 0.01f);
+    // Three sparkle nodes, however long the route ...
+    EXPECT_EQ(rt.findAllByImage("ingame/win_twinkle.png", play->getSearchButton()).size(), 3u);
+    // ... that still draw one sparkle per route entry at each of the three points.
+    const engine::DrawList& frame = rt.director().getLastFrame();
+    uint32_t sparkleVertices = 0, sparkleCommands = 0;
+    for (const engine::DrawCommand& c : frame.commands) {
+        const engine::Texture2D* t = frame.textureById(c.texture);
+        if (t && t->getName() == "ingame/win_twinkle.png") {
+            sparkleVertices += c.vertexCount;
+            ++sparkleCommands;
+        }
+    }
+    EXPECT_EQ(sparkleVertices, uint32_t(3 * marks * 4));
+    EXPECT_EQ(sparkleCommands, 1u);
+}
+
 TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
     // A 10 x 13 fixture: one open corridor along row 0 from the start gate at
     // (0, 0) to the finish gate at (9, 0), whose right wall flag is clear.
@@ -190,7 +236,7 @@ TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
     rt.tap(380, 680);
     MazeModel& m = play->maze();
     const int size = play->getCellSize();
-    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch());
+    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch());
     ASSERT_EQ(int(segments.size()), m.routeLength - 1);
     for (int i = 0; i + 1 < m.routeLength; ++i) {
         const MazeCell a = m.route.get(i), b = m.route.get(i + 1);
