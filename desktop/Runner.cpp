@@ -1,7 +1,5 @@
 #include "Runner.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +13,8 @@
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
 #include "app/AppDelegate.h"
+#include "engine/app/Application.h"
+#include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/SceneDump.h"
 #include "engine/core/TextureCache.h"
@@ -22,12 +22,11 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/platform/sdl/SdlAudioPlayer.h"
-#include "engine/render/gl/Application.h"
+#include "engine/platform/sdl/WindowEvents.h"
+#include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/GlView.h"
-#include "engine/render/gl/HeadlessSurface.h"
-#include "engine/render/gl/WindowSurface.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/GameScene.h"
@@ -76,45 +75,10 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
 class WindowInput {
 public:
     WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host)
-        : window_(window), view_(view), host_(host) {}
+        : window_(window), view_(view), host_(host), events_(window, handlers()) {}
 
     // Handles every pending event; false when the window was closed.
-    bool poll() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    return false;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        down_ = true;
-                        touches().touchBegan(0, toDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (down_) touches().touchMoved(0, toDesign(e.motion.x, e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && down_) {
-                        down_ = false;
-                        touches().touchEnded(0, toDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (!e.key.repeat &&
-                        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                         e.key.keysym.sym == SDLK_AC_BACK))
-                        Director::getInstance()->keyBackClicked();
-                    break;
-                case SDL_WINDOWEVENT:
-                    windowEvent(e.window);
-                    break;
-                default:
-                    break;
-            }
-        }
-        return true;
-    }
+    bool poll() { return events_.poll(); }
 
     void enterBackground() {
         if (background_) return;
@@ -134,35 +98,31 @@ public:
 private:
     static engine::TouchDispatcher& touches() { return Director::getInstance()->getTouchDispatcher(); }
 
-    // Window units (origin top left) to design points, through pixels.
-    Vec2 toDesign(int x, int y) const {
-        const float sx = float(window_.pixelWidth()) / float(std::max(1, window_.windowWidth()));
-        const float sy = float(window_.pixelHeight()) / float(std::max(1, window_.windowHeight()));
-        return Director::getInstance()->convertWindowToDesign(Vec2(float(x) * sx, float(y) * sy));
-    }
-
-    void windowEvent(const SDL_WindowEvent& w) {
-        switch (w.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight()));
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                focused_ = false;
-                enterBackground();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                focused_ = true;
+    engine::WindowEvents::Handlers handlers() {
+        engine::WindowEvents::Handlers h;
+        h.touch = [](engine::WindowEvents::Touch phase, float x, float y) {
+            // Window pixels (origin top left) to design points.
+            const Vec2 p = Director::getInstance()->convertWindowToDesign(Vec2(x, y));
+            if (phase == engine::WindowEvents::Touch::Down) touches().touchBegan(0, p);
+            if (phase == engine::WindowEvents::Touch::Move) touches().touchMoved(0, p);
+            if (phase == engine::WindowEvents::Touch::Up) touches().touchEnded(0, p);
+        };
+        h.back = [] { Director::getInstance()->keyBackClicked(); };
+        h.resized = [this] { view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight())); };
+        h.focused = [this](bool focused) {
+            focused_ = focused;
+            if (focused)
                 enterForeground();
-                break;
-            default:
-                break;
-        }
+            else
+                enterBackground();
+        };
+        return h;
     }
 
     engine::WindowSurface& window_;
     engine::GlView& view_;
     DesktopHost& host_;
-    bool down_ = false;
+    engine::WindowEvents events_;
     bool focused_ = true;
     bool background_ = false;
 };
@@ -197,7 +157,44 @@ std::string findAssetsDir(const std::string& requested, const std::string& execu
     return GAME_SOURCE_ASSETS_DIR;
 }
 
-int runDesktop(const RunnerOptions& o) {
+namespace {
+
+// One run of the desktop runner, in the order the steps happen: prepare (files
+// and script), open the surface (GL view, audio), launch (the host stand-in,
+// the services, the first scene), the frame loop, shutdown. A step that fails
+// gives the exit status; what was made so far goes with the object.
+class DesktopRun {
+public:
+    explicit DesktopRun(const RunnerOptions& o) : o_(o) {}
+
+    // Writable directory, content search path and the script. Exit status or 0.
+    int prepare();
+    // The window or off-screen surface, the shared GL view on it, audio.
+    int openSurface();
+    // What the Android host does before the first frame, then the launch.
+    int launch();
+    // Frames until the game ends, the script is done or a stop is asked for.
+    void frameLoop();
+    // Tears down with the context current; the exit status of the run.
+    int shutdown();
+
+private:
+    ScriptPlayer::Hooks scriptHooks();
+
+    const RunnerOptions& o_;
+    std::vector<ScriptCommand> commands_;
+    std::unique_ptr<engine::GlSurface> surface_;
+    engine::WindowSurface* window_ = nullptr;
+    std::unique_ptr<engine::GlView> view_;
+    std::unique_ptr<engine::SdlAudioPlayer> audio_;
+    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<WindowInput> input_;
+    std::unique_ptr<ScriptPlayer> script_;
+    bool quit_ = false;
+};
+
+int DesktopRun::prepare() {
+    const RunnerOptions& o = o_;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) {
         if (!engine::makeDirectories(o.dataDir)) {
@@ -213,38 +210,43 @@ int runDesktop(const RunnerOptions& o) {
     engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
                 files->getWritablePath().c_str());
 
-    std::vector<ScriptCommand> commands;
-    if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands)) return 1;
+    if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
+    return 0;
+}
 
+int DesktopRun::openSurface() {
+    const RunnerOptions& o = o_;
     // The surface and the shared GL view on it.
-    std::unique_ptr<engine::GlSurface> surface;
-    engine::WindowSurface* window = nullptr;
     if (o.headless) {
-        surface = engine::HeadlessSurface::create(o.width, o.height);
+        surface_ = engine::HeadlessSurface::create(o.width, o.height);
     } else {
         auto w = engine::WindowSurface::create("Tunnelry", o.width, o.height, true);
-        window = w.get();
-        surface = std::move(w);
+        window_ = w.get();
+        surface_ = std::move(w);
     }
-    if (!surface || !surface->makeCurrent()) {
+    if (!surface_ || !surface_->makeCurrent()) {
         engine::log(o.headless ? "runner: no off-screen GL ES 2 surface"
                                : "runner: no window with GL ES 2 (try --headless)");
         return 1;
     }
-    auto view = std::make_unique<engine::GlView>(surface.get());
-    engine::GlView::setShared(view.get());
+    view_ = std::make_unique<engine::GlView>(surface_.get());
+    engine::GlView::setShared(view_.get());
 
-    std::unique_ptr<engine::SdlAudioPlayer> audio = engine::SdlAudioPlayer::open();
-    if (audio)
-        engine::setAudioPlayer(audio.get());
+    audio_ = engine::SdlAudioPlayer::open();
+    if (audio_)
+        engine::setAudioPlayer(audio_.get());
     else
         engine::log("runner: no audio device, sound is silent");
+    return 0;
+}
 
+int DesktopRun::launch() {
+    const RunnerOptions& o = o_;
     DesktopHost::Options hostOptions;
     hostOptions.country = o.country;
-    DesktopHost host(hostOptions);
-    host.install();
-    if (!o.bridgeLog.empty() && !host.setLogFile(o.bridgeLog)) return 1;
+    host_ = std::make_unique<DesktopHost>(hostOptions);
+    host_->install();
+    if (!o.bridgeLog.empty() && !host_->setLogFile(o.bridgeLog)) return 1;
 
     // What the platform reports as the device language (read at launch).
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
@@ -276,16 +278,15 @@ int runDesktop(const RunnerOptions& o) {
     GameFlow::setStartScene(start);
 
     // What the Android renderer does when its surface exists.
-    AppDelegate::rendererInit(surface->pixelWidth(), surface->pixelHeight());
+    AppDelegate::rendererInit(surface_->pixelWidth(), surface_->pixelHeight());
     if (openPlayFirst && !openPlay(playMode, playLevel)) {
         engine::log("runner: cannot open the play");
         return 1;
     }
+    return 0;
+}
 
-    Director* director = Director::getInstance();
-    std::unique_ptr<WindowInput> input;
-    if (window) input = std::make_unique<WindowInput>(*window, *view, host);
-    bool quit = false;
+ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     ScriptPlayer::Hooks hooks;
     hooks.touch = [](ScriptPlayer::TouchPhase phase, Vec2 p) {
         engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
@@ -294,28 +295,35 @@ int runDesktop(const RunnerOptions& o) {
         if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
     };
     hooks.back = [] { Director::getInstance()->keyBackClicked(); };
-    hooks.shot = [&](const std::string& file) { return engine::saveScreenshot(*surface, file); };
+    hooks.shot = [this](const std::string& file) { return engine::saveScreenshot(*surface_, file); };
     hooks.dump = [](const std::string& file) {
         return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
     };
-    hooks.background = [&] {
-        if (input) return input->enterBackground();
+    hooks.background = [this] {
+        if (input_) return input_->enterBackground();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
-        host.enterBackground();
+        host_->enterBackground();
     };
-    hooks.foreground = [&] {
-        if (input) return input->enterForeground();
+    hooks.foreground = [this] {
+        if (input_) return input_->enterForeground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
-        host.enterForeground();
+        host_->enterForeground();
     };
-    hooks.quit = [&] { quit = true; };
-    hooks.host = [&](int code, const std::vector<std::string>& args) {
-        if (!host.inject(code, args))
+    hooks.quit = [this] { quit_ = true; };
+    hooks.host = [this](int code, const std::vector<std::string>& args) {
+        if (!host_->inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
     };
-    ScriptPlayer script(std::move(commands), std::move(hooks), o.fixedDt);
+    return hooks;
+}
+
+void DesktopRun::frameLoop() {
+    const RunnerOptions& o = o_;
+    Director* director = Director::getInstance();
+    if (window_) input_ = std::make_unique<WindowInput>(*window_, *view_, *host_);
+    script_ = std::make_unique<ScriptPlayer>(std::move(commands_), scriptHooks(), o.fixedDt);
     const bool scripted = !o.scriptFile.empty();
 
     std::signal(SIGINT, onStopSignal);
@@ -327,30 +335,30 @@ int runDesktop(const RunnerOptions& o) {
     double statTime = 0;
     uint64_t statFrames = 0;
     while (!director->isEnded()) {
-        if (quit || g_stopRequested || (input && !input->poll())) {
+        if (quit_ || g_stopRequested || (input_ && !input_->poll())) {
             director->end();
-            quit = true;
+            quit_ = true;
         }
         const Clock::time_point now = Clock::now();
         float dt = o.fixedDt ? 1.0f / 60 : std::min(0.25f, std::chrono::duration<float>(now - last).count());
         last = now;
 
         const Clock::time_point start = Clock::now();
-        view->drawFrame(dt);
+        view_->drawFrame(dt);
         if (director->isEnded()) break;
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
-            const engine::RenderStats& s = view->getRenderer().stats();
+            const engine::RenderStats& s = view_->getRenderer().stats();
             engine::log("stats: %.2f ms a frame, %u draw calls, %u vertices, %u passes", statTime / 60 * 1000,
                         s.drawCalls, s.vertices, s.targetPasses);
             statFrames = 0;
             statTime = 0;
         }
-        if (scripted && !quit) {
-            script.afterFrame(dt);
-            if (script.finished() && o.headless) quit = true;
+        if (scripted && !quit_) {
+            script_->afterFrame(dt);
+            if (script_->finished() && o.headless) quit_ = true;
         }
-        view->present();
+        view_->present();
 
         if (paced) {
             nextFrame += std::chrono::duration_cast<Clock::duration>(
@@ -363,23 +371,36 @@ int runDesktop(const RunnerOptions& o) {
         }
     }
     engine::log("runner: the game ended");
+}
 
+int DesktopRun::shutdown() {
     // Tear down with the context current, so GL objects go with their owners.
-    surface->makeCurrent();
-    director->reset();
+    surface_->makeCurrent();
+    Director::getInstance()->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();
     AppDelegate::setFirstScene(nullptr);
     GameFlow::setStartScene(nullptr);
-    view->detachFromDirector();
+    view_->detachFromDirector();
     engine::GlView::setShared(nullptr);
-    view.reset();
+    view_.reset();
     engine::setAudioPlayer(nullptr);
-    audio.reset();
-    host.uninstall();
-    surface.reset();
-    SDL_Quit();  // also closes what SDL opened on the side (the session bus)
-    return script.failures() > 0 ? 3 : 0;
+    audio_.reset();
+    host_->uninstall();
+    surface_.reset();
+    engine::quitSdl();  // also closes what SDL opened on the side (the session bus)
+    return script_->failures() > 0 ? 3 : 0;
+}
+
+}  // namespace
+
+int runDesktop(const RunnerOptions& o) {
+    DesktopRun run(o);
+    if (int status = run.prepare()) return status;
+    if (int status = run.openSurface()) return status;
+    if (int status = run.launch()) return status;
+    run.frameLoop();
+    return run.shutdown();
 }
 
 }  // namespace desktop

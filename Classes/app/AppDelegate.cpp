@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "GameSettings.h"
+#include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
-#include "engine/render/gl/GlView.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/render/gl/Application.h"
 
 // The application object: what the game does when the engine is ready, when
 // the app goes to the background and when it comes back.

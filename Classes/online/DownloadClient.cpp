@@ -24,6 +24,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Socket.h"
 
 namespace {
 
@@ -299,36 +300,16 @@ bool _send(int sock, const char* data, size_t len) {
     buf[2] = char(n >> 8);
     buf[3] = char(n);
     std::memcpy(buf.data() + 4, data, len);
-    size_t sent = 0;
-    while (sent < buf.size()) {
-        const ssize_t r = ::send(sock, buf.data() + sent, buf.size() - sent, MSG_NOSIGNAL);
-        if (r <= 0) {
-            if (r < 0 && errno == EINTR) continue;
-            return false;
-        }
-        sent += size_t(r);
-    }
-    return true;
+    return engine::net::sendAll(sock, buf.data(), buf.size());
 }
 
-ssize_t recvSome(int sock, void* buf, size_t len) {
-    for (;;) {
-        const ssize_t r = ::recv(sock, buf, len, 0);
-        if (r < 0 && errno == EINTR) continue;
-        return r;
-    }
-}
+using engine::net::recvSome;
 
 // Receives one answer into the file at `path` (created). Succeeds when exactly
 // the announced number of bytes arrived and was written.
 bool _recv(int sock, char* buffer, const std::string& path) {
     unsigned char head[4];
-    size_t got = 0;
-    while (got < 4) {
-        const ssize_t r = recvSome(sock, head + got, 4 - got);
-        if (r <= 0) return false;
-        got += size_t(r);
-    }
+    if (!engine::net::recvExactly(sock, head, 4)) return false;
     const int32_t m = _makeint(head);
     if (m <= 0) return false;
 
@@ -376,28 +357,10 @@ void closeActiveSocket() {
 }
 
 int connectToServer(const std::string& host, int port, int timeoutMs) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    const std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &res) != 0 || !res) return -1;
-
-    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock < 0) {
-        ::freeaddrinfo(res);
-        return -1;
-    }
-    setActiveSocket(sock);
-    // The time-outs are set before connecting so that connect is bounded too.
-    timeval tv{};
-    tv.tv_sec = timeoutMs / 1000;
-    tv.tv_usec = (timeoutMs % 1000) * 1000;
-    bool ok = ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0 &&
-              ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
-    ok = ok && !g_stop.load() && ::connect(sock, res->ai_addr, res->ai_addrlen) == 0;
-    ::freeaddrinfo(res);
-    if (!ok) {
+    const int sock = engine::net::openTcpSocket(timeoutMs);
+    if (sock < 0) return -1;
+    setActiveSocket(sock);  // a stop closes it, also while connecting
+    if (g_stop.load() || !engine::net::connectSocket(sock, host, port)) {
         closeActiveSocket();
         return -1;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -22,14 +23,6 @@ bool isRegularFile(const std::string& path) {
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
-}
-
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return withSlash(xdg) + "tunnelry/";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return withSlash(home) + ".local/share/tunnelry/";
-    return "/tmp/tunnelry/";
 }
 
 }  // namespace
@@ -82,7 +75,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    if (writablePath_.empty()) writablePath_ = backend::defaultWritableDirectory();
     makeDirectories(writablePath_);
     return writablePath_;
 }

@@ -1,6 +1,5 @@
 #include "engine/platform/Font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include <map>
 #include <memory>
 #include FT_FREETYPE_H
+
+#include "engine/platform/FontLookup.h"
 
 namespace engine {
 
@@ -58,13 +59,11 @@ namespace {
 
 struct FontSystem {
     FT_Library ft = nullptr;
-    FcConfig* fc = nullptr;
     std::map<std::string, FT_Face> faces;  // by file path
     std::map<std::string, std::unique_ptr<Font>> fonts;
 
     FontSystem() {
         if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
-        fc = FcInitLoadConfigAndFonts();
     }
     FT_Face face(const std::string& path) {
         auto it = faces.find(path);
@@ -74,64 +73,10 @@ struct FontSystem {
         faces[path] = f;
         return f;
     }
-    // The file fontconfig picks for a family name.
-    std::string match(const std::string& family) {
-        if (!fc) return "";
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-        if (!pat) return "";
-        FcConfigSubstitute(fc, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result;
-        FcPattern* m = FcFontMatch(fc, pat, &result);
-        std::string path;
-        if (m) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file)
-                path = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(m);
-        }
-        FcPatternDestroy(pat);
-        return path;
-    }
-
-    // Fonts in fontconfig's order of preference for sans-serif text, with the
-    // characters each covers; built on first use.
-    struct Candidate {
-        std::string path;
-        FcCharSet* chars;
-    };
-    std::vector<Candidate> fallbacks;
-    bool fallbacksBuilt = false;
-
-    // The first preferred font that has `cp`, "" when none has it.
-    std::string fallbackFor(uint32_t cp) {
-        if (!fallbacksBuilt) {
-            fallbacksBuilt = true;
-            if (fc) {
-                FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-                FcConfigSubstitute(fc, pat, FcMatchPattern);
-                FcDefaultSubstitute(pat);
-                FcResult result;
-                FcFontSet* set = FcFontSort(fc, pat, FcFalse, nullptr, &result);
-                if (set) {
-                    for (int i = 0; i < set->nfont; ++i) {
-                        FcChar8* file = nullptr;
-                        FcCharSet* cs = nullptr;
-                        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
-                            continue;
-                        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !cs)
-                            continue;
-                        fallbacks.push_back({reinterpret_cast<const char*>(file), FcCharSetCopy(cs)});
-                    }
-                    FcFontSetDestroy(set);
-                }
-                FcPatternDestroy(pat);
-            }
-        }
-        for (auto& c : fallbacks)
-            if (FcCharSetHasChar(c.chars, cp)) return c.path;
-        return "";
-    }
+    // The file the platform's font look-up gives for a family name.
+    std::string match(const std::string& family) { return fontFileForFamily(family); }
+    // The platform's preferred font that has `cp`, "" when none has it.
+    std::string fallbackFor(uint32_t cp) { return fallbackFontFileFor(cp); }
 };
 
 FontSystem& fonts() {

@@ -27,13 +27,14 @@ struct TextBitmap {
     std::vector<uint8_t> alpha;
 };
 
-// A system font found by family name through fontconfig ("Arial" resolves to a
+// A system font found by family name through the platform's font look-up
+// (FontLookup.h: fontconfig on Linux, where "Arial" resolves to a
 // metric-compatible font such as Liberation Sans), drawn with FreeType.
 // Characters the font lacks (Korean, Japanese, ...) come from a fallback font
-// that fontconfig picks for them. Engine thread only.
+// that the look-up picks for them. Engine thread only.
 class Font {
 public:
-    // The font of a family; null when fontconfig finds no usable font at all.
+    // The font of a family; null when the platform finds no usable font at all.
     static Font* get(const std::string& family);
 
     const std::string& family() const { return family_; }

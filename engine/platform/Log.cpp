@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/platform/Backend.h"
+
 namespace engine {
 namespace {
 std::mutex g_logMutex;
@@ -28,7 +30,7 @@ void log(const char* format, ...) {
     va_end(args);
 
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_toStderr) backend::writeLogLine(line);
     if (g_sink) g_sink(line);
 }
 

@@ -4,10 +4,10 @@
 #include <jni.h>
 
 #include "app/AppDelegate.h"
+#include "engine/app/Application.h"
+#include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
-#include "engine/render/gl/Application.h"
-#include "engine/render/gl/GlView.h"
 
 extern "C" {
 

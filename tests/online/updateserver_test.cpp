@@ -1,15 +1,13 @@
 // The update service stand-in, spoken to over a real loopback socket.
 #include "tools/updateserver/UpdateServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "GameSettings.h"
+#include "engine/platform/Socket.h"
 #include "online/Base64.h"
 #include "online/CRecInfo.h"
 
@@ -26,22 +24,13 @@ struct HttpReply {
 // Sends one raw HTTP request to 127.0.0.1:port and reads the reply to its end.
 HttpReply exchange(int port, const std::string& request) {
     HttpReply reply;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return reply;
-    }
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const int fd = engine::net::connectTcp("127.0.0.1", port, 5000);
+    if (fd < 0) return reply;
+    engine::net::sendAll(fd, request);
     std::string in;
     char buf[4096];
     ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) in.append(buf, size_t(n));
+    while ((n = engine::net::recvSome(fd, buf, sizeof buf)) > 0) in.append(buf, size_t(n));
     ::close(fd);
     // Skip an interim "100 Continue".
     while (in.rfind("HTTP/1.1 100", 0) == 0) in.erase(0, in.find("\r\n\r\n") + 4);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,9 +7,10 @@
 
 #include "engine/platform/Image.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/egl/HeadlessSurface.h"
+#include "engine/platform/sdl/WindowEvents.h"
+#include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/gl/GlUtil.h"
-#include "engine/render/gl/HeadlessSurface.h"
-#include "engine/render/gl/WindowSurface.h"
 #include "tests/support/TempDir.h"
 
 using engine::HeadlessSurface;
@@ -220,6 +222,68 @@ TEST(WindowSurface, OpensAnEs2WindowWhenThereIsADisplay) {
     ASSERT_TRUE(w->readPixels(img));
     expectPixel(img, 10, 10, Rgba{0, 0, 255, 255});
     w->present();
+}
+
+TEST(WindowEvents, MouseKeysAndFocusArriveAsEngineEventsWhenThereIsADisplay) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto w = engine::WindowSurface::create("events test", 240, 400, false);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> seen;
+    engine::WindowEvents::Handlers h;
+    h.touch = [&](engine::WindowEvents::Touch phase, float x, float y) {
+        const float sx = float(w->pixelWidth()) / float(w->windowWidth());
+        seen.push_back(std::to_string(int(phase)) + "@" + std::to_string(int(x / sx)) + "," +
+                       std::to_string(int(y / sx)));
+    };
+    h.back = [&] { seen.push_back("back"); };
+    h.focused = [&](bool f) { seen.push_back(f ? "focus" : "blur"); };
+    engine::WindowEvents events(*w, h);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window manager sent on opening
+
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;  // no button held: not a touch
+    e.motion.x = 5;
+    e.motion.y = 6;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 30;
+    e.motion.y = 40;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 50;
+    e.button.y = 60;
+    push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.repeat = 1;  // a held key repeats: once is enough
+    push(e);
+    e.key.repeat = 0;
+    push(e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(e);
+    EXPECT_TRUE(events.poll());
+    EXPECT_EQ(seen, (std::vector<std::string>{"0@10,20", "1@30,40", "2@50,60", "back", "blur", "focus"}));
+
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(events.poll());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "engine/app/Application.h"
+#include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/render/gl/Application.h"
+#include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/GlView.h"
-#include "engine/render/gl/HeadlessSurface.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/StringUtil.h"

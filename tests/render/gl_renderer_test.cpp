@@ -13,8 +13,8 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "engine/core/Texture2D.h"
+#include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/HeadlessSurface.h"
 #include "tests/support/TestRuntime.h"
 
 using namespace engine;

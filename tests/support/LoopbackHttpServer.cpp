@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/platform/Socket.h"
+
 namespace testing_support {
 namespace {
 
@@ -79,16 +81,7 @@ int bindLoopback(int& portOut, bool listening) {
     return fd;
 }
 
-bool sendAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+using engine::net::sendAll;
 
 }  // namespace
 
@@ -168,13 +161,11 @@ void LoopbackHttpServer::serve(int fd) {
     // Reads more bytes into `in`; false on close, error or stop.
     auto readMore = [&]() -> bool {
         while (!stopping_) {
-            pollfd p{fd, POLLIN, 0};
-            int r = ::poll(&p, 1, kPollMs);
-            if (r < 0 && errno != EINTR) return false;
-            if (r <= 0) continue;
+            int r = engine::net::waitReadable(fd, kPollMs);
+            if (r < 0) return false;
+            if (r == 0) continue;
             char buf[8192];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n < 0 && errno == EINTR) continue;
+            ssize_t n = engine::net::recvSome(fd, buf, sizeof buf);
             if (n <= 0) return false;
             in.append(buf, static_cast<size_t>(n));
             return true;

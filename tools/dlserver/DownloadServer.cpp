@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/Socket.h"
+
 namespace dlserver {
 
 namespace {
@@ -108,35 +110,11 @@ bool DownloadServer::waitStop(int ms, int client) {
 }
 
 bool DownloadServer::readExactly(int fd, void* buf, size_t len) {
-    char* p = static_cast<char*>(buf);
-    while (len > 0) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
-        const int r = ::poll(fds, 2, kIdleMs);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0 || fds[1].revents) return false;
-        const ssize_t n = ::recv(fd, p, len, 0);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        len -= size_t(n);
-    }
-    return true;
+    return engine::net::recvExactly(fd, buf, len, kIdleMs, listener_.stopFd());
 }
 
 bool DownloadServer::writeAll(int fd, const void* buf, size_t len) {
-    const char* p = static_cast<const char*>(buf);
-    while (len > 0) {
-        const ssize_t n = ::send(fd, p, len, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        len -= size_t(n);
-    }
-    return true;
+    return engine::net::sendAll(fd, buf, len);
 }
 
 void DownloadServer::serve(int client) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/platform/Socket.h"
 #include "online/CRecInfo.h"
 
 namespace updateserver {
@@ -33,18 +34,7 @@ std::string trim(const std::string& s) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool sendAll(int fd, const std::string& data) {
-    size_t off = 0;
-    while (off < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return false;
-        }
-        off += size_t(n);
-    }
-    return true;
-}
+using engine::net::sendAll;
 
 const char* reason(int status) {
     switch (status) {
@@ -127,10 +117,9 @@ void UpdateServer::serve(int client) {
     // Reads more bytes into `in`; false on close, error, idle time-out or stop.
     std::string in;
     auto readMore = [&]() {
-        pollfd fds[2] = {{client, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
-        if (::poll(fds, 2, kIdleMs) <= 0 || fds[1].revents) return false;
+        if (engine::net::waitReadable(client, kIdleMs, listener_.stopFd()) <= 0) return false;
         char buf[4096];
-        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        const ssize_t n = engine::net::recvSome(client, buf, sizeof buf);
         if (n <= 0) return false;
         in.append(buf, size_t(n));
         return true;

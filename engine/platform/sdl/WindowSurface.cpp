@@ -1,4 +1,4 @@
-#include "engine/render/gl/WindowSurface.h"
+#include "engine/platform/sdl/WindowSurface.h"
 
 #include <SDL.h>
 

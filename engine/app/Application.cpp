@@ -1,4 +1,4 @@
-#include "engine/render/gl/Application.h"
+#include "engine/app/Application.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/HeadlessSurface.h"
+#include "engine/platform/egl/HeadlessSurface.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

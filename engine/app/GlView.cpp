@@ -1,8 +1,8 @@
-#include "engine/render/gl/GlView.h"
+#include "engine/app/GlView.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
-#include "engine/render/gl/Application.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlSurface.h"
 

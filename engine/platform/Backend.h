@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine::backend {
+
+// The small services each platform backend folder (linux/, android/) provides
+// besides its service classes. Only engine/platform calls these.
+
+// Writes one finished log line (no trailing newline) where the platform shows
+// logs: stderr on Linux, logcat on Android.
+void writeLogLine(const std::string& line);
+
+// The writable directory used until one is set, ending in '/'.
+std::string defaultWritableDirectory();
+
+}  // namespace engine::backend
