@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"
@@ -86,6 +87,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    engine::drainSaves();  // every save on disk before the process may be ended
     engine::audio().pauseBackgroundMusic();
     engine::audio().pauseAllEffects();
 }

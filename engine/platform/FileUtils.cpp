@@ -11,6 +11,7 @@
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace engine {
 namespace {
@@ -86,6 +87,7 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
+    if (pendingSave(path, out)) return true;  // saved, not yet on disk
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t buf[65536];

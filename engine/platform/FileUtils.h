@@ -46,6 +46,7 @@ inline bool writeFileAtomic(const std::string& path, const std::string& data) {
 }
 
 // Reads a whole file by path (no search paths). False when missing/unreadable.
+// A file handed to saveFileAtomic() and not yet written reads as its new contents.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Creates a directory and its parents; true if it exists afterwards.

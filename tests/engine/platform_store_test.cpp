@@ -10,6 +10,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +25,10 @@ protected:
         FileUtils::getInstance()->setWritablePath(dir.path());
         UserDefault::destroyInstance();
     }
-    void TearDown() override { UserDefault::destroyInstance(); }
+    void TearDown() override {
+        engine::drainSaves();
+        UserDefault::destroyInstance();
+    }
     void reopen() { UserDefault::destroyInstance(); }
     std::string storePath() const { return dir.file(UserDefault::fileName()); }
     testing_support::TempDir dir;
