@@ -41,7 +41,12 @@ int LevelBuilder::build(MazeModel& model, const std::function<void(const FileRep
             model.routeLength = 0;
             model.route.clear();
             model.initMaze();
-            model.makeMaze();
+            if (options_.requireTutorialWalk) {
+                // A random maze almost never carries the walk: build one around it.
+                if (!maze::makeTutorialMaze(model)) continue;
+            } else {
+                model.makeMaze();
+            }
             model.searchRoot();
             found = acceptable(model);
         }

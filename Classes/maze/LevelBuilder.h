@@ -11,7 +11,10 @@ class MazeModel;
 // free level file. A maze is generated again (with the next seed) while its
 // finish cannot be reached, its route does not fit the route stack, or it holds
 // a corridor run longer than the run arrays; optionally also while it leaves an
-// untouched cell or does not carry the level-1 tutorial walk.
+// untouched cell. For the level-1 tutorial (requireTutorialWalk) each maze is
+// built around the tutorial's runs (maze::makeTutorialMaze) instead, and made
+// again until the runs lead along the route to the finish, each within a
+// second (maze::followsTutorialWalk).
 class LevelBuilder {
 public:
     struct Options {

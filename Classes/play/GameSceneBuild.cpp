@@ -1,5 +1,6 @@
 // Building the play scene: sizes, HUD of the mode, margins, markers, trails,
 // the pause and hint buttons and the back key.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,23 @@ constexpr int kMarkerFullSizeCell = 30;
 const Color3B kPressedTint(166, 166, 166);
 const Color3B kMyStreakColor(255, 122, 33);
 const Color3B kEnemyStreakColor(33, 184, 255);
+constexpr int kScreenWidth = 480;
+// The best time on the cream plate of "ingame/timemode_best.png".
+const Color3B kBestTimeColor(110, 55, 0);
+const Color3B kBestTimeOutline(255, 214, 110);
+
+// Gives a label an outline: eight copies of its text in `color`, one point
+// around it, drawn behind it.
+void addOutline(Label* label, Color3B color) {
+    static const Vec2 kOffsets[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (const Vec2& offset : kOffsets) {
+        RefPtr<Label> copy = Label::create(label->getString(), label->getFontName(), label->getFontSize());
+        copy->setAnchorPoint(Vec2(0, 0));
+        copy->setPosition(offset);
+        copy->setColor(color);
+        label->addChild(copy.get(), -1);
+    }
+}
 
 }  // namespace
 
@@ -96,6 +114,10 @@ bool GameScene::init() {
     cellSize = info.cellSize;
     offsetX = info.offset;
     offsetY = info.offset;
+    // A maze wider than the screen between its margins (484 points on levels
+    // 101-200) stands centred across it; drawMaze keeps its outer walls on screen.
+    if (info.columns * cellSize + 2 * offsetX > kScreenWidth)
+        offsetX = (kScreenWidth - info.columns * cellSize) / 2;
     wallWidth = float(info.wallWidth);
     cellMoveTime = info.cellMoveTime;
     maze_->setLevel(level);  // columns, rows, moveLimitRatio
@@ -304,11 +326,15 @@ void GameScene::buildTimeAttackDisplay() {
     std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
     RefPtr<Label> bestLabel = Label::create(text, "Arial", 20);
     bestLabel->setPosition(bestAt.x, bestAt.y - 8);
+    bestLabel->setColor(kBestTimeColor);
+    addOutline(bestLabel.get(), kBestTimeOutline);
     addChild(bestLabel.get(), 2);
     std::snprintf(text, sizeof text, ".%02d", int((best - float(whole)) * 100));
     RefPtr<Label> bestFraction = Label::create(text, "Arial", 15);
     bestFraction->setAnchorPoint(Vec2(0, 0));
     bestFraction->setPosition(bestLabel->getContentSize().width, 1);
+    bestFraction->setColor(kBestTimeColor);
+    addOutline(bestFraction.get(), kBestTimeOutline);
     bestLabel->addChild(bestFraction.get(), 1);
 
     timeLabel = Label::create("00:00", "Arial", 32);
@@ -339,6 +365,7 @@ RefPtr<Sprite> GameScene::flatSprite(Vec2 centre, float width, float height, Col
 
 void GameScene::buildMargins() {
     const float mazeHeight = float(maze_->getRows() * cellSize);
+    const float side = float(std::max(0, offsetX));  // none for a centred maze wider than the screen
     struct Strip {
         Vec2 anchor, position;
         float width, height;
@@ -346,8 +373,8 @@ void GameScene::buildMargins() {
     const Strip strips[4] = {
         {Vec2(0, 0), Vec2(0, 0), 480.0f, float(offsetY)},
         {Vec2(0, 0), Vec2(0, float(offsetY) + mazeHeight), 480.0f, float(offsetY)},
-        {Vec2(0, 0), Vec2(0, 0), float(offsetX), 2.0f * float(offsetY) + mazeHeight},
-        {Vec2(1, 0), Vec2(480, 0), float(offsetX), 2.0f * float(offsetY) + mazeHeight},
+        {Vec2(0, 0), Vec2(0, 0), side, 2.0f * float(offsetY) + mazeHeight},
+        {Vec2(1, 0), Vec2(480, 0), side, 2.0f * float(offsetY) + mazeHeight},
     };
     for (const Strip& s : strips) {
         RefPtr<Sprite> strip = flatSprite(s.position, s.width, s.height, borderColor);

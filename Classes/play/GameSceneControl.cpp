@@ -113,6 +113,7 @@ void GameScene::drawXsprite() {
     cross->setScale(2.0f);
     cross->setPosition(240, 300);
     cross->setUserData(2);
+    cross->setOpacity(0);  // the fade-in starts from nothing
     addChild(cross.get(), 4);
     cross->runAction(Sequence::create({
         FadeIn::create(0.3f),

@@ -1,5 +1,6 @@
 // The maze on screen: walls (built once, one batch), the hint route (a batch
 // of its own) with its fades, the hint button's wobble and sparkles, and the opening animation.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Actions.h"
@@ -38,6 +39,22 @@ void GameScene::findNextJunction(int& direction) {
     maze_->findNextJunction(me, direction);
 }
 
+namespace {
+
+const Size kScreenSize(480, 800);
+
+// A wall piece reaching past an edge of the screen (the outer walls of a maze
+// as wide as the screen or wider) moves in whole along that axis; a bar then
+// overlaps its neighbour in the corner, in the same colour.
+float keepOnScreen(float centre, float length, float screen) {
+    const float low = centre - length / 2, high = centre + length / 2;
+    if (low < 0) return centre - low;
+    if (high > screen) return centre - (high - screen);
+    return centre;
+}
+
+}  // namespace
+
 void GameScene::drawMaze() {
     const float half = float(cellSize) / 2.0f;
     const float bar = float(cellSize) + wallWidth;
@@ -52,6 +69,8 @@ void GameScene::drawMaze() {
             cube->centerY = cy;
             const float x = float(cx), y = float(cy);
             auto wall = [&](Vec2 centre, float w, float h) {
+                centre = Vec2(keepOnScreen(centre.x, w, kScreenSize.width),
+                              keepOnScreen(centre.y, h, kScreenSize.height));
                 mazeBatch->addChild(flatSprite(centre, w, h, borderColor).get(), 0);
                 ++wallCount_;
             };

@@ -1,5 +1,6 @@
 // Markers and gates: placing them, turning a held direction into an animated
 // corridor run with footsteps, and the goal test at the end of each run.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace {
 constexpr int kGateFrames = 8;
 constexpr float kGateFrameDelay = 0.08f;
 constexpr float kGateFrameSize = 39.0f;
+constexpr float kScreenWidth = 480.0f;
+constexpr float kScreenHeight = 800.0f;
 
 }  // namespace
 
@@ -27,8 +30,14 @@ RefPtr<Sprite> GameScene::makeGate(const char* frameFormat, Vec2 at) {
     std::snprintf(name, sizeof name, frameFormat, 0);
     RefPtr<Sprite> gate = Sprite::create(name);
     if (!gate) return nullptr;
-    gate->setPosition(at);
     if (cellSize < 30) gate->setScale(float(cellSize) / 30.0f);
+    // A gate on a border cell of a maze as wide as the screen would reach past
+    // its edge: it moves in just enough to be seen whole.
+    const float halfWidth = gate->getContentSize().width * gate->getScaleX() / 2;
+    const float halfHeight = gate->getContentSize().height * gate->getScaleY() / 2;
+    at.x = std::clamp(at.x, halfWidth, kScreenWidth - halfWidth);
+    at.y = std::clamp(at.y, halfHeight, kScreenHeight - halfHeight);
+    gate->setPosition(at);
     std::vector<RefPtr<SpriteFrame>> frames;
     for (int i = 0; i < kGateFrames; ++i) {
         std::snprintf(name, sizeof name, frameFormat, i);

@@ -5,35 +5,17 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "records/TextCut.h"
 
 namespace {
 
-bool isContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// Length of the UTF-8 sequence that a lead byte starts, 0 when it is no lead.
-int sequenceLength(unsigned char lead) {
-    if (lead >= 0xC0 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    return 0;
-}
-
 // Copies at most `limit` of the `count` bytes at `src` into `dst` and
-// terminates it; a cut does not split a UTF-8 character. Returns the bytes copied.
+// terminates it; the cut does not split a UTF-8 character. Returns the bytes copied.
 int copyCut(char* dst, const char* src, int count, int limit) {
-    int n = count;
-    if (n > limit) {
-        n = limit;
-        // Step back to the start of a character cut in the middle.
-        for (int back = 0; back < 3 && n > 0 && isContinuation(static_cast<unsigned char>(src[n])); ++back)
-            --n;
-        if (n > 0 && isContinuation(static_cast<unsigned char>(src[n]))) n = limit;  // not UTF-8
-    }
-    if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n));
+    const size_t n = cutTextLength(src, static_cast<size_t>(count), static_cast<size_t>(limit));
+    if (n > 0) std::memcpy(dst, src, n);
     dst[n] = '\0';
-    return n;
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -122,11 +104,11 @@ bool StringUtil::isspace_unicode1(unsigned char byte) {
 }
 
 int StringUtil::endOfCharacter(const char* buffer, int length, int index) {
-    if (!isContinuation(static_cast<unsigned char>(buffer[index]))) return index;
+    if (!isUtf8Continuation(static_cast<unsigned char>(buffer[index]))) return index;
     for (int back = 1; back <= 3 && index - back >= 0; ++back) {
         const unsigned char c = static_cast<unsigned char>(buffer[index - back]);
-        if (isContinuation(c)) continue;
-        const int len = sequenceLength(c);
+        if (isUtf8Continuation(c)) continue;
+        const int len = utf8SequenceLength(c);
         if (len <= back) return index;  // not inside a character
         const int last = index - back + len - 1;
         return last < length ? last : length - 1;

@@ -110,6 +110,29 @@ TEST_F(InputTest, StandardLayersGetOnlyTouchesNobodySwallowed) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"play", "standard:began 1", "standard:ended"}));
 }
 
+TEST_F(InputTest, TapNodeHitsTheButtonWhereItStandsAfterEveryParentsTransform) {
+    // A 100 x 40 button inside a moved, scaled and rotated holder: its own
+    // position means nothing on the screen any more.
+    auto left = button("left", 0, 0);
+    auto right = button("right", 150, 0);
+    auto menu = Menu::create({left.get(), right.get()});
+    menu->setPosition(0, 0);
+    RefPtr<Node> holder = Node::create();
+    holder->setPosition(200, 300);
+    holder->setScale(1.5f);
+    holder->setRotation(90);  // clockwise: +x of the holder points down the screen
+    holder->addChild(menu.get());
+    scene->addChild(holder.get());
+    const Rect box = testing_support::screenBox(right.get());
+    EXPECT_NEAR(box.getMidX(), 200, 1e-3);
+    EXPECT_NEAR(box.getMidY(), 300 - 150 * 1.5f, 1e-3);
+    EXPECT_NEAR(box.size.width, 40 * 1.5f, 1e-3);
+    EXPECT_NEAR(box.size.height, 100 * 1.5f, 1e-3);
+    rt.tapNode(right.get());
+    rt.tapNode(left.get());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"right", "left"}));
+}
+
 TEST_F(InputTest, MenuItemShowsSelectedImageWhileTouchedAndFiresOnlyWhenEndingOnIt) {
     auto item = button("go", 100, 100);
     auto menu = Menu::create({item.get()});

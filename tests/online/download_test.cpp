@@ -17,6 +17,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "online/DownloadClient.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TempDir.h"
 #include "tools/dlserver/DownloadServer.h"
 
@@ -99,9 +100,8 @@ protected:
     }
 
     void TearDown() override {
-        More_CloseDLSvr();
+        testing_support::FreshGame::reset();
         server_.stop();
-        More_SetDLTimeout(5000);
         engine::setClock(nullptr);
     }
 

@@ -19,6 +19,7 @@
 #include "online/CRecInfo.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/updateserver/UpdateServer.h"
@@ -91,21 +92,13 @@ protected:
     void SetUp() override {
         engine::setLogToStderr(false);
         engine::FileUtils::getInstance()->setWritablePath(dir.path());
-        engine::UserDefault::destroyInstance();
-        engine::clearPostedTasks();
-        GameManager::Instance()->resetToInitialValues();
-        PlayerInfo::Instance()->resetToInitialValues();
-        CRecInfo::CloseInstance();
-        CRecInfo::resetServiceAddress();
+        testing_support::FreshGame::reset();
         engine::HttpClient::getInstance()->setTimeouts(5, 10);
         ASSERT_TRUE(server.start(0));
     }
     void TearDown() override {
         engine::HttpClient::getInstance()->waitIdle();
-        engine::clearPostedTasks();
-        CRecInfo::CloseInstance();
-        CRecInfo::resetServiceAddress();
-        engine::UserDefault::destroyInstance();
+        testing_support::FreshGame::reset();
         engine::setLogToStderr(true);
     }
 

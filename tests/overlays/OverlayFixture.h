@@ -14,6 +14,7 @@
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/StringUtil.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -23,12 +24,9 @@
 class OverlayTest : public ::testing::Test {
 public:
     void SetUp() override {
-        gm->resetToInitialValues();
-        pi->resetToInitialValues();
+        testing_support::FreshGame::reset();
         gm->setLanguage("en");
-        StringUtil::instance()->clear();
         StringUtil::instance()->loadTxt("en");
-        GameFlow::resetHooks();
         GameFlow::setGoToMainMenu([this] { ++mainMenus; });
         GameFlow::setOpenPlayScene([this] { ++playScenes; });
         engine::setLogToStderr(false);
@@ -39,9 +37,9 @@ public:
     void TearDown() override {
         scene.reset();
         rt.director().reset();
-        GameFlow::resetHooks();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
+        testing_support::FreshGame::reset();
     }
 
     // Adds `layer` to the test scene as the play scene would.

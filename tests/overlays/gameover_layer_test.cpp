@@ -113,7 +113,7 @@ TEST_F(GameoverLayerTest, LostStageOffersOnlyMenuAndRetry) {
     EXPECT_EQ(gm->getCurrentLevel(), 7);
     EXPECT_EQ(playScenes, 0);
     // Retry plays the same level again.
-    rt.tap(300, 125);
+    rt.tapNode(button("ingame/button_retry.png"));
     EXPECT_EQ(playScenes, 1);
     EXPECT_EQ(gm->getCurrentLevel(), 7);
     EXPECT_FALSE(played("win_and_clear"));
@@ -123,7 +123,7 @@ TEST_F(GameoverLayerTest, NextAdvancesTheLevelAndOpensANewPlay) {
     finishStage(true, 1, 42);
     build();
     EXPECT_TRUE(played("win_and_clear"));
-    rt.tap(370, 125);
+    rt.tapNode(button("ingame/button_next.png"));
     EXPECT_EQ(gm->getCurrentLevel(), 8);
     EXPECT_EQ(playScenes, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(GameoverLayerTest, MenuButtonAndBackKeyLeaveAfterFourTenths) {
         if (c.backKey)
             rt.pressBack();
         else
-            rt.tap(160, 125);
+            rt.tapNode(button("ingame/button_menu.png"));
         EXPECT_EQ(host.codes(), c.codes);
         rt.advance(0.35f);
         EXPECT_EQ(mainMenus, 0);
@@ -182,7 +182,7 @@ TEST_F(GameoverLayerTest, TimeAttackRetryDrawsANewLargeLevel) {
         gm->setCurrentLevel(600);
         gm->setWin();
         GameoverLayer* layer = build();
-        rt.tap(300, 125);
+        rt.tapNode(button("ingame/button_retry.png"));
         EXPECT_GE(gm->getCurrentLevel(), 501);
         EXPECT_LE(gm->getCurrentLevel(), 1000);
         levels.insert(gm->getCurrentLevel());
@@ -340,7 +340,7 @@ TEST_F(GameoverLayerTest, RaceRetryAsksForARematchOnce) {
     gm->resetGame();
     build();
     host.clear();
-    rt.tap(300, 125);
+    rt.tapNode(button("ingame/button_retry.png"));
     EXPECT_EQ(host.codes(), (std::vector<int>{22}));
     EXPECT_GE(gm->getCurrentLevel(), 51);
     EXPECT_LE(gm->getCurrentLevel(), 250);
@@ -348,7 +348,7 @@ TEST_F(GameoverLayerTest, RaceRetryAsksForARematchOnce) {
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->isEnabled());
     EXPECT_EQ(retry->getColor(), engine::Color3B(166, 166, 166));
-    rt.tap(300, 125);
+    rt.tapNode(button("ingame/button_retry.png"));
     EXPECT_EQ(host.count(22), 1);
     EXPECT_EQ(playScenes, 0);
 }
@@ -361,7 +361,7 @@ TEST_F(GameoverLayerTest, RaceRetryAfterTheOpponentLeftDoesNothing) {
     gm->setCurrentLevel(77);
     build();
     host.clear();
-    rt.tap(300, 125);
+    rt.tapNode(button("ingame/button_retry.png"));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(gm->getCurrentLevel(), 77);
     EXPECT_TRUE(button("ingame/button_retry.png")->isEnabled());

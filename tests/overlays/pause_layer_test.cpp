@@ -28,7 +28,7 @@ TEST_F(PauseLayerTest, PausesTheGameWorldUntilContinue) {
     rt.advance(1.0f);
     EXPECT_EQ(marker->getPositionX(), x);
 
-    rt.tap(240, 200);  // continue
+    rt.tapNode(button("popup/continue.png"));
     EXPECT_FALSE(overlayShown());
     EXPECT_FALSE(rt.director().isPaused());
     EXPECT_FALSE(gm->isPause());
@@ -86,7 +86,7 @@ TEST_F(PauseLayerTest, SoundButtonsFollowTheRecordAndSwap) {
         EXPECT_EQ(onScreen(c.soundOn ? on : off), Vec2(240, 500));
         EXPECT_EQ(onScreen(c.soundOn ? off : on), Vec2(240, 850));
 
-        rt.tap(240, 500);
+        rt.tapNode(c.soundOn ? on : off);
         EXPECT_EQ(pi->isSound(), !c.soundOn);
         EXPECT_EQ(onScreen(c.soundOn ? off : on), Vec2(240, 500));
         EXPECT_EQ(onScreen(c.soundOn ? on : off), Vec2(240, 850));
@@ -103,16 +103,16 @@ TEST_F(PauseLayerTest, SoundButtonsFollowTheRecordAndSwap) {
 
 TEST_F(PauseLayerTest, MenuAndRetryOpenTheirConfirmation) {
     struct Case {
-        float y;
+        const char* image;
         int tag;
         int type;
         const char* text;
     };
-    for (const Case& c :
-         {Case{400, 0, 1, "GO_TO_MAIN_DESCRIPTION"}, Case{300, 1, 2, "RESTART_DESCRIPTION"}}) {
+    for (const Case& c : {Case{"popup/menu.png", 0, 1, "GO_TO_MAIN_DESCRIPTION"},
+                          Case{"popup/retry.png", 1, 2, "RESTART_DESCRIPTION"}}) {
         SCOPED_TRACE(c.type);
         PauseLayer* layer = open();
-        rt.tap(240, c.y);
+        rt.tapNode(button(c.image));
         auto* popup = dynamic_cast<ChoicePopup*>(layer->getChildByTag(c.tag));
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getZOrder(), 10);
@@ -125,7 +125,7 @@ TEST_F(PauseLayerTest, MenuAndRetryOpenTheirConfirmation) {
 
 TEST_F(PauseLayerTest, BackKeyWithAConfirmationOpenClosesOnlyThePopup) {
     PauseLayer* layer = open();
-    rt.tap(240, 400);  // main menu
+    rt.tapNode(button("popup/menu.png"));
     ASSERT_NE(layer->getChildByTag(0), nullptr);
     host.clear();
     rt.pressBack();
@@ -145,9 +145,9 @@ TEST_F(PauseLayerTest, RestartConfirmedOpensANewPlayThatRuns) {
         rt.director().replaceScene(next.get());
     });
     open();
-    scene.reset();     // the director holds the only reference now
-    rt.tap(240, 300);  // restart
-    rt.tap(320, 80);   // yes
+    scene.reset();  // the director holds the only reference now
+    rt.tapNode(button("popup/retry.png"));
+    rt.tapNode(button("popup/en/yes.png"));
     EXPECT_EQ(playScenes, 1);
     rt.step();
     EXPECT_EQ(rt.scene(), next.get());
@@ -159,9 +159,9 @@ TEST_F(PauseLayerTest, RestartConfirmedOpensANewPlayThatRuns) {
 
 TEST_F(PauseLayerTest, GoToMainConfirmedResumesAndLeavesHalfASecondLater) {
     open();
-    rt.tap(240, 400);  // main menu
+    rt.tapNode(button("popup/menu.png"));
     host.clear();
-    rt.tap(320, 80);  // yes
+    rt.tapNode(button("popup/en/yes.png"));
     EXPECT_FALSE(rt.director().isPaused());
     EXPECT_EQ(host.codes(), (std::vector<int>{71, 69}));
     rt.advance(0.45f);

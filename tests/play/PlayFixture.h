@@ -18,6 +18,7 @@
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/SoundManager.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -27,10 +28,7 @@
 class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::UserDefault::destroyInstance();
-        engine::clearPostedTasks();
-        GameManager::Instance()->resetToInitialValues();
-        PlayerInfo::Instance()->resetToInitialValues();
+        testing_support::FreshGame::reset();
         SoundManager::Instance()->setSoundSwitch([] { return true; });
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
@@ -40,9 +38,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
-        SoundManager::Instance()->setSoundSwitch(nullptr);
-        engine::clearPostedTasks();
-        engine::UserDefault::destroyInstance();
+        testing_support::FreshGame::reset();
     }
 
     // Opens a play of the level in the mode and steps until the opening
@@ -116,6 +112,16 @@ protected:
             }
         }
         return DIR_NONE;
+    }
+
+    // Where a gate of `scene` stands on cell (column, row): the cell's centre,
+    // moved in just enough that the 39-point gate (scaled with small cells)
+    // lies whole on the 480 x 800 screen.
+    static engine::Vec2 gateSpot(GameScene* scene, int column, int row) {
+        const engine::Vec2 centre = scene->cellCenter(column, row);
+        const float half =
+            39.0f * (scene->getCellSize() < 30 ? float(scene->getCellSize()) / 30.0f : 1.0f) / 2;
+        return engine::Vec2(std::clamp(centre.x, half, 480 - half), std::clamp(centre.y, half, 800 - half));
     }
 
     // Cells of the run that a decision now would make.

@@ -120,12 +120,12 @@ TEST_F(PlayTest, HintSpendsOneItemWhileTheRouteIsShown) {
     rt.step();
     ASSERT_EQ(play->getSearchButton()->getTag(), GameScene::kSearchButtonTag);
     EXPECT_NE(rt.findByImage("ingame/ea02.png"), nullptr);
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     EXPECT_EQ(PlayerInfo::Instance()->getSearchItem(), 1);
     const int segments = int(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size());
     EXPECT_EQ(segments, play->maze().routeLength - 1);  // the last route cell has no segment
     EXPECT_EQ(soundCount("used_item"), 1);
-    rt.tap(380, 680);  // again while shown: nothing spent
+    rt.tapNode(play->getSearchButton());  // again while shown: nothing spent
     EXPECT_EQ(PlayerInfo::Instance()->getSearchItem(), 1);
     EXPECT_EQ(soundCount("used_item"), 2);
     rt.step();
@@ -134,14 +134,14 @@ TEST_F(PlayTest, HintSpendsOneItemWhileTheRouteIsShown) {
     EXPECT_EQ(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size(), 0u);
     EXPECT_EQ(soundCount("hint_item_out"), 1);
     // Gone: the next press spends again.
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     EXPECT_EQ(PlayerInfo::Instance()->getSearchItem(), 0);
 }
 
 TEST_F(PlayTest, HintWithoutItemsBlinksAndStaysVisible) {
     setItems(1);
     open(2);
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     ASSERT_EQ(PlayerInfo::Instance()->getSearchItem(), 0);
     // The button switches one frame before the count image does.
     EXPECT_NE(rt.findByImage("ingame/ea01.png"), nullptr);
@@ -156,7 +156,7 @@ TEST_F(PlayTest, HintWithoutItemsBlinksAndStaysVisible) {
     EXPECT_GT(count->getZOrder(), rt.findByTag(GameScene::kSearchCountBaseTag, play)->getZOrder() - 1);
     rt.advance(10.0f);  // the route, the wobbles and the sparkles are gone
 
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     EXPECT_EQ(PlayerInfo::Instance()->getSearchItem(), 0);
     rt.advance(0.15f);
     EXPECT_LT(play->getSearchButton()->getOpacity(), 255);  // blinking
@@ -170,13 +170,13 @@ TEST_F(PlayTest, PauseFreezesTheClockAndContinueResumesIt) {
     rt.advance(2.5f);
     const int elapsed = play->getElapsedSeconds();
     ASSERT_EQ(elapsed, 2);
-    rt.tap(452, 800 - 75 - 8 - 28 - 10);  // the pause button
+    rt.tapNode(rt.findByImage("ingame/pause.png"));
     ASSERT_NE(pauseLayer(), nullptr);
     EXPECT_TRUE(rt.director().isPaused());
     EXPECT_EQ(soundCount("button"), 1);
     rt.advance(5.0f);
     EXPECT_EQ(play->getElapsedSeconds(), elapsed);
-    rt.tap(452, 800 - 75 - 8 - 28 - 10);  // the overlay is not opened twice
+    rt.tapNode(rt.findByImage("ingame/pause.png"));  // the overlay is not opened twice
     EXPECT_EQ(pauseLayers(), 1);
     // Continue: the overlay goes away and takes the pause with it.
     play->removeChildByTag(GameScene::kPauseLayerTag);

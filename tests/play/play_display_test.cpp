@@ -1,7 +1,12 @@
 // What the play screen shows: walls, margins, markers and gates, HUD.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "maze/LevelTable.h"
 #include "tests/play/PlayFixture.h"
 
@@ -230,10 +235,150 @@ TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
     EXPECT_NE(rt.findByText(text, running), nullptr);
 }
 
+namespace {
+// Relative luminance and contrast ratio of two colours (1 to 21).
+double luminance(int r, int g, int b) {
+    auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+double contrast(engine::Color3B a, engine::Color3B b) {
+    const double la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// One level of every size class, with the star ratios that place its markers.
+constexpr int kLevelOfEveryClass[] = {5, 20, 40, 60, 90, 150, 300, 680};
+
+TEST_F(PlayTest, StarMarkersStandApartOnTheTimeBarAtEveryLevelClass) {
+    for (int level : kLevelOfEveryClass) {
+        SCOPED_TRACE(level);
+        open(level);
+        const char* images[3] = {"ingame/ui_timestar000.png", "ingame/ui_timestar100.png",
+                                 "ingame/ui_timestar200.png"};
+        engine::Rect boxes[3];
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* marker = rt.findByImage(images[i]);
+            ASSERT_NE(marker, nullptr) << images[i];
+            boxes[i] = testing_support::screenBox(marker);
+        }
+        // Left to right: one star, two stars, three stars; none touches the next.
+        EXPECT_LT(boxes[0].getMaxX(), boxes[1].getMinX());
+        EXPECT_LT(boxes[1].getMaxX(), boxes[2].getMinX());
+        EXPECT_LE(boxes[2].getMaxX(), 480.0f);
+    }
+}
+
+namespace {
+constexpr float kScreenWidth = 480, kScreenHeight = 800;
+bool onScreen(const engine::Rect& box) {
+    const float e = 0.001f;  // boxes come through float transforms
+    return box.getMinX() >= -e && box.getMaxX() <= kScreenWidth + e && box.getMinY() >= -e &&
+           box.getMaxY() <= kScreenHeight + e;
+}
+std::string describe(const engine::Rect& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "[%g, %g] x [%g, %g]", box.getMinX(), box.getMaxX(), box.getMinY(),
+                  box.getMaxY());
+    return text;
+}
+}  // namespace
+
+// Every wall and margin of the maze and the gates lie on the screen: the goal
+// gate from either side (on the finish, then on the start cell) and the start
+// gate of a race.
+TEST_F(PlayTest, WholeMazeAndBothGatesAreOnScreenAtEveryLevelClass) {
+    struct Side {
+        bool fromFinish;
+        bool race;
+    };
+    for (int level : kLevelOfEveryClass) {
+        for (Side side : {Side{false, false}, Side{true, false}, Side{false, true}}) {
+            SCOPED_TRACE(std::to_string(level) + (side.fromFinish ? " from the finish" : "") +
+                         (side.race ? " race" : ""));
+            if (side.race) {
+                GameManager* gm = GameManager::Instance();
+                gm->setGameMode(GameMode::STAGE);
+                gm->setCurrentLevel(level);
+                gm->setStartStartPosition();
+                gm->setNetWork(true);
+                engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+                ASSERT_TRUE(scene);
+                rt.run(scene.get());
+                play = dynamic_cast<GameScene*>(scene->getChildren().front().get());
+                waitForTouch();
+            } else {
+                open(level, GameMode::STAGE, side.fromFinish);
+            }
+            ASSERT_NE(play, nullptr);
+            int walls = 0;
+            for (auto& piece : play->getMazeBatch()->getChildren()) {
+                const engine::Rect box = testing_support::screenBox(piece.get());
+                EXPECT_TRUE(onScreen(box)) << "maze piece " << describe(box);
+                ++walls;
+            }
+            EXPECT_GT(walls, play->maze().columns + play->maze().rows);
+            ASSERT_NE(play->getGoalGate(), nullptr);
+            const engine::Rect goal = testing_support::screenBox(play->getGoalGate());
+            EXPECT_TRUE(onScreen(goal)) << "goal gate " << describe(goal);
+            if (side.race) {
+                engine::Node* startGate = nullptr;
+                for (int frame = 0; frame < 8 && !startGate; ++frame) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "ingame/gate_b%03d.png", frame);
+                    startGate = rt.findByImage(name);
+                }
+                ASSERT_NE(startGate, nullptr);
+                const engine::Rect start = testing_support::screenBox(startGate);
+                EXPECT_TRUE(onScreen(start)) << "start gate " << describe(start);
+            }
+            if (HasFailure()) return;  // one class is enough to read
+        }
+    }
+}
+
+TEST_F(PlayTest, TimeAttackBestTimeReadsOnItsPlate) {
+    PlayerInfo::Instance()->setBestTimeAttackTime(83.456f);
+    open(700, GameMode::TIME_ATTACK);
+    engine::Node* plate = rt.findByImage("ingame/timemode_best.png");
+    ASSERT_NE(plate, nullptr);
+    engine::Image picture;
+    ASSERT_TRUE(engine::loadPngFile(
+        engine::FileUtils::getInstance()->fullPathForFilename("ingame/timemode_best.png"), picture));
+    // The plate's colour where a label stands (rows of the picture run top down).
+    auto plateAt = [&](engine::Vec2 onScreen) {
+        const engine::Vec2 p = plate->convertToNodeSpace(onScreen);
+        const int x = std::clamp(int(p.x), 0, picture.width - 1);
+        const int y = std::clamp(picture.height - 1 - int(p.y), 0, picture.height - 1);
+        const uint8_t* px = &picture.rgba[size_t(y * picture.width + x) * 4];
+        return engine::Color3B(px[0], px[1], px[2]);
+    };
+    for (const char* text : {"01:23", ".45"}) {
+        SCOPED_TRACE(text);
+        auto* label = dynamic_cast<engine::Label*>(rt.findByText(text));
+        ASSERT_NE(label, nullptr);
+        const engine::Rect box = testing_support::screenBox(label);
+        const engine::Color3B under = plateAt(engine::Vec2(box.getMidX(), box.getMidY()));
+        EXPECT_GE(contrast(label->getColor(), under), 4.5);
+        // An outline: copies of the text in another colour drawn behind it.
+        int outline = 0;
+        for (auto& child : label->getChildren()) {
+            auto* copy = dynamic_cast<engine::Label*>(child.get());
+            if (copy && copy->getString() == text && child->getZOrder() < 0 &&
+                !(copy->getColor() == label->getColor()))
+                ++outline;
+        }
+        EXPECT_GE(outline, 4);
+    }
+}
+
 TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
     setItems(1);
     open(2);
-    rt.tap(380, 680);
+    rt.tapNode(play->getSearchButton());
     MazeModel& m = play->maze();
     const int size = play->getCellSize();
     std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch());
@@ -273,7 +418,7 @@ TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
         const MazePoint start = m.findStart(), finish = m.findFinish();
         EXPECT_EQ(built->getMyMarker()->getPosition(), built->cellCenter(int(start.column), int(start.row)))
             << level;
-        EXPECT_EQ(built->getGoalGate()->getPosition(), built->cellCenter(int(finish.column), int(finish.row)))
+        EXPECT_EQ(built->getGoalGate()->getPosition(), gateSpot(built, int(finish.column), int(finish.row)))
             << level;
         const LevelInfo& info = LevelTable::forLevel(level);
         EXPECT_GT(built->getWallCount(), info.columns * info.rows) << level;

@@ -72,6 +72,28 @@ TEST_F(PlayTest, TutorialRefusesAWrongDragWithTheCross) {
     EXPECT_FALSE(play->getMe().ready);
 }
 
+TEST_F(PlayTest, TutorialCrossFadesInThenOut) {
+    open(1);
+    waitIdle();
+    dragTowards(DIR_RIGHT);
+    engine::Node* cross = rt.findByImage("ingame/x.png");
+    ASSERT_NE(cross, nullptr);
+    // Over its first 0.3 s (18 frames, two of them run by the drag) the cross
+    // comes up from nothing; then it goes.
+    int last = -1;
+    for (int frame = 2; frame < 18; ++frame) {
+        SCOPED_TRACE(frame);
+        const int opacity = cross->getOpacity();
+        EXPECT_GT(opacity, last);
+        EXPECT_LE(opacity, int(std::lround(255.0 * frame / 18.0)) + 2);
+        last = opacity;
+        rt.step();
+    }
+    EXPECT_EQ(int(cross->getOpacity()), 255);
+    rt.advance(0.15f);
+    EXPECT_LT(cross->getOpacity(), 160);
+}
+
 TEST_F(PlayTest, StageLostOnTime) {
     open(2);
     const int limit = play->getTimeLimit();
@@ -120,7 +142,7 @@ TEST_F(PlayTest, TimeAttackFromTheFinishGateEndsOnTheStartGate) {
     MazeModel& m = play->maze();
     const MazePoint start = m.findStart(), finish = m.findFinish();
     EXPECT_EQ(play->getMyMarker()->getPosition(), play->cellCenter(int(finish.column), int(finish.row)));
-    EXPECT_EQ(play->getGoalGate()->getPosition(), play->cellCenter(int(start.column), int(start.row)));
+    EXPECT_EQ(play->getGoalGate()->getPosition(), gateSpot(play, int(start.column), int(start.row)));
     followRoute();
     ASSERT_TRUE(GameManager::Instance()->isWin());
     EXPECT_EQ(play->getMe().column, int(start.column));

@@ -15,6 +15,7 @@
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 #include "shell/HostBridge.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TempDir.h"
 
 // An in-process host that writes down every message it gets, one string each:
@@ -50,14 +51,10 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(dir.path());
-        engine::UserDefault::destroyInstance();
-        engine::clearPostedTasks();
         clock.setSeconds(1766448000);  // 2025-12-23, a fixed "now"
         engine::setClock(&clock);
-        GameManager::Instance()->resetToInitialValues();
-        PlayerInfo::Instance()->resetToInitialValues();
+        testing_support::FreshGame::reset();
         setHostBridge(&host);
-        GameFlow::setStartRacePlay(nullptr);
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
@@ -66,10 +63,8 @@ protected:
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
         setHostBridge(nullptr);
-        GameFlow::setStartRacePlay(nullptr);
-        engine::clearPostedTasks();
+        testing_support::FreshGame::reset();
         engine::setClock(nullptr);
-        engine::UserDefault::destroyInstance();
     }
     // Reads the record back the way a new start would.
     void reloadRecord() {

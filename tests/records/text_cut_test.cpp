@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "records/TextCut.h"
 
@@ -14,6 +15,9 @@ struct Case {
     std::string want;
 };
 
+// One table for the game's one cut: cutTextInto (texts from outside into
+// fixed buffers) and cutTextLength (the text tables' entries, a byte range
+// without a terminator) keep the same bytes.
 TEST(TextCut, CutsToCapacityWithoutSplittingCharacters) {
     const std::string hangul = "\xEA\xB9\x80";         // 3 bytes
     const std::string emoji = "\xF0\x9F\x98\x80";      // 4 bytes
@@ -46,6 +50,21 @@ TEST(TextCut, CutsToCapacityWithoutSplittingCharacters) {
         {"surrogate pair split", "ab" + highSurrogate + lowSurrogate, 7, "ab"},
         {"surrogate pair whole", "ab" + highSurrogate + lowSurrogate, 9, "ab" + highSurrogate + lowSurrogate},
         {"capacity 1", "abc", 1, ""},
+        // The text table's value buffer: at most 998 bytes are kept.
+        {"table value of exactly the limit", std::string(998, 'v'), 999, std::string(998, 'v')},
+        {"table value one byte over", std::string(999, 'v'), 999, std::string(998, 'v')},
+        {"table value of 400 three-byte chars",
+         [&] {
+             std::string s;
+             for (int i = 0; i < 400; ++i) s += hangul;
+             return s;
+         }(),
+         999,
+         [&] {
+             std::string s;
+             for (int i = 0; i < 332; ++i) s += hangul;  // 996 bytes, not 998
+             return s;
+         }()},
     };
     for (const Case& c : cases) {
         std::string buf(c.capacity + 8, '#');  // guard bytes after the buffer
@@ -53,6 +72,9 @@ TEST(TextCut, CutsToCapacityWithoutSplittingCharacters) {
         EXPECT_EQ(std::string(buf.c_str()), c.want) << c.name;
         EXPECT_EQ(kept, c.want.size()) << c.name;
         EXPECT_EQ(buf.substr(c.capacity), std::string(8, '#')) << c.name << ": wrote past the buffer";
+        // The same cut of the bytes alone, with nothing readable after them.
+        const std::vector<char> range(c.in.begin(), c.in.end());
+        EXPECT_EQ(cutTextLength(range.data(), range.size(), c.capacity - 1), c.want.size()) << c.name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/StringUtil.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestRuntime.h"
 
@@ -25,6 +26,7 @@ namespace {
 class AppLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testing_support::FreshGame::reset();
         surface_ = HeadlessSurface::create(600, 900);
         ASSERT_NE(surface_, nullptr);
         ASSERT_TRUE(surface_->makeCurrent());
@@ -45,6 +47,8 @@ protected:
         GlView::setShared(nullptr);
         rt_.director().setFrameConsumer(&rt_.renderer());
         view_.reset();
+        // The launch started the update and download clients.
+        testing_support::FreshGame::reset();
     }
 
     testing_support::TestRuntime rt_;

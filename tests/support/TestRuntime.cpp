@@ -1,5 +1,8 @@
 #include "tests/support/TestRuntime.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -112,6 +115,31 @@ void TestRuntime::drag(float x1, float y1, float x2, float y2, float seconds) {
 
 void TestRuntime::pressBack() {
     director().keyBackClicked();
+}
+
+void TestRuntime::tapNode(const Node* node) {
+    if (!node) {
+        ADD_FAILURE() << "tapNode: no node to tap";
+        return;
+    }
+    const Rect box = screenBox(node);
+    tap(box.getMidX(), box.getMidY());
+}
+
+Rect screenBox(const Node* node) {
+    const Size size = node->getContentSize();
+    const Vec2 corners[] = {node->convertToWorldSpace(Vec2(0, 0)),
+                            node->convertToWorldSpace(Vec2(size.width, 0)),
+                            node->convertToWorldSpace(Vec2(0, size.height)),
+                            node->convertToWorldSpace(Vec2(size.width, size.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 std::string imageNameOf(const Node* node) {

@@ -36,6 +36,9 @@ namespace testing_support {
 // frame between; drag() goes down, moves in equal steps with one frame per
 // step over `seconds`, and lifts at the end point. pressBack() sends the back
 // key. Input reaches the running scene even while the director is paused.
+// tapNode(node) taps the centre of the node's box on the screen (screenBox:
+// its content rectangle after every parent's transform, in design points), so
+// a test taps the button it means rather than a coordinate.
 //
 // Finding nodes: findByTag / findByImage / findByText search the running scene
 // (or a given root) depth first in drawing order and return the first match or
@@ -76,6 +79,9 @@ public:
     void tap(float x, float y);
     void drag(float x1, float y1, float x2, float y2, float seconds);
     void pressBack();
+    // Taps the centre of screenBox(node); a null node taps nothing and
+    // fails the running test.
+    void tapNode(const engine::Node* node);
 
     engine::Node* findByTag(int tag, engine::Node* root = nullptr) const;
     engine::Node* findByImage(const std::string& image, engine::Node* root = nullptr) const;
@@ -98,6 +104,9 @@ private:
 
 // The resource name of what a node shows ("" for nodes without a picture).
 std::string imageNameOf(const engine::Node* node);
+// The box around a node's content rectangle on the screen, after every
+// parent's transform (position, anchor, scale, rotation), in design points.
+engine::Rect screenBox(const engine::Node* node);
 // The text of a Label ("" for other nodes).
 std::string textOf(const engine::Node* node);
 

@@ -178,17 +178,22 @@ def make_ingame():
     icon_clock(c, (3, 3, 41, 41))
     out(c, "ingame/ui_time000.png")
 
-    # star markers on the time bar: 1, 2 and 3 stars, lit and dimmed
-    for idx, n in ((0, 1), (1, 2), (2, 3)):
-        w = 12 + 14 * n
+    # star markers on the time bar: 1, 2 and 3 stars, lit and dimmed. The two-
+    # and three-star markers stand as close as 27 points apart (levels above
+    # 500), so both are 24 wide: two stars side by side, three in a pyramid.
+    layouts = (
+        (0, 26, ((13, 14, 6.5),)),
+        (1, 24, ((7, 14, 5.2), (17, 14, 5.2))),
+        (2, 24, ((12, 9.2, 4.7), (7, 18.6, 4.7), (17, 18.6, 4.7))),
+    )
+    for idx, w, stars in layouts:
         for lit in (0, 1):
             c = Canvas(w, 26)
-            tag = c.shape_mask("rrect", (1, 3, w - 1, 25), 9)
+            tag = c.shape_mask("rrect", (1, 3, w - 1, 25), 9 if len(stars) == 1 else 7)
             c.fill(c.shape_mask("poly", None, points=[(w / 2 - 4, 4), (w / 2 + 4, 4), (w / 2, 0)]), DARK_BROWN)
             c.fill(tag, DARK_BROWN if lit == 0 else (110, 100, 95))
-            for k in range(n):
-                sx = 6 + 7 + 14 * k
-                star(c, sx, 14, 6.5, fill=GOLD if lit == 0 else (160, 160, 160), outline=None, gloss=False)
+            for sx, sy, r in stars:
+                star(c, sx, sy, r, fill=GOLD if lit == 0 else (160, 160, 160), outline=None, gloss=False)
             out(c, "ingame/ui_timestar%d0%d.png" % (idx, lit))
 
     # hint button and count

@@ -11,6 +11,7 @@
 #include "maze/LevelBuilder.h"
 #include "maze/LevelTable.h"
 #include "maze/MazeModel.h"
+#include "maze/TutorialWalk.h"
 
 namespace {
 
@@ -30,14 +31,15 @@ void printHelp(FILE* out) {
                  "  --first N      file number to start the search for a free name at (default 1)\n"
                  "  --seed N       seed base instead of the clock, for reproducible content\n"
                  "  --whole        also make again mazes that leave a cell untouched (a closed box)\n"
-                 "  --tutorial     also make again mazes that do not carry the level-1 tutorial walk\n"
-                 "                 (down, down, down, right, down, right, up from the start gate)\n"
+                 "  --tutorial     build the level-1 tutorial maze: seven runs (down, down, down,\n"
+                 "                 right, down, right, up) from the start gate, each going on along\n"
+                 "                 the route and crossing at most %d cells, the last onto the finish\n"
                  "  --max-attempts N  mazes to try per file before giving up (default 10000000)\n"
                  "  --help         this text\n"
                  "\n"
                  "Prints one line per file: its name, route length, longest corridor run,\n"
                  "mazes tried and the seed of the maze written.\n",
-                 Stack<MazeCell>::kCapacity, MazeModel::kRunCapacity);
+                 Stack<MazeCell>::kCapacity, MazeModel::kRunCapacity, maze::kTutorialLongestRun);
 }
 
 bool parseNumber(const char* text, long long low, long long high, long long& value) {

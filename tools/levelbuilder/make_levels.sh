@@ -1,8 +1,9 @@
 #!/bin/sh
 # Regenerates the shipped level files assets/leveldata/level001.dat to
 # level1000.dat with the level builder and fixed seeds, one size class at a time.
-# Level 1 is the tutorial maze: searched for until the tutorial's seven runs
-# (down, down, down, right, down, right, up) lead from the start to the finish.
+# Level 1 is the tutorial maze: built around the tutorial's seven runs (down,
+# down, down, right, down, right, up), each going on along the route and ending
+# within a second, the last on the finish.
 #
 # Usage: tools/levelbuilder/make_levels.sh [path/to/levelbuilder]
 set -eu
