@@ -180,6 +180,26 @@ TEST_F(NodesTest, ReleaseListHoldsDestroyedTexturesOnlyWhileOpen) {
     EXPECT_GT(make()->getId(), second);
 }
 
+TEST_F(NodesTest, GlyphsAreLoadedOncePerFontAndSize) {
+    Font* arial = Font::get("Arial");
+    ASSERT_NE(arial, nullptr);
+    TextLayout small, big;
+    small.fontSize = 23;  // sizes no other test uses, so nothing is cached yet
+    big.fontSize = 37;
+    TextBitmap first, again, large, back;
+    ASSERT_TRUE(arial->render("0123", small, first));
+    const uint64_t afterFirst = Font::glyphsLoaded();
+    ASSERT_TRUE(arial->render("3210", small, again));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst);  // the same glyphs, reordered
+    ASSERT_TRUE(arial->render("0123", big, large));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst + 4);  // another size: its own glyphs
+    EXPECT_GT(large.height, first.height);
+    ASSERT_TRUE(arial->render("0123", small, back));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst + 4);
+    EXPECT_EQ(back.width, first.width);
+    EXPECT_EQ(back.alpha, first.alpha);  // cached glyphs draw the same text
+}
+
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
     Font* arial = Font::get("Arial");
     ASSERT_NE(arial, nullptr);

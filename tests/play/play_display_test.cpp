@@ -6,6 +6,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/Image.h"
 #include "maze/LevelTable.h"
 #include "tests/play/PlayFixture.h"
@@ -233,6 +234,15 @@ TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getPosition(), engine::Vec2(135, 680));
     EXPECT_NE(rt.findByText(text, running), nullptr);
+}
+
+TEST_F(PlayTest, TheTimeAttackClockLaysOutNoGlyphTwice) {
+    open(700, GameMode::TIME_ATTACK);
+    rt.advance(10.5f);  // every digit has been shown in both labels ("00:10")
+    const uint64_t loaded = engine::Font::glyphsLoaded();
+    rt.advance(2.0f);
+    EXPECT_EQ(engine::Font::glyphsLoaded(), loaded);
+    EXPECT_NE(rt.findByText("00:12"), nullptr);  // and the clock still runs
 }
 
 namespace {
