@@ -48,5 +48,7 @@ fi
 
 builder="$build/tools/levelbuilder/levelbuilder"
 if [[ -x "$builder" ]]; then
-    printf 'level builder, all files: see tools/levelbuilder (timed below)\n'
+    # One core, as the goal is stated; LEVELS_CALLGRIND=1 also counts instructions.
+    mkdir -p "$work/levels"
+    CALLGRIND="${LEVELS_CALLGRIND:-0}" taskset -c 0 "$root/bench/frames/levels.sh" "$builder" "$work/levels"
 fi

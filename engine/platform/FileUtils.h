@@ -44,6 +44,39 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size);
 inline bool writeFileAtomic(const std::string& path, const std::string& data) {
     return writeFileAtomic(path, data.data(), data.size());
 }
+// Makes the renames into a folder durable; false when it cannot be synced.
+bool syncFolder(const std::string& dir);
+
+// Many whole files written crash-safely with few waits for the disk (the level
+// builder's files). add() writes a file to a temporary file beside its target
+// and starts it on its way to the disk without waiting; commit() waits for all
+// of them, renames each into place and syncs each folder once. A target is
+// never torn: it is its old self (or absent) until its rename, whole after.
+// What is not committed (no commit(), or a failure) is removed again.
+class AtomicFileBatch {
+public:
+    AtomicFileBatch() = default;
+    AtomicFileBatch(const AtomicFileBatch&) = delete;
+    AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+    ~AtomicFileBatch();
+
+    // False (and the batch failed) when the temporary file cannot be written.
+    bool add(const std::string& path, const void* data, size_t size);
+    // Whether `path` was added (it may not be in place yet).
+    bool has(const std::string& path) const;
+    // True when every file added is in place and durable.
+    bool commit();
+
+private:
+    struct Pending {
+        std::string path, tmp;
+        int fd = -1;
+    };
+    bool settle();  // waits for the pending files and renames them into place
+    std::vector<Pending> pending_;
+    std::vector<std::string> added_, folders_;
+    bool ok_ = true;
+};
 
 // Reads a whole file by path (no search paths). False when missing/unreadable.
 // A file handed to saveFileAtomic() and not yet written reads as its new contents.
