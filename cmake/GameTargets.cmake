@@ -1,8 +1,14 @@
 # Helpers shared by every CMakeLists of the project.
 
 # Warnings for our own code, treated as errors.
+# The fuzz tree is built with clang, whose warnings differ from g++'s; there
+# they do not stop the build.
 function(game_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(GAME_FUZZ)
+        target_compile_options(${target} PRIVATE -Wall -Wextra)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    endif()
 endfunction()
 
 # game_glob_library(NAME DIR [RECURSE]): a static library of every .cpp in DIR.

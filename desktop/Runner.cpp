@@ -3,12 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "DesktopHost.h"
+#include "InputRecorder.h"
+#include "PopupOpener.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
@@ -32,6 +35,7 @@
 #include "play/GameScene.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
+#include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
 
 #ifndef GAME_SOURCE_ASSETS_DIR
@@ -50,6 +54,16 @@ std::atomic<bool> g_stopRequested{false};
 
 void onStopSignal(int) {
     g_stopRequested = true;
+}
+
+// A window needs an X11 or Wayland display; without one SDL would fall back
+// to a surface nobody sees. An explicit SDL_VIDEODRIVER is taken as asked.
+bool hasDisplay() {
+    for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return true;
+    }
+    return false;
 }
 
 bool isAssetsDir(const fs::path& p) {
@@ -74,8 +88,9 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
 // Mouse, keys and window events of a window run.
 class WindowInput {
 public:
-    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host)
-        : window_(window), view_(view), host_(host), events_(window, handlers()) {}
+    WindowInput(engine::WindowSurface& window, engine::GlView& view, DesktopHost& host,
+                InputRecorder& recorder)
+        : window_(window), view_(view), host_(host), recorder_(recorder), events_(window, handlers()) {}
 
     // Handles every pending event; false when the window was closed.
     bool poll() { return events_.poll(); }
@@ -83,6 +98,7 @@ public:
     void enterBackground() {
         if (background_) return;
         background_ = true;
+        recorder_.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host_.enterBackground();
@@ -90,6 +106,7 @@ public:
     void enterForeground() {
         if (!background_) return;
         background_ = false;
+        recorder_.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host_.enterForeground();
@@ -100,14 +117,21 @@ private:
 
     engine::WindowEvents::Handlers handlers() {
         engine::WindowEvents::Handlers h;
-        h.touch = [](engine::WindowEvents::Touch phase, float x, float y) {
+        h.touch = [this](engine::WindowEvents::Touch phase, float x, float y) {
             // Window pixels (origin top left) to design points.
             const Vec2 p = Director::getInstance()->convertWindowToDesign(Vec2(x, y));
+            recorder_.touch(phase == engine::WindowEvents::Touch::Down   ? ScriptPlayer::TouchPhase::Down
+                            : phase == engine::WindowEvents::Touch::Move ? ScriptPlayer::TouchPhase::Move
+                                                                         : ScriptPlayer::TouchPhase::Up,
+                            p);
             if (phase == engine::WindowEvents::Touch::Down) touches().touchBegan(0, p);
             if (phase == engine::WindowEvents::Touch::Move) touches().touchMoved(0, p);
             if (phase == engine::WindowEvents::Touch::Up) touches().touchEnded(0, p);
         };
-        h.back = [] { Director::getInstance()->keyBackClicked(); };
+        h.back = [this] {
+            recorder_.back();
+            Director::getInstance()->keyBackClicked();
+        };
         h.resized = [this] { view_.setFrameSize(float(window_.pixelWidth()), float(window_.pixelHeight())); };
         h.focused = [this](bool focused) {
             focused_ = focused;
@@ -122,6 +146,7 @@ private:
     engine::WindowSurface& window_;
     engine::GlView& view_;
     DesktopHost& host_;
+    InputRecorder& recorder_;
     engine::WindowEvents events_;
     bool focused_ = true;
     bool background_ = false;
@@ -190,6 +215,7 @@ private:
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<ScriptPlayer> script_;
+    InputRecorder recorder_;
     bool quit_ = false;
 };
 
@@ -211,6 +237,12 @@ int DesktopRun::prepare() {
                 files->getWritablePath().c_str());
 
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
+    if (!o.recordFile.empty() &&
+        !recorder_.open(o.recordFile,
+                        "input recorded by: tunnelry " + o.commandLine +
+                            "\nreplay: tunnelry --headless --fixed-dt --script THIS_FILE with the "
+                            "same options and data directory contents"))
+        return 1;
     return 0;
 }
 
@@ -220,6 +252,14 @@ int DesktopRun::openSurface() {
     if (o.headless) {
         surface_ = engine::HeadlessSurface::create(o.width, o.height);
     } else {
+        if (!hasDisplay()) {
+            std::fprintf(stderr,
+                         "tunnelry: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                         "Run it headless instead, for example:\n"
+                         "  ./run.sh --headless --fixed-dt --script s.txt --data-dir /tmp/save\n"
+                         "or give it a virtual display: xvfb-run ./run.sh\n");
+            return 4;
+        }
         auto w = engine::WindowSurface::create("Tunnelry", o.width, o.height, true);
         window_ = w.get();
         surface_ = std::move(w);
@@ -257,25 +297,22 @@ int DesktopRun::launch() {
     }
     if (!o.downloadHost.empty()) More_SetDLServer(o.downloadHost.c_str(), o.downloadPort);
 
-    // A play asked for on the command line opens once the launch is done, as
-    // the main menu would open it; leaving for the main menu opens it again.
+    // The launch shows the intro, which goes on to the help or the
+    // cross-promotion pages and the main menu. A play asked for on the command
+    // line opens once the launch is done, as the main menu would open it.
     const bool openPlayFirst = !o.playMode.empty() && !o.showcase;
-    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE;
+    const GameMode::Type playMode = o.playMode == "timeattack" ? GameMode::TIME_ATTACK
+                                    : o.playMode == "dark"     ? GameMode::DARK
+                                                               : GameMode::STAGE;
     const int playLevel = o.playLevel;
-    AppDelegate::SceneFactory first = [] { return createShowcaseScene(); };
-    AppDelegate::SceneFactory start = first;
-    if (openPlayFirst) {
-        first = [] { return engine::Scene::create(); };
-        start = [playMode, playLevel]() -> engine::RefPtr<engine::Scene> {
-            if (!preparePlay(playMode, playLevel)) return nullptr;
-            return GameScene::createScene();
-        };
-    } else if (!o.showcase) {
-        engine::log("runner: no start-up scene yet; showing the showcase");
+    if (o.showcase) {
+        AppDelegate::setFirstScene([] {
+            PlayerInfo::Instance()->load();  // a play opened from it saves over the stored record
+            return createShowcaseScene();
+        });
+    } else {
+        AppDelegate::setFirstScene(nullptr);
     }
-    AppDelegate::setFirstScene(first);
-    // Until the main menu exists, leaving for it opens what the runner started from.
-    GameFlow::setStartScene(start);
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface_->pixelWidth(), surface_->pixelHeight());
@@ -288,41 +325,49 @@ int DesktopRun::launch() {
 
 ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     ScriptPlayer::Hooks hooks;
-    hooks.touch = [](ScriptPlayer::TouchPhase phase, Vec2 p) {
+    hooks.touch = [this](ScriptPlayer::TouchPhase phase, Vec2 p) {
+        recorder_.touch(phase, p);
         engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
         if (phase == ScriptPlayer::TouchPhase::Down) t.touchBegan(0, p);
         if (phase == ScriptPlayer::TouchPhase::Move) t.touchMoved(0, p);
         if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
     };
-    hooks.back = [] { Director::getInstance()->keyBackClicked(); };
+    hooks.back = [this] {
+        recorder_.back();
+        Director::getInstance()->keyBackClicked();
+    };
     hooks.shot = [this](const std::string& file) { return engine::saveScreenshot(*surface_, file); };
     hooks.dump = [](const std::string& file) {
         return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
     };
     hooks.background = [this] {
         if (input_) return input_->enterBackground();
+        recorder_.background();
         engine::log("runner: entering the background");
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
         host_->enterBackground();
     };
     hooks.foreground = [this] {
         if (input_) return input_->enterForeground();
+        recorder_.foreground();
         engine::log("runner: returning to the foreground");
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
         host_->enterForeground();
     };
     hooks.quit = [this] { quit_ = true; };
     hooks.host = [this](int code, const std::vector<std::string>& args) {
+        recorder_.host(code, args);
         if (!host_->inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
     };
+    hooks.popup = [](const std::string& kind, int type) { openPopup(kind, type); };
     return hooks;
 }
 
 void DesktopRun::frameLoop() {
     const RunnerOptions& o = o_;
     Director* director = Director::getInstance();
-    if (window_) input_ = std::make_unique<WindowInput>(*window_, *view_, *host_);
+    if (window_) input_ = std::make_unique<WindowInput>(*window_, *view_, *host_, recorder_);
     script_ = std::make_unique<ScriptPlayer>(std::move(commands_), scriptHooks(), o.fixedDt);
     const bool scripted = !o.scriptFile.empty();
 
@@ -346,6 +391,7 @@ void DesktopRun::frameLoop() {
         const Clock::time_point start = Clock::now();
         view_->drawFrame(dt);
         if (director->isEnded()) break;
+        recorder_.frameDrawn();
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
             const engine::RenderStats& s = view_->getRenderer().stats();
@@ -371,6 +417,7 @@ void DesktopRun::frameLoop() {
         }
     }
     engine::log("runner: the game ended");
+    recorder_.close();
 }
 
 int DesktopRun::shutdown() {

@@ -24,8 +24,10 @@ namespace desktop {
 // a headless run ends with its script, a window stays open. Without a script
 // a headless run goes on until SIGINT or SIGTERM, which end it cleanly.
 //
-// Returns the process exit code: 0 on a clean end, 1 when the game could not
-// start, 3 when the script could not write a shot or dump.
+// Returns the process exit code: 0 on a clean end (also when the game ends
+// itself, as the quit question's yes does), 1 when the game could not start,
+// 3 when the script could not write a shot or dump, 4 when a window was asked
+// for and there is no display.
 int runDesktop(const RunnerOptions& options);
 
 // The game language ("kr", "jp" or "en") of a locale such as "ko_KR.UTF-8":

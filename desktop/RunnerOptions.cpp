@@ -31,8 +31,11 @@ const char* runnerUsage() {
            "  --stats               print frame time and draw calls\n"
            "  --showcase            open the development scene of every node kind\n"
            "  --bridge-log FILE     write every bridge message to FILE\n"
+           "  --record FILE         write the run's input as a script that replays it\n"
+           "                        (--headless --fixed-dt --script FILE)\n"
            "  --play stage LEVEL    open a stage directly\n"
            "  --play timeattack     open a time-attack play directly\n"
+           "  --play dark STAGE     open a dark stage (1-600) directly\n"
            "  --update-server HOST:PORT   update and notice service\n"
            "  --download-server HOST:PORT cross-promotion download server\n"
            "  --help                this text\n";
@@ -40,6 +43,7 @@ const char* runnerUsage() {
 
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
     out = RunnerOptions{};
+    for (const std::string& a : args) out.commandLine += (out.commandLine.empty() ? "" : " ") + a;
     auto needValue = [&](size_t i) {
         if (i + 1 >= args.size()) {
             error = "missing value after " + args[i];
@@ -78,7 +82,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log") {
+                   a == "--bridge-log" || a == "--record") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
@@ -86,6 +90,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (a == "--country") out.country = v;
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
+            if (a == "--record") out.recordFile = v;
         } else if (a == "--language") {
             if (!needValue(i)) return false;
             out.language = args[++i];
@@ -102,8 +107,14 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                     return false;
                 }
                 ++i;
+            } else if (out.playMode == "dark") {
+                if (!needValue(i) || !toInt(args[i + 1], 1, 600, out.playLevel)) {
+                    error = "--play dark needs a dark stage from 1 to 600";
+                    return false;
+                }
+                ++i;
             } else if (out.playMode != "timeattack") {
-                error = "--play takes stage LEVEL or timeattack";
+                error = "--play takes stage LEVEL, dark STAGE or timeattack";
                 return false;
             }
         } else if (a == "--update-server") {

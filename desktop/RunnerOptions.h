@@ -19,10 +19,12 @@ struct RunnerOptions {
     std::string language;   // "kr", "jp", "en"; empty = from the locale
     std::string country;    // country code the host reports; empty = from the locale
     std::string scriptFile;
-    std::string bridgeLog;   // file that receives every bridge message
-    std::string playMode;    // "stage" or "timeattack"; empty = normal start
-    int playLevel = 1;       // level of --play stage
-    std::string updateHost;  // overrides of the online endpoints
+    std::string bridgeLog;    // file that receives every bridge message
+    std::string recordFile;   // file that receives the run's input as a script
+    std::string commandLine;  // the arguments as given, joined by spaces
+    std::string playMode;     // "stage", "dark" or "timeattack"; empty = normal start
+    int playLevel = 1;        // level of --play stage, dark stage of --play dark
+    std::string updateHost;   // overrides of the online endpoints
     int updatePort = 0;
     std::string downloadHost;
     int downloadPort = 0;

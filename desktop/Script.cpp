@@ -74,6 +74,17 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             out.push_back(cmd);
             continue;
         }
+        if (w[0] == "popup") {
+            cmd.kind = ScriptCommand::Kind::Popup;
+            float type = 0;
+            if (w.size() != 3 || !toFloat(w[2], type) || type != std::floor(type) || type < -1000 ||
+                type > 1000)
+                return fail("popup needs a kind and a type number");
+            cmd.file = w[1];
+            cmd.code = static_cast<int>(type);
+            out.push_back(cmd);
+            continue;
+        }
         auto it = shapes().find(w[0]);
         if (it == shapes().end()) return fail("unknown command '" + w[0] + "'");
         cmd.kind = it->second.kind;

@@ -10,6 +10,8 @@ namespace desktop {
 //   wait S | frames N | tap X Y | down X Y | move X Y | up X Y
 //   drag X1 Y1 X2 Y2 S | back | shot FILE | dump FILE
 //   background | foreground | quit | host CODE [ARGS...]
+//   popup KIND TYPE   (development: a popup of the kind and type over the
+//                      running screen, for popups no screen opens yet)
 // Blank lines and lines starting with '#' are skipped.
 struct ScriptCommand {
     enum class Kind {
@@ -26,12 +28,13 @@ struct ScriptCommand {
         Background,
         Foreground,
         Quit,
-        Host
+        Host,
+        Popup
     };
     Kind kind = Kind::Quit;
     std::vector<float> numbers;     // the numeric arguments in order
-    std::string file;               // shot / dump
-    int code = 0;                   // host
+    std::string file;               // shot / dump; the kind of a popup
+    int code = 0;                   // host; the type of a popup
     std::vector<std::string> args;  // host arguments after the code
     int line = 0;                   // 1-based line number in the script
 };

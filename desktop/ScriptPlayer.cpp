@@ -95,6 +95,9 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
         case K::Host:
             hooks_.host(c.code, c.args);
             break;
+        case K::Popup:
+            if (hooks_.popup) hooks_.popup(c.file, c.code);
+            break;
     }
 }
 

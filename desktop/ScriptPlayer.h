@@ -30,6 +30,7 @@ public:
         std::function<void()> foreground;
         std::function<void()> quit;
         std::function<void(int code, const std::vector<std::string>& args)> host;
+        std::function<void(const std::string& kind, int type)> popup;
     };
 
     ScriptPlayer(std::vector<ScriptCommand> commands, Hooks hooks, bool fixedStep);

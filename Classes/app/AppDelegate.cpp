@@ -7,13 +7,15 @@
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SaveWriter.h"
+#include "menus/Intro.h"
+#include "menus/Mainmenu.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
-#include "records/PlayerInfo.h"
 #include "shell/JNIManager.h"
 #include "shell/StringUtil.h"
 
@@ -30,6 +32,10 @@ std::string& deviceLanguage() {
 }
 
 }  // namespace
+
+AppDelegate::~AppDelegate() {
+    More_CloseDLSvr();
+}
 
 bool AppDelegate::rendererInit(int width, int height) {
     return engine::initRenderer(width, height, [] { return new AppDelegate(); });
@@ -59,19 +65,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
-    // Retry, next and restart in the overlays open a new play scene.
+    // Retry, next and restart in the overlays open a new play scene; every
+    // way back to the main menu and the host's race start come to the menu.
     installPlaySceneFlow();
+    Mainmenu::installFlow();
 
-    // The intro loads the record and counts the start when it is built; until
-    // it exists the launch does it, so that no play saves defaults over a
-    // stored record.
-    PlayerInfo::Instance()->load();
-    PlayerInfo::Instance()->appStart();
+    // Temporary files of writes a killed process left behind.
+    engine::removeStaleTempFiles(engine::FileUtils::getInstance()->getWritablePath());
+
+    // The intro loads the player record and counts the start when it is built.
     engine::RefPtr<engine::Scene> scene;
     if (firstScene()) scene = firstScene()();
+    if (!scene) scene = Intro::scene();
     if (!scene) scene = engine::Scene::create();
     director->pushScene(scene.get());
-    engine::log("launch: the intro comes later; showing the first scene");
 
     JNIManager::Instance()->cpp2java(JNIType::MY_COUNTRY);
     CRecInfo::sharedInstance()->ConnectURL(CRecInfo::serviceUrl().c_str(), CRecInfo::kLaunchPhone);

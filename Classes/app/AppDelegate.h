@@ -11,20 +11,19 @@
 // the app goes to the background and when it comes back.
 //
 // The launch handler fixes the screen (480 x 800 design points, show-all,
-// content scale 1.0, no frame statistics, 60 frames a second), shows the
-// first scene, asks the host for the country (72), starts the update and
-// cross-promotion clients, sets the game language from the device language,
-// loads the text table and draws the first race level. The intro scene is
-// still to come; until then the launch loads the player record itself (the
-// intro's first duty) and the first scene is the one installed with
-// setFirstScene (the desktop runner's showcase or the play it was asked for),
-// or an empty scene.
+// content scale 1.0, no frame statistics, 60 frames a second), pushes the
+// intro (which loads the player record and counts the start), asks the host
+// for the country (72), starts the update and cross-promotion clients, sets
+// the game language from the device language, loads the text table and draws
+// the first race level. A first scene installed with setFirstScene (the
+// desktop runner's showcase, tests) is shown instead of the intro.
 class AppDelegate : public engine::Application {
 public:
     using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
 
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    // Stops and joins the download client's refresh when the application ends.
+    ~AppDelegate() override;
 
     // The renderer initialisation of the platform (the Android renderer's
     // native init and the desktop runner call this with the surface size):
@@ -32,7 +31,7 @@ public:
     // and starts the main loop; later calls keep the running game.
     static bool rendererInit(int width, int height);
 
-    // What the launch shows first until the intro scene exists.
+    // What the launch shows first instead of the intro (null: the intro).
     static void setFirstScene(SceneFactory factory);
 
     // The device's language as the platform reports it: an ISO 639 code or a

@@ -342,11 +342,10 @@ int CRecInfo::SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char
     }
     std::memcpy(dst, work, size_t(len));
 
+    // Only the last byte is the padding count; the service's other padding
+    // bytes are not compared (its padding is not known to be strict).
     const int pad = work[len - 1];
     if (pad < 1 || pad > kBlockSize) return -1;
-    for (int i = len - pad; i < len; ++i) {
-        if (work[i] != pad) return -1;
-    }
     return len - pad;
 }
 

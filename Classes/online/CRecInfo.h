@@ -133,8 +133,8 @@ public:
     // padding included, to `dst` (room for `dstSize` bytes) and returns the
     // plaintext length without the padding. Returns -1 when the answer is
     // undecodable: no input, a length that is not a whole number of blocks or
-    // does not fit the work area or `dst`, or a padding that is not 1 to 16
-    // bytes all equal to their count.
+    // does not fit the work area or `dst`, or a last byte (the padding count)
+    // outside 1 to 16. The padding bytes before the last one are not compared.
     static int SEED_CBC_PKCS5_DECRYPT(const char* key, const char* iv, const char* src, int len, char* dst,
                                       int dstSize = kDecryptWorkSize);
 

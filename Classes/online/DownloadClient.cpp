@@ -56,7 +56,7 @@ int g_port = settings::kDownloadPort;
 int g_timeoutMs = 5000;
 
 std::mutex g_threadLock;          // guards g_thread
-std::thread* g_thread = nullptr;  // never destroyed: a refresh may outlive static destruction
+std::thread* g_thread = nullptr;  // joined by More_CloseDLSvr, at the latest when the process ends
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stop{false};
 std::mutex g_socketLock;  // guards g_socket against close/shutdown races
@@ -67,6 +67,9 @@ constexpr int kRecvBufferSize = 10240;
 constexpr size_t kMaxRequestPath = 59;
 constexpr size_t kMaxIconName = 15;
 constexpr size_t kMaxData = sizeof(_DLInfo::szData) - 1;
+// Largest answers taken: a longer one is refused before any of it is read.
+constexpr int32_t kMaxListBytes = 1 << 20;
+constexpr int32_t kMaxIconBytes = 512 << 10;
 
 // Copies at most size-1 bytes and terminates.
 void copyText(char* dst, size_t size, const char* src) {
@@ -306,12 +309,13 @@ bool _send(int sock, const char* data, size_t len) {
 using engine::net::recvSome;
 
 // Receives one answer into the file at `path` (created). Succeeds when exactly
-// the announced number of bytes arrived and was written.
-bool _recv(int sock, char* buffer, const std::string& path) {
+// the announced number of bytes arrived and was written; an answer announcing
+// more than `maxBytes` is refused before its content is read.
+bool _recv(int sock, char* buffer, const std::string& path, int32_t maxBytes) {
     unsigned char head[4];
     if (!engine::net::recvExactly(sock, head, 4)) return false;
     const int32_t m = _makeint(head);
-    if (m <= 0) return false;
+    if (m <= 0 || m > maxBytes) return false;
 
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -403,7 +407,7 @@ void runRefresh(const RefreshJob& job) {
     std::remove(job.infoTmpFile.c_str());
     const std::string listPath = job.folder + job.listName;
     if (g_stop.load() || !_send(sock, listPath.data(), listPath.size()) ||
-        !_recv(sock, buffer.data(), job.infoTmpFile)) {
+        !_recv(sock, buffer.data(), job.infoTmpFile, kMaxListBytes)) {
         return fail(job.infoTmpFile);
     }
 
@@ -414,6 +418,9 @@ void runRefresh(const RefreshJob& job) {
         writeToday(job.timeFile, job.today.c_str());
         return;
     }
+
+    // A list without a single record (cut short, empty) never replaces one.
+    if (list.lines.empty()) return fail(job.infoTmpFile);
 
     // Every entry is checked before anything is fetched.
     std::vector<Entry> entries(list.lines.size());
@@ -430,7 +437,8 @@ void runRefresh(const RefreshJob& job) {
         const std::string partial = icon + "_1";
         std::remove(partial.c_str());
         if (g_stop.load() || !_send(sock, iconRequest.data(), iconRequest.size()) ||
-            !_recv(sock, buffer.data(), partial) || std::rename(partial.c_str(), icon.c_str()) != 0) {
+            !_recv(sock, buffer.data(), partial, kMaxIconBytes) ||
+            std::rename(partial.c_str(), icon.c_str()) != 0) {
             std::remove(partial.c_str());
             return fail(job.infoTmpFile);
         }
@@ -482,6 +490,12 @@ const char* listFileName(int type, int region) {
             return "";
     }
 }
+
+// Destroyed before the module state above (it is defined after it): a refresh
+// still running when the process ends is stopped and joined first.
+struct ThreadReaper {
+    ~ThreadReaper() { More_CloseDLSvr(); }
+} g_reaper;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "records/ShownTime.h"
 #include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
@@ -251,16 +252,14 @@ void GameoverLayer::drawTimeAttackResult() {
 
 void GameoverLayer::addTime(float seconds, const std::string& pattern, Vec2 caption, float minutesEnd,
                             float secondsStart, float hundredthsStart) {
-    if (!(seconds > 0)) seconds = 0;  // also a NaN
-    const int whole = int(std::floor(seconds));
-    const int hundredths = std::min(99, int(std::floor(std::fmod(seconds, 1.0f) * 100)));
-    const std::string minutes = format("%d", whole / 60);
+    const ShownTime shown = ShownTime::of(seconds);
+    const std::string minutes = format("%d", shown.minutes);
     const float step = 23;
     addDigits(pattern, minutes, Vec2(caption.x + minutesEnd - step * float(minutes.size() - 1), caption.y),
               step, 2);
-    addDigits(pattern, format("%02d", whole % 60), Vec2(caption.x + secondsStart, caption.y), step, 2);
-    addDigits(pattern, format("%02d", hundredths), Vec2(caption.x + hundredthsStart, caption.y - 3), 18, 2,
-              0.8f);
+    addDigits(pattern, format("%02d", shown.seconds), Vec2(caption.x + secondsStart, caption.y), step, 2);
+    addDigits(pattern, format("%02d", shown.hundredths), Vec2(caption.x + hundredthsStart, caption.y - 3), 18,
+              2, 0.8f);
 }
 
 void GameoverLayer::drawBestTimeAttackTime() {

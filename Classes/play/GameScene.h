@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -10,6 +11,7 @@
 #include "engine/core/MenuItemSprite.h"
 #include "engine/core/MotionStreak.h"
 #include "engine/core/ProgressTimer.h"
+#include "engine/core/RenderTexture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
@@ -28,14 +30,14 @@
 //   GameSceneMove.cpp     gates, corridor runs, goal
 //   GameSceneControl.cpp  drag steering, tutorial guide and cross
 //   GameSceneClock.cpp    clocks, hint display, per-frame update, finish
+//   GameSceneDark.cpp     dark mode: darkness, lights, torches, flash, guides
 //
 // The rules of the play (clocks, grading, the ad of every tenth stage, what
 // the finish records) are PlayRules over the scene's PlayState; the maze, its
 // route, runs and dark-mode budget are the MazeModel's. The scene reads both
 // and keeps no copies of them.
 //
-// Dark mode and the two-player race plug in through the hooks marked
-// "dark-mode hook" and "race hook"; in this build they do nothing.
+// The two-player race plugs in through the hooks marked "race hook".
 class GameScene : public engine::Layer {
 public:
     // Child tags of the layer that other screens test.
@@ -119,6 +121,42 @@ public:
         return PlayRules::stageGrade(elapsedSeconds, timeLimit, threeStarRatio, twoStarRatio);
     }
 
+    // --- dark mode (GameSceneDark.cpp)
+    static constexpr int kDarkLayerTag = 10000;
+    static constexpr int kDarkLayerZ = 1;
+    static constexpr int kTorchTag = 10;
+    static constexpr int kTorchUsedTag = 9;
+    static constexpr int kFlashTag = 12;
+    static constexpr int kFlashUsedTag = 11;
+    void drawDark(float dt);
+    void setDarkFadeIn();
+    void setDarkFadeOut();
+    void torchItem();
+    void flashItem();
+    bool darkBtnBegan(engine::Vec2 point);
+    bool darkBtnMoved(engine::Vec2 point);
+    void darkBtnEnded(engine::Vec2 point);
+    void drawTorchItemGuide();
+    void removeTorchItemGuide();
+    void drawFlashItemGuide();
+    void removeFlashItemGuide();
+    void setBlinkMoveCount();
+
+    int getMoveCount() const { return play_.moveCount; }
+    int getMoveLimit() const { return maze_->moveLimit; }
+    int getMinimumMoves() const { return maze_->minimumMoves; }
+    int getTorchesUsed() const { return play_.torchesUsed; }
+    bool isFlashAvailable() const { return play_.flashAvailable; }
+    float getDarkAlpha() const { return play_.darkAlpha; }
+    engine::Vec2 getTorchLight(int i) const { return torchLights[i]; }
+    engine::RenderTexture* getDarkLayer() const { return darkLayer.get(); }
+    engine::Sprite* getDarkMask() const { return darkMask.get(); }
+    engine::Sprite* getTorchIcon(int i) const { return torchIcons[i].get(); }
+    engine::Sprite* getFlashButton() const { return flashButton.get(); }
+    engine::Sprite* getFlashSprite() const { return flashSprite.get(); }
+    engine::Label* getMoveCountLabel() const { return moveCountLabel.get(); }
+    engine::Sprite* getTreeSprite() const { return treeSprite.get(); }
+
     // --- race hooks (two-player race; filled in by the race build)
     void sendMyPosition(float dt);
     void receiveEnemyCoordinate(float dt);
@@ -161,7 +199,10 @@ private:
     // Building steps.
     void buildStageDisplay();
     void buildTimeAttackDisplay();
-    void buildDarkDisplay();  // dark-mode hook
+    void buildDarkDisplay();
+    void showMoveCount();
+    void scheduleDarkness();  // the fade-in, kDarkStartDelay after the start
+    void drawDarkLight(engine::Vec2 at, float scale);
     void buildRaceDisplay();  // race hook
     void buildMargins();
     void addLevelNumber(int number, float y);
@@ -216,6 +257,24 @@ private:
     bool tutorial = false;
     int32_t tutorialStep = 0;
     int32_t tutorialCounter = 0;
+
+    // Dark mode (the counts and the darkness's opacity are in play_).
+    using ItemHandler = void (GameScene::*)();
+    // The item touch targets and their handlers, in the order they were
+    // entered (the torches, the torch row's hit area, the flash).
+    std::vector<std::pair<engine::RefPtr<engine::Sprite>, ItemHandler>> itemButtons;
+    engine::RefPtr<engine::Sprite> pressedItem;
+    engine::RefPtr<engine::Sprite> torchGuide, flashGuide;
+    bool torchGuideShown = false, flashGuideShown = false;
+    bool torchGuideDone = false, flashGuideDone = false;
+    engine::RefPtr<engine::RenderTexture> darkLayer;
+    engine::RefPtr<engine::Sprite> darkLight_;  // the "mask.png" drawn into the darkness
+    engine::RefPtr<engine::Label> moveCountLabel;
+    engine::RefPtr<engine::Sprite> torchIcons[3];
+    engine::RefPtr<engine::Sprite> darkMask;
+    engine::RefPtr<engine::Sprite> flashButton;
+    engine::RefPtr<engine::Sprite> flashSprite;
+    engine::Vec2 torchLights[3] = {engine::Vec2(480, 800), engine::Vec2(480, 800), engine::Vec2(480, 800)};
 
     int wallCount_ = 0;
 };

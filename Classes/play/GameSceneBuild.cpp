@@ -14,6 +14,7 @@
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "records/ShownTime.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 
@@ -63,7 +64,8 @@ RefPtr<GameScene> GameScene::create() {
 GameScene::GameScene() : maze_(std::make_unique<MazeModel>()) {
     JNIManager::Instance()->cpp2java(JNIType::BANNER_SHOW);
     // The dark-mode counts start at PlayState's initial values and the move
-    // budget at the maze model's, whatever the mode.
+    // budget at the maze model's, whatever the mode; the darkness, the items
+    // and their lights are GameSceneDark.cpp's.
 }
 
 GameScene::~GameScene() {
@@ -320,16 +322,15 @@ void GameScene::buildTimeAttackDisplay() {
         addChild(bestCaption.get(), 2);
     }
 
-    const float best = PlayerInfo::Instance()->getBestTimeAttackTime();
-    const int whole = int(best);
+    const ShownTime best = ShownTime::of(PlayerInfo::Instance()->getBestTimeAttackTime());
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d", best.minutes, best.seconds);
     RefPtr<Label> bestLabel = Label::create(text, "Arial", 20);
     bestLabel->setPosition(bestAt.x, bestAt.y - 8);
     bestLabel->setColor(kBestTimeColor);
     addOutline(bestLabel.get(), kBestTimeOutline);
     addChild(bestLabel.get(), 2);
-    std::snprintf(text, sizeof text, ".%02d", int((best - float(whole)) * 100));
+    std::snprintf(text, sizeof text, ".%02d", best.hundredths);
     RefPtr<Label> bestFraction = Label::create(text, "Arial", 15);
     bestFraction->setAnchorPoint(Vec2(0, 0));
     bestFraction->setPosition(bestLabel->getContentSize().width, 1);
@@ -344,11 +345,6 @@ void GameScene::buildTimeAttackDisplay() {
     timeFractionLabel->setAnchorPoint(Vec2(0, 0));
     timeFractionLabel->setPosition(timeLabel->getContentSize().width, 3);
     timeLabel->addChild(timeFractionLabel.get(), 1);
-}
-
-void GameScene::buildDarkDisplay() {
-    // Dark-mode hook: the dark-mode display (items, move counter, stage number)
-    // is built here by the dark-mode build.
 }
 
 void GameScene::buildRaceDisplay() {

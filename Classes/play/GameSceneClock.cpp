@@ -105,9 +105,8 @@ void GameScene::update(float dt) {
     const bool race = isRace();
     const int mode = gameMode();
 
-    // 1. Dark-mode hook: the darkness is drawn here every frame.
-    if (mode == GameMode::DARK) {
-    }
+    // 1. The darkness, every frame of a dark play (also a dark race).
+    if (mode == GameMode::DARK) drawDark(dt);
 
     // 2. Back from the background: pause the play.
     if (gm->isPause() && !race && !getChildByTag(kPauseLayerTag) && !getChildByTag(kResultLayerTag))
@@ -177,8 +176,15 @@ void GameScene::finishGame(bool won) {
             JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
             break;
         case PlayRules::FinishOutcome::DarkMode:
-            // Dark-mode hook: the outcome's torches, points, perfect clear and
-            // cleared dark stage are recorded here by the dark-mode build.
+            if (!outcome.won) break;  // a lost dark play records nothing
+            gm->setTorchItemCount(outcome.torchesUsed);
+            play_.moveCount = outcome.moveCount;
+            if (outcome.perfect) {
+                player->setDarkModePerfectClear(outcome.clearedDarkStage);
+                player->setPerfect(true);
+            }
+            gm->setClearGrade(outcome.points);  // the points of the dark stage
+            player->setClearLevelDarkMode(outcome.clearedDarkStage);
             break;
         case PlayRules::FinishOutcome::TimeAttack:
             gm->setTimeAttackClearTime(outcome.timeAttackTime);

@@ -46,26 +46,24 @@ void GameScene::onTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchBeganPoint = touches.front()->getLocation();
     dragOrigin = touchBeganPoint;
-    if (gameMode() == GameMode::DARK && !isRace()) {
-        // Dark-mode hook: an item button may take the touch here.
-    }
+    // A touch that ends without moving ends where it began, not where the
+    // last touch moved to (a torch drops at this touch's own last point).
+    touchMovedPoint = touchBeganPoint;
+    if (gameMode() == GameMode::DARK && !isRace()) darkBtnBegan(touchBeganPoint);
 }
 
 void GameScene::onTouchesMoved(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchMovedPoint = touches.front()->getLocation();
-    if (gameMode() == GameMode::DARK && !isRace()) {
-        // Dark-mode hook: a pressed item button keeps the touch here.
-    }
+    // A touch taken by an item never steers.
+    if (gameMode() == GameMode::DARK && !isRace() && darkBtnMoved(touchMovedPoint)) return;
     dragControl(touchMovedPoint.x, touchMovedPoint.y);
 }
 
 void GameScene::onTouchesEnded(const std::vector<Touch*>& touches) {
     moveDirection = DIR_NONE;
     if (touches.empty()) return;
-    if (gameMode() == GameMode::DARK && !isRace()) {
-        // Dark-mode hook: a torch is dropped or the flash fired here.
-    }
+    if (gameMode() == GameMode::DARK && !isRace()) darkBtnEnded(touchMovedPoint);
 }
 
 void GameScene::onTouchesCancelled(const std::vector<Touch*>& touches) {

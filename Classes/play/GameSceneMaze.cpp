@@ -31,6 +31,7 @@ void GameScene::searchRoot() {
 
 int GameScene::searchJunction() {
     const int junctions = maze_->searchJunction();
+    showMoveCount();
     GameManager::Instance()->setMoveCountLimit(maze_->moveLimit);
     return junctions;
 }
@@ -199,9 +200,7 @@ void GameScene::drawStartEffect() {
             RemoveSelf::create(),
         }));
     }
-    if (gameMode() == GameMode::DARK) {
-        // Dark-mode hook: the darkness starts to fall 1.2 s after the start.
-    }
+    if (gameMode() == GameMode::DARK) scheduleDarkness();
 }
 
 void GameScene::afterStartEffect() {
@@ -211,5 +210,5 @@ void GameScene::afterStartEffect() {
         return;
     }
     setTimer();
-    // Dark-mode hook: the torch guide of dark stages 1 to 3 starts here.
+    if (gameMode() == GameMode::DARK && PlayRules::darkStageHasGuides(play_.darkStage)) drawTorchItemGuide();
 }

@@ -125,8 +125,9 @@ void GameScene::moveCharacter(int& direction, Sprite* marker, Character* charact
     marker->runAction(Sequence::create(std::move(steps)));
 
     if (gameMode() == GameMode::DARK && !isRace() && runLength > 0) {
-        // Dark-mode hook: the move is counted and the counter shown here.
-        ++play_.moveCount;
+        const bool warn = PlayRules::countMove(play_, maze_->moveLimit);
+        showMoveCount();
+        if (warn) setBlinkMoveCount();
     }
 }
 
@@ -160,7 +161,8 @@ void GameScene::callback_afterMove(Node* node) {
         finishGame(true);
         return;
     }
-    if (gameMode() == GameMode::DARK && !isRace() && play_.moveCount >= maze_->moveLimit) finishGame(false);
+    if (gameMode() == GameMode::DARK && !isRace() && PlayRules::movesUsedUp(play_, maze_->moveLimit))
+        finishGame(false);
 }
 
 void GameScene::changeCharacterInfo(Node*, int column, int row) {

@@ -26,8 +26,17 @@ bool preparePlay(GameMode::Type mode, int level) {
             GameFlow::drawTimeAttackLevel();
             gm->setStartStartPosition();  // the menu starts time attack at the start gate
             break;
+        case GameMode::DARK:
+            if (level < 1) level = 1;
+            if (level > kDarkStageCount) level = kDarkStageCount;
+            gm->setGameMode(GameMode::DARK);
+            gm->setNetWork(false);
+            gm->setCurrentLevelDarkMode(level);
+            gm->setCurrentLevel(DARK_MODE_LEVEL[level - 1]);
+            gm->setStartStartPosition();
+            break;
         default:
-            return false;  // dark stages open from their own list
+            return false;
     }
     return true;
 }

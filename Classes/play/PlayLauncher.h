@@ -6,7 +6,9 @@
 // replaces the running scene (or starts the director) with a new play scene.
 //   stage mode:  the given level (clamped to 1..1000), start at the start gate;
 //   time attack: a random level 501..1000 drawn as every time-attack draw is
-//                (the level is ignored), then the start gate, as the menu sets it.
+//                (the level is ignored), then the start gate, as the menu sets it;
+//   dark mode:   `level` is the dark stage (clamped to 1..600), which plays the
+//                maze DARK_MODE_LEVEL[stage - 1] from the start gate.
 // Returns false when the mode is not playable this way or the scene could not
 // be built.
 bool openPlay(GameMode::Type mode, int level);

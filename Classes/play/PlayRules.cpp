@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "maze/LevelTable.h"
+#include "records/ShownTime.h"
 
 namespace PlayRules {
 
@@ -56,11 +57,12 @@ StageClockTick tickStageClock(PlayState& state) {
 }
 
 ClockReading readClock(float seconds) {
-    const int whole = int(std::floor(seconds));
+    // Range-checked before it becomes digits (ShownTime).
+    const ShownTime shown = ShownTime::of(seconds);
     ClockReading reading;
-    reading.minutes = whole / 60;
-    reading.seconds = whole % 60;
-    reading.hundredths = int(std::floor(std::fmod(seconds, 1.0f) * 100.0f));
+    reading.minutes = shown.minutes;
+    reading.seconds = shown.seconds;
+    reading.hundredths = shown.hundredths;
     return reading;
 }
 
@@ -87,6 +89,73 @@ ResultOverlay resultOverlay(const PlayState& state) {
     return number % kFullAdInterval != 0 ? ResultOverlay::ShowNow : ResultOverlay::ShowAfterAd;
 }
 
+void stepDarkness(PlayState& state, float dt) {
+    if (state.darkFadeOut) {
+        state.darkAlpha -= dt / kDarkFadeOutSeconds;
+        if (state.darkAlpha <= 0) {
+            state.darkAlpha = 0;
+            state.darkFadeOut = false;
+        }
+    } else if (state.darkFadeIn) {
+        state.darkAlpha += dt / kDarkFadeInSeconds;
+        if (state.darkAlpha > 1) {
+            state.darkAlpha = 1;
+            state.darkFadeIn = false;
+        }
+    }
+}
+
+void useFlash(PlayState& state) {
+    state.flashAvailable = false;
+    state.darkFadeIn = false;
+}
+
+void startDarkFadeOut(PlayState& state) {
+    state.darkFadeOut = true;
+    state.darkAlpha = 0;
+}
+
+void startDarkFadeIn(PlayState& state) {
+    state.darkFadeIn = true;
+}
+
+std::string moveCounterText(int moveCount, int moveLimit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", moveCount, moveLimit);
+    return text;
+}
+
+bool countMove(PlayState& state, int moveLimit) {
+    ++state.moveCount;
+    return moveLimit - state.moveCount == kWarningMovesLeft;
+}
+
+bool movesUsedUp(const PlayState& state, int moveLimit) {
+    return state.moveCount >= moveLimit;
+}
+
+bool torchLightShown(const PlayState& state, int torch, bool placed) {
+    return placed || state.torchesUsed == torch;
+}
+
+bool torchAvailable(const PlayState& state) {
+    return state.torchesUsed < kTorchCount;
+}
+
+bool torchDropPlaced(const PlayState& state, bool onTopArea) {
+    return torchAvailable(state) && !onTopArea;
+}
+
+bool placeTorch(PlayState& state) {
+    if (!torchAvailable(state)) return false;
+    ++state.torchesUsed;
+    return true;
+}
+
+bool darkStageHasGuides(int darkStage) {
+    return darkStage >= 1 && darkStage <= kLastGuidedDarkStage;
+}
+
 FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, int moveLimit) {
     FinishOutcome outcome;
     outcome.won = won;
@@ -95,13 +164,21 @@ FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, 
         return outcome;
     }
     switch (state.mode) {
-        case GameMode::DARK:
-            // Dark-mode hook: a won dark play gets its torches, moves, points,
-            // perfect clear and cleared dark stage here, from the budget.
+        case GameMode::DARK: {
             outcome.kind = FinishOutcome::DarkMode;
-            (void)minimumMoves;
-            (void)moveLimit;
+            if (!won) break;  // a lost dark play records nothing
+            outcome.torchesUsed = state.torchesUsed;
+            // A play can not take fewer moves than the fewest that reach the
+            // goal; a count below it is raised to it.
+            outcome.moveCount = state.moveCount <= minimumMoves ? minimumMoves : state.moveCount;
+            const int flashBonus = state.flashAvailable ? kFlashBonus : 0;
+            const int torchBonus = kTorchBonusAll - kTorchBonusStep * state.torchesUsed;
+            outcome.perfect =
+                outcome.moveCount <= minimumMoves && state.torchesUsed == 0 && state.flashAvailable;
+            outcome.points = (moveLimit - outcome.moveCount) + flashBonus + torchBonus;
+            outcome.clearedDarkStage = state.darkStage;
             break;
+        }
         case GameMode::TIME_ATTACK:
             outcome.kind = FinishOutcome::TimeAttack;
             outcome.timeAttackTime = state.timeAttackTime;

@@ -12,8 +12,10 @@
 // sounds and the recording itself.
 //
 // Dark mode and the two-player race slot in here: their state is part of
-// PlayState and their outcomes are kinds of FinishOutcome, marked
-// "dark-mode hook" and "race hook" where their rules go.
+// PlayState and their outcomes are kinds of FinishOutcome. The dark-mode rules
+// (the darkness's fades, the move budget's warning and end, which torch lights
+// show, where a torch may drop, the points and the perfect clear) are below;
+// the race's are marked "race hook".
 
 // What a play is and where its clocks stand.
 struct PlayState {
@@ -37,6 +39,10 @@ struct PlayState {
     int32_t moveCount = 0;
     int32_t torchesUsed = 0;
     bool flashAvailable = true;
+    // The darkness: its opacity from 0 (lit) to 1 (dark) and its fades.
+    float darkAlpha = 0;
+    bool darkFadeIn = false;
+    bool darkFadeOut = false;
 };
 
 namespace PlayRules {
@@ -99,11 +105,67 @@ enum class ResultOverlay {
 // ad goes out once per play (see fullAdShown).
 ResultOverlay resultOverlay(const PlayState& state);
 
+// ---------------------------------------------------------------- dark mode
+
+// Seconds from the building of a dark play to the start of the darkness's fade-in.
+constexpr float kDarkStartDelay = 1.2f;
+// The fade-in takes this long from lit to dark, the fade-out from dark to lit.
+constexpr float kDarkFadeInSeconds = 4.0f;
+constexpr float kDarkFadeOutSeconds = 3.0f;
+// The flash: the white screen shows this long, then the darkness is gone and
+// comes back (fades in again) kFlashDarkAgain seconds after the flash.
+constexpr float kFlashWhiteSeconds = 0.1f;
+constexpr float kFlashDarkAgain = 6.0f;
+// Soft-light scales of "mask.png" at each light.
+constexpr float kMarkerLightScale = 4.2f;
+constexpr float kGateLightScale = 1.7f;
+constexpr float kTorchLightScale = 3.1f;
+constexpr int kTorchCount = 3;
+// Moves left when the counter starts to blink.
+constexpr int kWarningMovesLeft = 3;
+// Dark stages whose play shows the item guides.
+constexpr int kLastGuidedDarkStage = 3;
+// Points of a dark clear.
+constexpr int kFlashBonus = 100;
+constexpr int kTorchBonusAll = 90;   // no torch used
+constexpr int kTorchBonusStep = 30;  // less per torch used
+
+// One frame of the darkness's fades: a fade-out (dt / 3 a second, down to 0,
+// where it ends) goes before a fade-in (dt / 4, up to 1, where it ends).
+void stepDarkness(PlayState& state, float dt);
+// The flash: the darkness's fade-in stops (the scheduled fade-out and the
+// later fade-in take over), the flash is spent.
+void useFlash(PlayState& state);
+// The fade-out after the flash: the maze is lit at once.
+void startDarkFadeOut(PlayState& state);
+void startDarkFadeIn(PlayState& state);
+
+// "%d/%d" of the moves made and allowed.
+std::string moveCounterText(int moveCount, int moveLimit);
+// Counts one move (a run of at least one cell); true when it leaves exactly
+// kWarningMovesLeft moves, the moment the warning starts.
+bool countMove(PlayState& state, int moveLimit);
+// The moves are used up (checked after the goal test of a run).
+bool movesUsedUp(const PlayState& state, int moveLimit);
+
+// Whether the light of torch i (0-2) is drawn: once placed, and also the next
+// one to be placed, whose light waits at the top right corner of the screen.
+bool torchLightShown(const PlayState& state, int torch, bool placed);
+// A torch can still be dragged from the row (the cursor shows).
+bool torchAvailable(const PlayState& state);
+// A torch dropped now is placed: one is left and the drop is not on the top
+// display area.
+bool torchDropPlaced(const PlayState& state, bool onTopArea);
+// Places the next torch; false (nothing changes) when none is left.
+bool placeTorch(PlayState& state);
+// Dark stages 1 to 3 show the item guides.
+bool darkStageHasGuides(int darkStage);
+
 // What the finish of a play records.
 struct FinishOutcome {
     enum Kind {
         Race,        // race hook: tell the host; the outcome of a race comes from it
-        DarkMode,    // dark-mode hook: nothing recorded yet (see below)
+        DarkMode,    // points and perfect clear of a won dark play (see below)
         TimeAttack,  // offer the time as a best time, stop the clock
         Stage,       // clear level, grade, clear time; stop the clock and the bar
     };

@@ -107,7 +107,7 @@ void GameManager::makeRandomMapLevel() {
     srand48(static_cast<long>(engine::clock().nowSeconds()));
     long r = lrand48();
     currentLevel = 51 + static_cast<int32_t>(r % 200);
-    engine::log("map level : %d", currentLevel);
+    engine::log("map level : %d", currentLevel.load());
 }
 
 void GameManager::setStartFinishPosition() {

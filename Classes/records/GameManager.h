@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "records/GameMode.h"
@@ -109,7 +110,7 @@ public:
 private:
     GameManager();
 
-    int32_t currentLevel;
+    std::atomic<int32_t> currentLevel{1};  // read by the host from any thread
     int32_t currentLevelDarkMode;
     int32_t clearGrade;
     int32_t enemyX;

@@ -1,6 +1,7 @@
 #include "records/PlayerInfo.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -87,6 +88,12 @@ int bestTimeMillis(float seconds) {
     return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
 }
 
+// A best time is a positive, finite number of seconds; anything else (a damaged
+// or edited store) means no best yet.
+bool isBestTime(float seconds) {
+    return std::isfinite(seconds) && seconds > 0.0f;
+}
+
 }  // namespace
 
 PlayerInfo* PlayerInfo::Instance() {
@@ -145,6 +152,7 @@ std::string PlayerInfo::pathOf(const char* file) {
 void PlayerInfo::load() {
     engine::UserDefault* ud = engine::UserDefault::getInstance();
     bestTimeAttackTime = ud->getFloatForKey("bestTimeAttackTime", 0.0f);
+    if (!isBestTime(bestTimeAttackTime)) bestTimeAttackTime = 0.0f;
     clearLevel = ud->getIntegerForKey("clearLevel", 0);
     clearLevelDarkMode = ud->getIntegerForKey("clearLeveldarkmode", 0);
     winCount = ud->getIntegerForKey("winCount", 0);
@@ -304,12 +312,12 @@ int PlayerInfo::getTotalPerfectCount() const {
 // ---- time attack ---------------------------------------------------------
 
 void PlayerInfo::setBestTimeAttackTime(float seconds) {
-    if (bestTimeAttackTime == 0.0f || bestTimeAttackTime > seconds) {
+    if (!isBestTime(bestTimeAttackTime) || bestTimeAttackTime > seconds) {
         bestTimeAttackTime = seconds;
         newRecord = true;
         save();
     }
-    if (bestTimeAttackTime > 0.0f)
+    if (isBestTime(bestTimeAttackTime))
         hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 
@@ -398,7 +406,7 @@ void PlayerInfo::sendAllAchievement() {
         if (achieved[i] && !completed[i])
             hostLink()->cpp2java(static_cast<JNIType::Type>(kAchievements[i].code));
     }
-    if (bestTimeAttackTime > 0.0f)
+    if (isBestTime(bestTimeAttackTime))
         hostLink()->cpp2javaInteger(JNIType::LEADERBOARD_TIME_ATTACK, bestTimeMillis(bestTimeAttackTime));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -128,8 +129,9 @@ private:
     float bestTimeAttackTime;
     bool newRecord;
     bool perfect;
-    int32_t winCount;
-    int32_t loseCount;
+    // Read by the host from any thread.
+    std::atomic<int32_t> winCount{0};
+    std::atomic<int32_t> loseCount{0};
     bool gplusLogin;
     bool facebookLogin;
     bool achieved[kAchievementCount];

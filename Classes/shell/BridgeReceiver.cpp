@@ -1,5 +1,8 @@
 #include "shell/BridgeReceiver.h"
 
+#include <string>
+
+#include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SaveWriter.h"
 #include "records/GameManager.h"
@@ -17,6 +20,7 @@ bool isAchievementCode(int code) {
 }  // namespace
 
 void java2cpp(int code) {
+    if (!engine::isEngineThread()) return engine::postToEngineThread([code] { java2cpp(code); });
     GameManager* gm = GameManager::Instance();
     PlayerInfo* pi = PlayerInfo::Instance();
     if (isAchievementCode(code)) {
@@ -86,6 +90,7 @@ void java2cpp(int code) {
 }
 
 void java2cppInt(int code, int value) {
+    if (!engine::isEngineThread()) return engine::postToEngineThread([=] { java2cppInt(code, value); });
     GameManager* gm = GameManager::Instance();
     switch (code) {
         case JNIType::MULTI_START_GAME:
@@ -109,12 +114,17 @@ void java2cppInt(int code, int value) {
 }
 
 void java2cppInt2(int code, int a, int b) {
+    if (!engine::isEngineThread()) return engine::postToEngineThread([=] { java2cppInt2(code, a, b); });
     if (code == JNIType::CLOUD_LOAD_RECORD) PlayerInfo::Instance()->loadCloud(a, b);
 }
 
 void java2cppString(int code, const char* text) {
-    GameManager* gm = GameManager::Instance();
     if (!text) text = "";
+    if (!engine::isEngineThread()) {
+        return engine::postToEngineThread(
+            [code, copy = std::string(text)] { java2cppString(code, copy.c_str()); });
+    }
+    GameManager* gm = GameManager::Instance();
     switch (code) {
         case JNIType::MULTI_ENEMY_NAME:
             gm->setEnemyName(text);
@@ -138,11 +148,15 @@ void java2cppString(int code, const char* text) {
 }
 
 void java2cppReceivePosition(int code, int x, int y, int direction) {
+    if (!engine::isEngineThread()) {
+        return engine::postToEngineThread([=] { java2cppReceivePosition(code, x, y, direction); });
+    }
     if (code != JNIType::MULTI_RECEIVE_POSITION) return;
     GameManager::Instance()->setEnemyPosition(x, y, direction);
     engine::log("JNI MANAGER RECEIVE");
 }
 
+// The getters answer at once on any thread: they read atomics.
 int java2cppGetMapLevel() {
     return GameManager::Instance()->getCurrentLevel();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The native side of the host's messages: what each incoming code does to the
-// play state and the player record. The JNI entry points and the in-process
-// hosts call these on the engine thread. Codes a function does not handle are
-// ignored.
+// play state and the player record. Codes a function does not handle are
+// ignored. A message from a thread other than the engine's is posted to the
+// engine thread and handled between frames, in the order the messages came
+// (a text is copied first); the getters answer at once on any thread.
 namespace BridgeReceiver {
 
 void java2cpp(int code);

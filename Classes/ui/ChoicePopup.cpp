@@ -4,7 +4,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
-#include "engine/core/Scale9Sprite.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "records/GameManager.h"
@@ -13,19 +12,12 @@
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 #include "shell/StringUtil.h"
-#include "ui/OverlayWidgets.h"
+#include "ui/PopupFrame.h"
 
 using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-
-// Items of a menu are placed relative to the screen centre.
-constexpr float kCentreX = 240, kCentreY = 400;
-
-Vec2 onScreen(float x, float y) {
-    return Vec2(x - kCentreX, y - kCentreY);
-}
 
 void send(JNIType::Type code) {
     JNIManager::Instance()->cpp2java(code);
@@ -52,38 +44,19 @@ ChoicePopup::~ChoicePopup() {
 
 bool ChoicePopup::init() {
     setKeypadEnabled(true);
+    messageLabel_ = popup_frame::addFramedPopup(this, engine::Size(400, 370), Vec2(240, 200), Vec2(240, 250));
+    if (!messageLabel_) return false;
 
-    RefPtr<engine::Menu> dimmer = overlay_widgets::makeVeil(engine::Color3B::black(), 200);
-    if (!dimmer) return false;
-    addChild(dimmer.get(), 0);
-
-    RefPtr<engine::Scale9Sprite> frame = engine::Scale9Sprite::create(
-        "mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
-    if (!frame) return false;
-    frame->setPreferredSize(engine::Size(400, 370));
-    RefPtr<engine::MenuItemSprite> frameItem =
-        engine::MenuItemSprite::create(frame.get(), nullptr, nullptr, nullptr);
-    frameItem->setPosition(onScreen(240, 200));
-    RefPtr<engine::Menu> frameMenu = engine::Menu::create({frameItem.get()});
-    addChild(frameMenu.get(), 1);
-
-    RefPtr<engine::Label> label = engine::Label::create("Load fail", "Arial", 24);
-    if (!label) return false;
-    label->setColor(engine::Color3B::black());
-    label->setPosition(240, 250);
-    addChild(label.get(), 2);
-    messageLabel_ = label.get();
-
-    const std::string language = GameManager::Instance()->getLanguage();
     auto handler = [this](engine::MenuItem* sender) { callback_menuBtn(sender); };
-    RefPtr<engine::MenuItemSprite> no = overlay_widgets::makeButton("popup/" + language + "/no.png", handler);
+    RefPtr<engine::MenuItemSprite> no =
+        popup_frame::makeButton(popup_frame::languageImage("popup", "no"), handler);
     RefPtr<engine::MenuItemSprite> yes =
-        overlay_widgets::makeButton("popup/" + language + "/yes.png", handler);
+        popup_frame::makeButton(popup_frame::languageImage("popup", "yes"), handler);
     if (!no || !yes) return false;
     no->setTag(0);
-    no->setPosition(onScreen(160, 80));
+    no->setPosition(popup_frame::inMenu(160, 80));
     yes->setTag(0);
-    yes->setPosition(onScreen(320, 80));
+    yes->setPosition(popup_frame::inMenu(320, 80));
     RefPtr<engine::Menu> buttons = engine::Menu::create({no.get(), yes.get()});
     addChild(buttons.get(), 2);
     noButton_ = no.get();

@@ -1,16 +1,13 @@
 #include "ui/OverlayWidgets.h"
 
 #include "engine/core/Sprite.h"
+#include "ui/PopupFrame.h"
 
 namespace overlay_widgets {
 
 engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& image,
                                                   engine::MenuItem::Handler handler) {
-    engine::RefPtr<engine::Sprite> normal = engine::Sprite::create(image);
-    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create(image);
-    if (!normal || !pressed) return nullptr;
-    pressed->setColor(kPressedTint);
-    return engine::MenuItemSprite::create(normal.get(), pressed.get(), std::move(handler));
+    return popup_frame::makeButton(image, std::move(handler));
 }
 
 engine::RefPtr<engine::Menu> makeVeil(engine::Color3B color, uint8_t opacity) {

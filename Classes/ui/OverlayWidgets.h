@@ -10,7 +10,7 @@
 namespace overlay_widgets {
 
 // The tint of a pressed button's copy.
-constexpr engine::Color3B kPressedTint{166, 166, 166};
+constexpr engine::Color3B kPressedTint{166, 166, 166};  // as popup_frame::kPressedTint
 
 // A button of two copies of one picture, the pressed copy tinted; null when
 // the picture is missing.

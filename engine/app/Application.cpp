@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include "engine/platform/EngineThread.h"
+
 namespace engine {
 
 namespace {
@@ -21,6 +23,7 @@ Application* Application::getInstance() {
 bool Application::run() {
     if (launched_) return true;
     launched_ = true;
+    markEngineThread();
     return applicationDidFinishLaunching();
 }
 

@@ -144,6 +144,7 @@ void Director::handleWindowTouch(TouchDispatcher::Phase phase, int id, Vec2 pixe
 // --- frames
 
 void Director::mainLoop(float dt) {
+    markEngineThread();
     runPostedTasks();
     if (endRequested_) {
         endRequested_ = false;

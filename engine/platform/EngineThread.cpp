@@ -1,13 +1,25 @@
 #include "engine/platform/EngineThread.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
 namespace {
 std::mutex g_mutex;
 std::vector<std::function<void()>> g_tasks;
+std::atomic<std::thread::id> g_engineThread{std::thread::id()};
 }  // namespace
+
+void markEngineThread() {
+    g_engineThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+bool isEngineThread() {
+    const std::thread::id engine = g_engineThread.load(std::memory_order_relaxed);
+    return engine == std::thread::id() || engine == std::this_thread::get_id();
+}
 
 void postToEngineThread(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(g_mutex);

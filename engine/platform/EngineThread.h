@@ -14,4 +14,11 @@ size_t runPostedTasks();
 // Drops queued tasks without running them (tests, shutdown).
 void clearPostedTasks();
 
+// Marks the calling thread as the engine thread (the director does on every
+// frame, the application when it launches).
+void markEngineThread();
+// True on the engine thread, and on any thread while none has been marked yet
+// (before the first frame everything runs on the thread that launches).
+bool isEngineThread();
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
@@ -239,6 +241,46 @@ bool AtomicFileBatch::commit() {
         }
     }
     return ok_;
+}
+
+namespace {
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+int removeStaleTempFiles(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    const std::string own = std::to_string(::getpid());
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // <file>.tmp.<pid>.<n>, the name writeFileAtomic gives its temporary file.
+        const size_t tmp = name.rfind(".tmp.");
+        if (tmp == std::string::npos || tmp == 0) continue;
+        const std::string rest = name.substr(tmp + 5);
+        const size_t dot = rest.find('.');
+        if (dot == std::string::npos) continue;
+        const std::string pid = rest.substr(0, dot);
+        if (!allDigits(pid) || !allDigits(rest.substr(dot + 1)) || pid == own) continue;
+        stale.push_back(name);
+    }
+    ::closedir(d);
+    std::string prefix = dir;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = prefix + name;
+        if (isRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    if (removed > 0) log("removed %d temporary files of interrupted writes", removed);
+    return removed;
 }
 
 }  // namespace engine

@@ -78,6 +78,11 @@ private:
     bool ok_ = true;
 };
 
+// Removes the temporary files that interrupted atomic writes left in `dir`
+// (named "<file>.tmp.<process>.<number>"), except those of this process.
+// Returns how many were removed.
+int removeStaleTempFiles(const std::string& dir);
+
 // Reads a whole file by path (no search paths). False when missing/unreadable.
 // A file handed to saveFileAtomic() and not yet written reads as its new contents.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);

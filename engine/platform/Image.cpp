@@ -15,6 +15,11 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data, size)) return false;
+    // The header's size is checked before anything is allocated for the pixels.
+    if (img.width == 0 || img.height == 0 || img.width > kMaxPngSide || img.height > kMaxPngSide) {
+        png_image_free(&img);
+        return false;
+    }
     img.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {

@@ -1,6 +1,8 @@
 #include "engine/platform/UserDefault.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -39,6 +41,16 @@ bool parseDouble(const std::string& s, double& out) {
     return errno == 0 && end && *end == '\0';
 }
 
+// A stored value that parses but does not fit the slot it is read into.
+bool fitsInt(double v) {
+    return std::isfinite(v) && v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX);
+}
+
+// The text rounds to a finite float (strtof reports overflow as infinity).
+bool fitsFloat(const std::string& text) {
+    return std::isfinite(std::strtof(text.c_str(), nullptr));
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -65,6 +77,7 @@ void UserDefault::load() {
     std::map<std::string, Entry> parsed;
     bool ok = static_cast<bool>(std::getline(in, line)) && line == kHeader;
     bool ended = false;
+    size_t dropped = 0;  // entries that parse but fit no slot
     while (ok && std::getline(in, line)) {
         if (ended) {
             ok = false;  // nothing may follow the end line
@@ -81,7 +94,7 @@ void UserDefault::load() {
         std::string value = line.substr(t2 + 1);
         if (type == "end") {
             long count = 0;
-            ok = parseLong(value, count) && count == static_cast<long>(parsed.size());
+            ok = parseLong(value, count) && count == static_cast<long>(parsed.size() + dropped);
             ended = true;
             continue;
         }
@@ -93,10 +106,16 @@ void UserDefault::load() {
             ok = false;
             break;
         }
+        if ((type[0] == 'i' && (l < INT_MIN || l > INT_MAX)) || (type[0] == 'f' && !fitsFloat(value))) {
+            damaged_ = true;  // parses, but no slot can hold it: the key counts as absent
+            ++dropped;
+            continue;
+        }
         parsed[key] = Entry{type[0], value};
     }
     if (ok && ended) {
         values_ = std::move(parsed);
+        if (damaged_) keepDamagedCopy();
         return;
     }
     std::string aside = path_ + ".corrupt";
@@ -104,17 +123,35 @@ void UserDefault::load() {
     log("key-value store unreadable, kept as %s; using defaults", aside.c_str());
 }
 
+void UserDefault::keepDamagedCopy() const {
+    if (copiedAside_) return;
+    copiedAside_ = true;
+    std::vector<uint8_t> data;
+    std::string aside = path_ + ".corrupt";
+    if (readWholeFile(path_, data)) writeFileAtomic(aside, std::string(data.begin(), data.end()));
+    log("key-value store holds values that do not fit their slots, kept as %s; those keys use defaults",
+        aside.c_str());
+}
+
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    if (it->second.type == 'f') return static_cast<int>(std::strtod(it->second.text.c_str(), nullptr));
+    if (it->second.type == 'f') {
+        // A decimal in an integer slot: only a whole number in range is taken.
+        double v = std::strtod(it->second.text.c_str(), nullptr);
+        if (!fitsInt(v) || v != std::trunc(v)) {
+            keepDamagedCopy();
+            return defaultValue;
+        }
+        return static_cast<int>(v);
+    }
     return static_cast<int>(std::strtol(it->second.text.c_str(), nullptr, 10));
 }
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    return static_cast<float>(std::strtod(it->second.text.c_str(), nullptr));
+    if (it == values_.end() || !fitsFloat(it->second.text)) return defaultValue;
+    return std::strtof(it->second.text.c_str(), nullptr);
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {

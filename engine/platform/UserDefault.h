@@ -11,7 +11,10 @@ namespace engine {
 // The file is read on first use. flush() has it replaced atomically, so a crash
 // leaves the previous contents. A file that cannot be parsed is renamed to
 // "UserDefault.kv.corrupt", a line is logged, and the store starts empty (every
-// get returns its default).
+// get returns its default). A value that parses but does not fit the slot it is
+// read into (an integer beyond int, a float beyond float, NaN or infinity, a
+// decimal read as an integer) counts as absent; the file is then copied to
+// "UserDefault.kv.corrupt" and a line is logged, the other keys keep their values.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -44,9 +47,13 @@ private:
     UserDefault();
     void load();
     void set(const std::string& key, char type, std::string text);
+    // Copies the file beside as ".corrupt" and logs, once per load.
+    void keepDamagedCopy() const;
 
     std::string path_;
     std::map<std::string, Entry> values_;
+    bool damaged_ = false;
+    mutable bool copiedAside_ = false;
 };
 
 }  // namespace engine

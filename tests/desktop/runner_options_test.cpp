@@ -31,6 +31,13 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack"}, o, err));
     EXPECT_EQ(o.playMode, "timeattack");
     EXPECT_FALSE(o.headless);
+
+    for (int stage : {1, 600}) {
+        RunnerOptions dark;
+        ASSERT_TRUE(parseRunnerOptions({"--play", "dark", std::to_string(stage)}, dark, err)) << stage;
+        EXPECT_EQ(dark.playMode, "dark");
+        EXPECT_EQ(dark.playLevel, stage);
+    }
 }
 
 TEST(RunnerOptionsTest, RefusesBadValues) {
@@ -39,6 +46,8 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         {"--play", "stage", "0"},
         {"--play", "stage", "1001"},
         {"--play", "dark"},
+        {"--play", "dark", "0"},
+        {"--play", "dark", "601"},
         {"--size", "100"},
         {"--data-dir"},
         {"--update-server", "127.0.0.1"},

@@ -12,10 +12,10 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
     ASSERT_TRUE(
         parseScript("# comment\n\nwait 3.0\nframes 10\ntap 130 460\ndown 1 2\nmove 3 4\nup 5 6\r\n"
                     "drag 240 500 240 300 0.3\nback\nshot out.png\ndump scene.json\nbackground\n"
-                    "foreground\nhost 9 Rival 12 3 kr\nquit\n",
+                    "foreground\nhost 9 Rival 12 3 kr\nquit\npopup choice 7\n",
                     cmds, err))
         << err;
-    ASSERT_EQ(cmds.size(), 14u);
+    ASSERT_EQ(cmds.size(), 15u);
     EXPECT_EQ(cmds[0].kind, K::Wait);
     EXPECT_FLOAT_EQ(cmds[0].numbers[0], 3.0f);
     EXPECT_EQ(cmds[0].line, 3);
@@ -30,6 +30,9 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
     EXPECT_EQ(cmds[12].code, 9);
     EXPECT_EQ(cmds[12].args, (std::vector<std::string>{"Rival", "12", "3", "kr"}));
     EXPECT_EQ(cmds[13].kind, K::Quit);
+    EXPECT_EQ(cmds[14].kind, K::Popup);
+    EXPECT_EQ(cmds[14].file, "choice");
+    EXPECT_EQ(cmds[14].code, 7);
 }
 
 TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
@@ -46,6 +49,8 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"host", "host needs a message code"},
         {"host 1.5", "host needs a message code"},
         {"tap nan 1", "not a number"},
+        {"popup alert", "popup needs a kind and a type"},
+        {"popup alert x", "popup needs a kind and a type"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;

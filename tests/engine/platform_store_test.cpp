@@ -86,6 +86,63 @@ TEST_F(StoreTest, CorruptFileGivesDefaultsAndIsKeptAside) {
     }
 }
 
+// A value that parses but does not fit the slot it is read into counts as
+// absent; the other keys keep their values, the file is copied aside and a
+// line is logged. Rows sit on the edges of int and float.
+TEST_F(StoreTest, ValuesThatDoNotFitTheirSlotCountAsAbsent) {
+    struct Case {
+        const char* line;  // one stored entry for the key "k"
+        char read;         // 'i', 'f' or 'b': the getter used
+        bool kept;         // the value is taken (no copy aside, no log)
+        double expected;   // what the getter gives when kept
+    };
+    const Case cases[] = {
+        {"f\tk\t1e300", 'i', false, 0},       {"f\tk\tnan", 'i', false, 0},
+        {"f\tk\tnan", 'f', false, 0},         {"f\tk\t-nan", 'b', false, 0},
+        {"f\tk\tinf", 'f', false, 0},         {"f\tk\t-inf", 'i', false, 0},
+        {"f\tk\t1e300", 'f', false, 0},       {"f\tk\t3.4028235e38", 'f', true, 3.4028235e38},
+        {"f\tk\t2.5", 'i', false, 0},         {"f\tk\t2147483647", 'i', true, 2147483647.0},
+        {"f\tk\t2147483648", 'i', false, 0},  {"f\tk\t-2147483648", 'i', true, -2147483648.0},
+        {"f\tk\t-2147483649", 'i', false, 0}, {"i\tk\t2147483647", 'i', true, 2147483647.0},
+        {"i\tk\t2147483648", 'i', false, 0},  {"i\tk\t-2147483648", 'i', true, -2147483648.0},
+        {"i\tk\t-2147483649", 'i', false, 0}, {"i\tk\t9999999999", 'f', false, 0},
+        {"f\tk\t83.25", 'f', true, 83.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " read as " + c.read);
+        std::filesystem::remove(storePath() + ".corrupt");
+        const std::string content =
+            std::string("# key-value store v1\n") + c.line + "\ni\tother\t5\nend\t\t2\n";
+        engine::drainSaves();  // the last round's save is on disk before the file is replaced
+        { std::ofstream(storePath(), std::ios::binary) << content; }
+        std::string logged;
+        engine::setLogSink([&](const std::string& l) { logged += l; });
+        reopen();
+        auto* s = UserDefault::getInstance();
+        double got = c.read == 'i'   ? double(s->getIntegerForKey("k", 7))
+                     : c.read == 'f' ? double(s->getFloatForKey("k", 7.0f))
+                                     : (s->getBoolForKey("k", true) ? 7.0 : 0.0);
+        EXPECT_EQ(s->getIntegerForKey("other", 0), 5);
+        engine::setLogSink(nullptr);
+        if (c.kept) {
+            EXPECT_DOUBLE_EQ(got, c.read == 'f' ? double(float(c.expected)) : c.expected);
+            EXPECT_TRUE(logged.empty()) << logged;
+            EXPECT_FALSE(std::filesystem::exists(storePath() + ".corrupt"));
+            continue;
+        }
+        EXPECT_EQ(got, 7);
+        EXPECT_NE(logged.find("do not fit"), std::string::npos) << logged;
+        std::ifstream aside(storePath() + ".corrupt", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, content);
+        // The next save writes the default, never a wrapped number.
+        s->setIntegerForKey("other", 6);
+        ASSERT_TRUE(s->flush());
+        reopen();
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("k", 7), 7);
+    }
+}
+
 // A process killed while it flushes over and over leaves a store that is
 // either the old or the new one, never a torn mix.
 TEST_F(StoreTest, KilledDuringFlushLeavesAWholeFile) {

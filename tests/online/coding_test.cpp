@@ -199,7 +199,6 @@ TEST(SeedCbc, RoundTripOfLargeInputAndWorkAreaLimits) {
 
 TEST(SeedCbc, UndecodableCiphertextIsRefused) {
     const std::string good = encrypt("some text of the answer");
-    std::string lastBlockPad2Wrong = std::string(14, 'a') + "\x03\x02";
     const struct {
         const char* name;
         std::string cipher;
@@ -210,7 +209,6 @@ TEST(SeedCbc, UndecodableCiphertextIsRefused) {
         {"padding byte 0", cipherBlockFor(std::string(15, 'a') + '\0')},
         {"padding byte 17", cipherBlockFor(std::string(15, 'a') + '\x11')},
         {"padding byte 255", cipherBlockFor(std::string(15, 'a') + '\xff')},
-        {"padding bytes disagree", cipherBlockFor(lastBlockPad2Wrong)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +216,34 @@ TEST(SeedCbc, UndecodableCiphertextIsRefused) {
     }
     // A whole block of padding (value 16) is valid and leaves nothing.
     EXPECT_EQ(decrypt(cipherBlockFor(std::string(16, '\x10'))), 0);
+}
+
+// Only the last byte counts: padding bytes before it are not compared, so an
+// answer padded with zeros then the count decodes (p of 1 and 16 are the edges).
+TEST(SeedCbc, OnlyTheLastPaddingByteCounts) {
+    const struct {
+        const char* name;
+        std::string block;
+        int length;
+    } cases[] = {
+        {"padding bytes disagree", std::string(14, 'a') + "\x03\x02", 14},
+        {"zeros then the count", std::string(10, 'a') + std::string(5, '\0') + "\x06", 10},
+        {"count 1", std::string(15, 'a') + "\x01", 15},
+        {"count 16 over text", std::string(15, 'a') + "\x10", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string plain;
+        EXPECT_EQ(decrypt(cipherBlockFor(c.block), &plain), c.length);
+        EXPECT_EQ(plain, c.block.substr(0, size_t(c.length)));
+    }
+    // The same for a whole answer: zeros then the count decode to the JSON text.
+    const std::string json = "{\"a\":1}";
+    std::string padded = json + std::string(16 - json.size() - 1, '\0') + char(16 - json.size());
+    const std::string cipher = cipherBlockFor(padded);
+    EXPECT_EQ(CRecInfo::decriptJsonData(
+                  base64_encode(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size())),
+              json);
 }
 
 TEST(JsonCoding, RequestBodyIsTheStyledTextEncryptedAndBase64) {

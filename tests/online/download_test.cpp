@@ -359,6 +359,13 @@ struct HostileCase {
 
 const std::string kListV2 = "20261231\nicons/a.png,com.maker.alpha,\nicons/f.png,com.maker.foxtrot,\n";
 
+// `list` followed by an empty line (which ends the list) and filler up to `size` bytes.
+std::string paddedTo(const std::string& list, size_t size) {
+    std::string out = list + "\n";
+    out.resize(size, 'z');
+    return out;
+}
+
 const HostileCase kHostile[] = {
     {"list: announces 100, closes after 60", "", announceAndSend(100, std::string(60, 'x'), true)},
     {"list: announces 0", "", announceAndSend(0, "", false)},
@@ -373,6 +380,14 @@ const HostileCase kHostile[] = {
     {"icon: announces 0", "/board/icons/f.png", announceAndSend(0, "", false)},
     {"icon: sends more than announced", "/board/icons/f.png", announceAndSend(4, "icon F and more", false)},
     {"icon: stalls past the time-out", "/board/icons/f.png", Reply{"icon F", -1, true, false, 3000}},
+    // Over the size caps: refused on the length, whatever follows.
+    {"list: one byte over 1 MiB", "", Reply{paddedTo(kListV2, (1 << 20) + 1), -1, true, false, 0}},
+    {"icon: one byte over 512 KiB", "/board/icons/f.png",
+     Reply{std::string((512 << 10) + 1, 'i'), -1, true, false, 0}},
+    // A list that parses to no record never replaces one.
+    {"list: second line cut short by a NUL byte", "",
+     Reply{std::string("20261231\n\0icons/a.png,com.maker.alpha,\n", 40), -1, false, false, 0}},
+    {"list: header only", "", Reply{"20261231\n", -1, false, false, 0}},
 };
 
 TEST_F(DownloadClientTest, HostileServerPublishesAndReplacesNothing) {
@@ -407,6 +422,19 @@ TEST_F(DownloadClientTest, HostileServerPublishesAndReplacesNothing) {
         More_CloseDLSvr();
         writeServerFile("board/info_gookr.dat", kListV1);
     }
+}
+
+// Answers exactly at the caps (1 MiB for the list, 512 KiB for an icon) are taken.
+TEST_F(DownloadClientTest, AnswersAtTheSizeCapsAreTaken) {
+    launch();
+    ASSERT_EQ(packages(), kFourPackages);
+    writeServerFile("board/info_gookr.dat", paddedTo(kListV2, 1 << 20));
+    const std::string bigIcon((512 << 10), 'i');
+    writeServerFile("board/icons/f.png", bigIcon);
+    ASSERT_TRUE(launchOnNewDaysUntilConnected());
+    EXPECT_EQ(packages(), (std::set<std::string>{"com.maker.alpha", "com.maker.foxtrot"}));
+    EXPECT_EQ(readFile(local("f.png")), bigIcon);
+    EXPECT_EQ(readFile(local("info_gookr.dat")).size(), size_t(1 << 20));
 }
 
 TEST_F(DownloadClientTest, HostileIconNamesInADownloadedListAreRefused) {

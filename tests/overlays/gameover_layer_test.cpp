@@ -236,6 +236,20 @@ TEST_F(GameoverLayerTest, TimeAttackWithoutRecordAndLongMinutes) {
     EXPECT_EQ(xs("ingame/num0.png"), (std::vector<float>{398}));
 }
 
+// Times too large for the plate show the largest clock, 99:59.99, instead of
+// converting the float to digits unchecked.
+TEST_F(GameoverLayerTest, TimeAttackTimesOutOfRangeShowTheLargestClock) {
+    gm->setGameMode(GameMode::TIME_ATTACK);
+    gm->resetGame();
+    gm->setWin();
+    gm->setTimeAttackClearTime(1e30f);
+    pi->setNewRecord(false);
+    build();
+    EXPECT_EQ(xs("ingame/num9.png").size(), 5u);
+    EXPECT_EQ(xs("ingame/num5.png").size(), 1u);
+    EXPECT_EQ(xs("ingame/bnum9.png").size(), 5u);
+}
+
 TEST_F(GameoverLayerTest, DarkClearWithOneTorchUsed) {
     gm->setGameMode(GameMode::DARK);
     gm->setCurrentLevelDarkMode(3);

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/UserDefault.h"
 #include "maze/LevelTable.h"
 #include "tests/play/PlayFixture.h"
 
@@ -243,6 +245,33 @@ TEST_F(PlayTest, TheTimeAttackClockLaysOutNoGlyphTwice) {
     rt.advance(2.0f);
     EXPECT_EQ(engine::Font::glyphsLoaded(), loaded);
     EXPECT_NE(rt.findByText("00:12"), nullptr);  // and the clock still runs
+}
+
+// A damaged stored best time never reaches the digits unchecked: out of range
+// it shows the largest clock, not finite or not above 0 it is no best at all.
+TEST_F(PlayTest, StoredBestTimesOutOfRangeShowWithinTheClock) {
+    struct Case {
+        float stored;
+        const char* shown;
+        const char* fraction;
+    };
+    const Case cases[] = {
+        {1e30f, "99:59", ".99"},
+        {6000.0f, "99:59", ".99"},
+        {5999.5f, "99:59", ".50"},
+        {-5.0f, "00:00", ".00"},
+        {std::numeric_limits<float>::quiet_NaN(), "00:00", ".00"},
+        {std::numeric_limits<float>::infinity(), "00:00", ".00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::UserDefault::getInstance()->setFloatForKey("bestTimeAttackTime", c.stored);
+        PlayerInfo::Instance()->load();
+        open(700, GameMode::TIME_ATTACK);
+        engine::Node* best = rt.findByText(c.shown);
+        ASSERT_NE(best, nullptr);
+        EXPECT_NE(rt.findByText(c.fraction, best), nullptr);
+    }
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // overlay after a finish and what a finish records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "maze/LevelTable.h"
 #include "play/PlayRules.h"
 
@@ -98,9 +100,18 @@ TEST(PlayRules, TimeAttackClockReading) {
         const char* fraction;
     };
     const Row rows[] = {
-        {0.0f, "00:00", ".00"},    {0.5f, "00:00", ".50"},   {59.75f, "00:59", ".75"},
-        {60.0f, "01:00", ".00"},   {61.25f, "01:01", ".25"}, {3599.5f, "59:59", ".50"},
+        {0.0f, "00:00", ".00"},
+        {0.5f, "00:00", ".50"},
+        {59.75f, "00:59", ".75"},
+        {60.0f, "01:00", ".00"},
+        {61.25f, "01:01", ".25"},
+        {3599.5f, "59:59", ".50"},
         {3600.0f, "60:00", ".00"},
+        // Out of range: never converted unchecked.
+        {6000.0f, "99:59", ".99"},
+        {1e30f, "99:59", ".99"},
+        {-1.0f, "00:00", ".00"},
+        {std::numeric_limits<float>::quiet_NaN(), "00:00", ".00"},
     };
     for (const Row& r : rows) {
         const PlayRules::ClockReading reading = PlayRules::readClock(r.seconds);
@@ -184,6 +195,120 @@ TEST(PlayRules, FinishOutcomeOfEachMode) {
     EXPECT_EQ(o.kind, K::DarkMode);
     EXPECT_EQ(o.clearedDarkStage, 0);
     EXPECT_EQ(o.clearedLevel, 0);
+}
+
+// A won dark play: the count below the fewest moves is raised to them, the
+// flash and the torches left add their points, a perfect clear needs all three.
+TEST(PlayRules, DarkPointsAndPerfectClears) {
+    struct Row {
+        int moves, minimum, limit, torches;
+        bool flash;
+        int recordedMoves, points;
+        bool perfect;
+    };
+    const Row rows[] = {
+        {10, 12, 20, 0, true, 12, 20 - 12 + 100 + 90, true},  // fewer than the fewest: raised
+        {12, 12, 20, 0, true, 12, 198, true},                 // exactly the fewest
+        {13, 12, 20, 0, true, 13, 7 + 100 + 90, false},       // one more than the fewest
+        {10, 12, 20, 1, true, 12, 8 + 100 + 60, false},       // one torch
+        {12, 12, 20, 3, true, 12, 8 + 100 + 0, false},        // every torch
+        {12, 12, 20, 0, false, 12, 8 + 0 + 90, false},        // the flash used
+        {20, 12, 20, 2, false, 20, 0 + 0 + 30, false},        // the last move reached the goal
+        {1, 1, 0, 0, true, 1, -1 + 100 + 90, true},           // no route: limit 0, fewest 1
+    };
+    for (const Row& r : rows) {
+        PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 7);
+        s.moveCount = r.moves;
+        s.torchesUsed = r.torches;
+        s.flashAvailable = r.flash;
+        const PlayRules::FinishOutcome o = PlayRules::finishOutcome(s, true, r.minimum, r.limit);
+        SCOPED_TRACE(testing::Message() << r.moves << "/" << r.limit << " min " << r.minimum << " torches "
+                                        << r.torches << " flash " << r.flash);
+        EXPECT_EQ(o.kind, PlayRules::FinishOutcome::DarkMode);
+        EXPECT_EQ(o.moveCount, r.recordedMoves);
+        EXPECT_EQ(o.points, r.points);
+        EXPECT_EQ(o.perfect, r.perfect);
+        EXPECT_EQ(o.torchesUsed, r.torches);
+        EXPECT_EQ(o.clearedDarkStage, 7);
+    }
+}
+
+// The warning starts on the move that leaves exactly three; the budget ends
+// the play when the count reaches the limit.
+TEST(PlayRules, DarkMoveWarningAndEnd) {
+    struct Row {
+        int before, limit;
+        bool warn, usedUp;
+        const char* text;
+    };
+    const Row rows[] = {
+        {15, 20, false, false, "16/20"}, {16, 20, true, false, "17/20"}, {17, 20, false, false, "18/20"},
+        {18, 20, false, false, "19/20"}, {19, 20, false, true, "20/20"}, {7, 11, true, false, "8/11"},
+        {2, 6, true, false, "3/6"},      {0, 0, false, true, "1/0"},     {0, 3, false, false, "1/3"},
+    };
+    for (const Row& r : rows) {
+        PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+        s.moveCount = r.before;
+        EXPECT_EQ(PlayRules::countMove(s, r.limit), r.warn) << r.text;
+        EXPECT_EQ(PlayRules::movesUsedUp(s, r.limit), r.usedUp) << r.text;
+        EXPECT_EQ(PlayRules::moveCounterText(s.moveCount, r.limit), r.text);
+    }
+}
+
+// The darkness: 4 s to come, a fade-out before a fade-in, both end on their bound.
+TEST(PlayRules, DarknessFades) {
+    PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+    PlayRules::stepDarkness(s, 1.0f);
+    EXPECT_EQ(s.darkAlpha, 0.0f);  // nothing fades before it is asked to
+    PlayRules::startDarkFadeIn(s);
+    PlayRules::stepDarkness(s, 1.0f);
+    EXPECT_FLOAT_EQ(s.darkAlpha, 0.25f);
+    PlayRules::stepDarkness(s, 3.0f);
+    EXPECT_FLOAT_EQ(s.darkAlpha, 1.0f);
+    EXPECT_TRUE(s.darkFadeIn);  // exactly 1 is not above 1
+    PlayRules::stepDarkness(s, 0.01f);
+    EXPECT_EQ(s.darkAlpha, 1.0f);
+    EXPECT_FALSE(s.darkFadeIn);
+
+    // The flash: the fade-in stops, the fade-out lights the maze at once.
+    PlayRules::startDarkFadeIn(s);
+    PlayRules::useFlash(s);
+    EXPECT_FALSE(s.darkFadeIn);
+    EXPECT_FALSE(s.flashAvailable);
+    PlayRules::startDarkFadeOut(s);
+    EXPECT_EQ(s.darkAlpha, 0.0f);
+    PlayRules::startDarkFadeIn(s);  // both set: the fade-out goes first
+    PlayRules::stepDarkness(s, 0.5f);
+    EXPECT_EQ(s.darkAlpha, 0.0f);
+    EXPECT_FALSE(s.darkFadeOut);
+    PlayRules::stepDarkness(s, 2.0f);
+    EXPECT_FLOAT_EQ(s.darkAlpha, 0.5f);
+    s.darkFadeOut = true;  // the fade-out: 3 s from dark to lit
+    PlayRules::stepDarkness(s, 0.75f);
+    EXPECT_FLOAT_EQ(s.darkAlpha, 0.25f);
+}
+
+// Which torch lights are drawn, and when a torch can be dragged and dropped.
+TEST(PlayRules, TorchLightsAndDrops) {
+    PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+    for (int used = 0; used <= 3; ++used) {
+        s.torchesUsed = used;
+        for (int i = 0; i < 3; ++i) {
+            const bool placed = i < used;
+            // The placed ones, and the next one (waiting in the corner).
+            EXPECT_EQ(PlayRules::torchLightShown(s, i, placed), placed || i == used) << used << " " << i;
+        }
+        EXPECT_EQ(PlayRules::torchAvailable(s), used <= 2) << used;
+        EXPECT_EQ(PlayRules::torchDropPlaced(s, false), used <= 2) << used;
+        EXPECT_FALSE(PlayRules::torchDropPlaced(s, true)) << used;
+    }
+    s.torchesUsed = 2;
+    EXPECT_TRUE(PlayRules::placeTorch(s));
+    EXPECT_EQ(s.torchesUsed, 3);
+    EXPECT_FALSE(PlayRules::placeTorch(s));
+    EXPECT_EQ(s.torchesUsed, 3);
+    for (int stage : {0, 1, 3, 4, 600})
+        EXPECT_EQ(PlayRules::darkStageHasGuides(stage), stage >= 1 && stage <= 3);
 }
 
 }  // namespace

@@ -286,5 +286,16 @@ TEST_F(PlayTest, OpenPlayStartsTheRequestedPlay) {
     // The same second draws the same level.
     ASSERT_TRUE(openPlay(GameMode::TIME_ATTACK, 0));
     EXPECT_EQ(GameManager::Instance()->getCurrentLevel(), level);
-    EXPECT_FALSE(openPlay(GameMode::DARK, 1));
+
+    // A dark stage plays its maze level, clamped to the 600 dark stages.
+    const int darkStages[][3] = {{1, 1, 12}, {21, 21, 102}, {600, 600, 1000}, {0, 1, 12}, {601, 600, 1000}};
+    for (const auto& row : darkStages) {
+        ASSERT_TRUE(openPlay(GameMode::DARK, row[0])) << row[0];
+        EXPECT_EQ(GameManager::Instance()->getGameMode(), GameMode::DARK);
+        EXPECT_EQ(GameManager::Instance()->getCUrrentLevelDarkMode(), row[1]) << row[0];
+        EXPECT_EQ(GameManager::Instance()->getCurrentLevel(), row[2]) << row[0];
+        EXPECT_FALSE(GameManager::Instance()->isNetWork());
+    }
+    // A mode that has no play of its own does not open.
+    EXPECT_FALSE(openPlay(GameMode::Type(3), 1));
 }

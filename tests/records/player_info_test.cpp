@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <set>
 
 #include "RecordsFixture.h"
@@ -292,6 +293,26 @@ TEST_F(PlayerInfoTest, BestTimeAttackTime) {
     pi->setBestTimeAttackTime(8.5f);
     reloadRecord();
     EXPECT_FLOAT_EQ(pi->getBestTimeAttackTime(), 8.5f);
+}
+
+// A stored best time that is not a positive finite number is no best yet: the
+// next time-attack result replaces it and is sent, nothing is sent before.
+TEST_F(PlayerInfoTest, DamagedStoredBestTimeCountsAsNoBest) {
+    for (float stored : {-5.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(stored);
+        pi->resetToInitialValues();
+        engine::UserDefault::getInstance()->setFloatForKey("bestTimeAttackTime", stored);
+        pi->load();
+        EXPECT_EQ(pi->getBestTimeAttackTime(), 0.0f);
+        host.take();
+        pi->sendAllAchievement();
+        EXPECT_TRUE(host.take().empty());
+        pi->setBestTimeAttackTime(12.5f);
+        EXPECT_FLOAT_EQ(pi->getBestTimeAttackTime(), 12.5f);
+        EXPECT_TRUE(pi->isNewRecord());
+        EXPECT_EQ(host.take(), (std::vector<std::string>{"int 97 12500"}));
+    }
 }
 
 TEST_F(PlayerInfoTest, WinAndLose) {

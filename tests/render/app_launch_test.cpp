@@ -1,15 +1,23 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "GameSettings.h"
 #include "app/AppDelegate.h"
 #include "engine/app/Application.h"
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "online/DownloadClient.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/StringUtil.h"
@@ -107,7 +115,7 @@ TEST_F(AppLaunchTest, BackgroundPausesAndForegroundResumesMusicAndEffects) {
     EXPECT_EQ(rt_.audio().calls, (std::vector<std::string>{"resumeBgm", "resumeEffects"}));
 }
 
-TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
+TEST_F(AppLaunchTest, LaunchShowsTheIntroWhichLoadsTheRecordAndSetsUpTheGame) {
     // A record stored by an earlier run.
     UserDefault::destroyInstance();
     UserDefault::getInstance()->setIntegerForKey("clearLevel", 17);
@@ -117,23 +125,69 @@ TEST_F(AppLaunchTest, LaunchLoadsTheRecordBeforeTheFirstSceneAndSetsUpTheGame) {
     PlayerInfo::Instance()->resetToInitialValues();
     StringUtil::instance()->clear();
 
-    int clearLevelSeenByFirstScene = -1;
-    AppDelegate::setFirstScene([&] {
-        clearLevelSeenByFirstScene = PlayerInfo::Instance()->getClearLevel();
-        return Scene::create();
-    });
+    AppDelegate::setFirstScene(nullptr);  // the real first scene: the intro
     AppDelegate::setDeviceLanguage("ja_JP.UTF-8");
     testing_support::RecordingHost host;
     ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
 
-    EXPECT_EQ(clearLevelSeenByFirstScene, 17);
+    EXPECT_EQ(PlayerInfo::Instance()->getClearLevel(), 17);
     EXPECT_EQ(PlayerInfo::Instance()->appStartCount(), 5);  // this start counted
-    EXPECT_TRUE(host.sent(72));                             // the country is asked for
+    ASSERT_GE(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].code, 79);  // the intro asks for the version name first
+    EXPECT_EQ(host.messages[1].code, 72);  // then the launch asks for the country
     EXPECT_STREQ(GameManager::Instance()->getLanguage(), "jp");
     EXPECT_TRUE(StringUtil::instance()->hasText("QUIT_APPLICATION"));
     const int raceLevel = GameManager::Instance()->getCurrentLevel();
     EXPECT_GE(raceLevel, 51);
     EXPECT_LE(raceLevel, 250);
+    view_->drawFrame(1.0f / 60);
+    EXPECT_NE(rt_.findByImage("more/Google_800x480_b.png"), nullptr) << "the intro picture is shown";
+}
+
+// A download server that takes the connection and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The launch removes what interrupted atomic writes left; the end of the
+// application stops the download refresh and joins its thread.
+TEST_F(AppLaunchTest, LaunchRemovesStaleTemporaryFilesAndTheEndStopsTheDownload) {
+    const std::string dir = rt_.writablePath();
+    const char* stale[] = {"UserDefault.kv.tmp.4242.0", "leveldata.dat.tmp.1.17"};
+    const char* kept[] = {"a.png", "notes.tmp.txt", "x.tmp.12", "y.tmp.1.2b"};
+    for (const char* n : stale) ASSERT_TRUE(writeFileAtomic(dir + n, std::string("partial")));
+    for (const char* n : kept) ASSERT_TRUE(writeFileAtomic(dir + n, std::string("keep")));
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    More_SetDLServer("127.0.0.1", server.port());
+    More_SetDLTimeout(5000);
+    testing_support::RecordingHost host;
+    ASSERT_TRUE(AppDelegate::rendererInit(600, 900));
+    for (const char* n : stale) EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir + n)) << n;
+    for (const char* n : kept) EXPECT_TRUE(FileUtils::getInstance()->isFileExist(dir + n)) << n;
+
+    EXPECT_TRUE(More_IsRefreshing());  // first launch: the list is fetched
+    const auto start = std::chrono::steady_clock::now();
+    delete Application::getInstance();
+    EXPECT_FALSE(More_IsRefreshing());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    More_SetDLServer(nullptr, settings::kDownloadPort);
 }
 
 TEST(AppLanguage, DeviceLanguagesMapToTheThreeGameLanguages) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     for (const char* name : {"one", "two"}) {
         std::string script = body;
         for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir(name));
-        ASSERT_EQ(run(name, script, {"--size", "600x800"}), 0);
+        ASSERT_EQ(run(name, script, {"--size", "600x800", "--showcase"}), 0);
     }
     for (const char* file : {"first.png", "second.png", "scene.json"}) {
         const std::string a = readFile(dir("one") + file), b = readFile(dir("two") + file);
@@ -103,8 +104,96 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
     }
 }
 
+// --record writes the input of a run as a script; played back headless it
+// gives the same run, down to the scene dump at its end.
+TEST_F(RunnerProcessTest, RecordedInputReplaysToTheSameScene) {
+    const std::string recording = dir("recorded") + "input.txt";
+    engine::makeDirectories(dir("recorded"));
+    // Synthetic input on a stage: drags of the marker, taps, the back key
+    // (the pause popup), a trip to the background, a host message.
+    const std::string input =
+        "frames 20\n"
+        "drag 60 330 420 330 0.4\n"
+        "frames 7\n"
+        "down 240 400\nmove 250 380\nmove 260 200\nframes 3\nup 260 200\n"
+        "wait 0.5\n"
+        "tap 380 680\n"
+        "frames 11\n"
+        "back\n"
+        "frames 4\n"
+        "tap 240 400\n"
+        "background\nframes 2\nforeground\n"
+        "host 27 3\n"
+        "frames 9\n";
+    ASSERT_EQ(run("recorded", input + "dump " + dir("recorded") + "scene.json\nquit\n",
+                  {"--play", "stage", "2", "--record", recording}),
+              0);
+    const std::string recorded = readFile(recording);
+    ASSERT_FALSE(recorded.empty());
+    // The recording holds the input as it reached the game: no drags or taps,
+    // their touches one by one.
+    EXPECT_EQ(recorded.find("drag"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("tap"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\ndown 60 330\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nback\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nhost 27 3\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("dump"), std::string::npos) << recorded;
+
+    ASSERT_EQ(
+        run("replayed", recorded + "dump " + dir("replayed") + "scene.json\n", {"--play", "stage", "2"}), 0);
+    const std::string a = readFile(dir("recorded") + "scene.json"),
+                      b = readFile(dir("replayed") + "scene.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the replay ended on another scene";
+    // The input mattered: the same frames without it end elsewhere.
+    std::string framesOnly;
+    for (size_t at = 0; at < recorded.size();) {
+        const size_t end = recorded.find('\n', at);
+        const std::string line = recorded.substr(at, end - at);
+        if (line.rfind("frames ", 0) == 0) framesOnly += line + "\n";
+        at = end == std::string::npos ? recorded.size() : end + 1;
+    }
+    ASSERT_EQ(run("idle", framesOnly + "dump " + dir("idle") + "scene.json\n", {"--play", "stage", "2"}), 0);
+    EXPECT_NE(readFile(dir("idle") + "scene.json"), a);
+}
+
+// Dark stage 1 as a player plays it (tests/runner/dark_stage1.txt): the guide,
+// the darkness, a torch dragged into the maze, the flash, the three runs to
+// the goal; the points land in the save file.
+TEST_F(RunnerProcessTest, DarkStageOnePlayedToTheGoal) {
+    std::string script = readFile(DARK_STAGE1_SCRIPT);
+    ASSERT_FALSE(script.empty());
+    for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, dir("dark"));
+    ASSERT_EQ(run("dark", script, {"--play", "dark", "1"}), 0);
+
+    // Moves 3 of 3 (the fewest), one torch and the flash used: 0 + 60 + 0 points.
+    const std::string points = readFile(dir("dark") + "data/darkmodedata.dat");
+    ASSERT_EQ(points.size(), 2400u);
+    int32_t first = 0;
+    std::memcpy(&first, points.data(), 4);
+    EXPECT_EQ(first, 60);
+    const std::string perfect = readFile(dir("dark") + "data/darkmodeperfect.dat");
+    ASSERT_EQ(perfect.size(), 600u);
+    EXPECT_EQ(perfect[0], 0);
+
+    auto brightness = [&](const std::string& file, int x, int y) {
+        engine::Image shot;
+        if (!engine::loadPngFile(dir("dark") + file, shot)) return -1;
+        const uint8_t* p = &shot.rgba[(size_t(shot.height - 1 - y) * size_t(shot.width) + size_t(x)) * 4];
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    // The middle of the maze: dark, lit by the torch dropped at (300, 450), white in the flash.
+    EXPECT_LT(brightness("darkness.png", 240, 420), 12);
+    EXPECT_GT(brightness("guide.png", 240, 420), 90);
+    EXPECT_LT(brightness("torch_light.png", 240, 300), 12);
+    EXPECT_GT(brightness("torch_light.png", 300, 450), 90);
+    EXPECT_GT(brightness("flash.png", 240, 300), 250);
+    EXPECT_GT(brightness("flash_lit.png", 240, 300), 90);
+    EXPECT_GE(brightness("result.png", 240, 400), 0);
+}
+
 TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
-    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n"), 0);
+    ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n", {"--showcase"}), 0);
     std::vector<uint8_t> late;
     EXPECT_FALSE(engine::readWholeFile(dir("back") + "late.png", late))
         << "the runner kept going after the back key ended the game";
@@ -124,6 +213,121 @@ TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
     EXPECT_NE(injected, std::string::npos) << text;
     EXPECT_LT(pause, resume);
     EXPECT_LT(resume, injected);
+}
+
+TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQuitsWithStatusZero) {
+    const std::string d = dir("launch");
+    const std::string log = d + "bridge.log";
+    ASSERT_EQ(run("launch",
+                  "frames 1\ndump " + d +
+                      "intro.json\n"
+                      "wait 3.0\nframes 1\ndump " +
+                      d +
+                      "help.json\n"
+                      "tap 290 45\nframes 2\n"
+                      "tap 240 100\nframes 2\n"  // the first day's gift
+                      "dump " +
+                      d +
+                      "menu.json\n"
+                      "back\nframes 2\ndump " +
+                      d +
+                      "quit.json\n"
+                      "tap 320 80\nframes 5\nshot " +
+                      d + "late.png\n",
+                  {"--bridge-log", log, "--language", "en"}),
+              0);
+    EXPECT_NE(readFile(d + "intro.json").find("more/Google_800x480_b.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "help.json").find("popup/howtoplay.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "menu.json").find("mainmenu/en/mainmenu_stage.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "quit.json").find("popup/en/yes.png"), std::string::npos);
+    std::vector<uint8_t> late;
+    EXPECT_FALSE(engine::readWholeFile(d + "late.png", late)) << "the runner kept going after yes";
+    const std::string bridge = readFile(log);
+    EXPECT_EQ(bridge.rfind("OUT 79\n", 0), 0u) << bridge;
+    EXPECT_NE(bridge.find("OUT 71\n"), std::string::npos);
+}
+
+// From the main menu every popup opens by its button and closes by its own
+// button and by the back key; each step is checked in a scene dump.
+TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
+    struct Step {
+        const char* input;  // script lines
+        const char* shown;  // a picture that must be in the dump ("" for none)
+        const char* gone;   // a picture that must not be
+    };
+    const Step steps[] = {
+        {"wait 3.1\ntap 290 45\nframes 2", "mainmenu/get.png", ""},  // the day's gift
+        {"tap 240 100\nframes 2", "mainmenu/en/mainmenu_stage.png",
+         "mainmenu/get.png"},                                              // closed by its button
+        {"tap 130 325\nframes 2", "mainmenu/darkmode_unlock000.png", ""},  // dark mode locked
+        {"tap 240 270\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 130 325\nframes 2\nback\nframes 2", "", "mainmenu/darkmode_unlock000.png"},
+        {"tap 460 680\nframes 2", "popup/sound_on.png", ""},  // settings
+        {"tap 447 547\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\nback\nframes 2", "", "popup/sound_on.png"},
+        {"tap 460 680\nframes 2\ntap 240 760\nframes 2", "", "popup/sound_on.png"},  // by the dimmer
+        {"tap 440 40\nframes 25", "mainmenu/slide.png", ""},                         // service panel
+        {"tap 305 510\nframes 2", "mainmenu/popup_close.png", ""},                   // its sign-in popup
+        {"tap 447 547\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"tap 305 430\nframes 2\nback\nframes 2", "mainmenu/slide.png", "mainmenu/popup_close.png"},
+        {"back\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 440 40\nframes 25\ntap 20 400\nframes 25", "", "mainmenu/slide.png"},
+        {"tap 130 210\nframes 2", "mainmenu/popup_close.png", ""},  // achievements: sign in first
+        {"back\nframes 2", "", "mainmenu/popup_close.png"},
+        {"host 75 Mina\nframes 2", "popup/en/yes.png", ""},  // an invitation
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"back\nframes 2", "popup/en/yes.png", ""},  // the quit question
+        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"tap 0 700\nframes 2\nback\nframes 2", "", "popup/en/yes.png"},
+    };
+    const std::string d = dir("popups");
+    std::string script;
+    int n = 0;
+    for (const Step& step : steps)
+        script += std::string(step.input) + "\ndump " + d + std::to_string(n++) + ".json\n";
+    ASSERT_EQ(run("popups", script + "quit\n", {"--language", "en"}), 0);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].input);
+        const std::string dump = readFile(d + std::to_string(i) + ".json");
+        ASSERT_FALSE(dump.empty());
+        EXPECT_NE(dump.find("mainmenu/en/mainmenu_stage.png"), std::string::npos)
+            << "the main menu stays below";
+        if (*steps[i].shown) {
+            EXPECT_NE(dump.find(steps[i].shown), std::string::npos);
+        }
+        if (*steps[i].gone) {
+            EXPECT_EQ(dump.find(steps[i].gone), std::string::npos);
+        }
+    }
+}
+
+TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
+    const std::string d = dir("nodisplay");
+    engine::makeDirectories(d);
+    pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        int fd = open((d + "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        static std::string exe = RUNNER_PATH;
+        const std::string data = d + "data";
+        char* argv[] = {exe.data(), const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                        nullptr};
+        execv(exe.c_str(), argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string text = readFile(d + "log.txt");
+    EXPECT_NE(text.find("no display was found"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
 }
 
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {

@@ -216,7 +216,16 @@ def make_ingame():
     out(word_plate(44, 24, "No.", WHITE, CREAM, 17, stroke=2.2), "ingame/no.png")
     digit_set("ingame/num", 20, 28, WHITE, (255, 235, 200), DARK_BROWN, 25)
     digit_set("ingame/bnum", 22, 30, (255, 240, 140), (255, 160, 20), DARK_BROWN, 27)
-    out(word_plate(74, 32, "MOVE", WHITE, (255, 230, 190), 20, stroke=2.5), "ingame/move.png")
+    # the move counter's plate: the word on the left, the slot on the right
+    # where the "moves/limit" label sits (30 points right of the centre)
+    c = Canvas(140, 36)
+    m = c.shape_mask("rrect", (2, 2, 138, 34), 16)
+    c.shadow(m, offset=(0, 2), blur=2, alpha=70)
+    c.fill(m, DARK_BROWN, 210)
+    c.outline(m, 1.5, WHITE, 170)
+    c.fill(c.shape_mask("rrect", (66, 6, 134, 30), 11), BLACK, 90)
+    c.gradient_text((35, 18), "MOVE", 17, WHITE, (255, 220, 160), stroke=2.2, max_width=56, shadow=False)
+    out(c, "ingame/move.png")
     out(word_plate(120, 36, "POINT", (255, 240, 150), GOLD, 24, stroke=3), "ingame/point.png")
     out(word_plate(120, 36, "BEST", (170, 230, 255), BLUE, 24, stroke=3), "ingame/bestpoint.png")
     out(word_plate(64, 28, "+100", (255, 255, 200), (255, 170, 30), 19, stroke=2.5), "ingame/point100.png")
@@ -555,8 +564,21 @@ def make_mainmenu():
 
     # attendance
     c = Canvas(400, 120)
-    c.gradient_text((200, 46), "DAILY GIFT", 54, (255, 245, 170), ORANGE, stroke=5)
-    c.text((200, 100), "Come back every day for a free hint!", 17, DARK_BROWN, stroke=2.5, stroke_color=WHITE)
+    c.gradient_text((200, 40), "DAILY GIFT", 52, (255, 245, 170), ORANGE, stroke=5)
+    # a week of days: the days gone by ticked, today's box with the gift (no words, every language)
+    for k in range(7):
+        x = 200 + (k - 3) * 44
+        box = (x - 18, 80, x + 18, 114)
+        m = c.shape_mask("rrect", box, 8)
+        c.shadow(m, offset=(0, 2), blur=2, alpha=70)
+        today = k == 6
+        c.gradient(m, WHITE, (255, 236, 190) if today else (236, 240, 226))
+        c.outline(m, 2, ORANGE if today else (150, 170, 120))
+        c.fill(c.shape_mask("rrect", (x - 18, 80, x + 18, 88), 4), RED if today else (120, 170, 90))
+        if today:
+            icon_gift(c, (x - 12, 88, x + 12, 112))
+        else:
+            icon_check(c, (x - 10, 91, x + 10, 111), color=(90, 160, 60))
     out(c, "mainmenu/everyday.png")
     c = Canvas(160, 160)
     c.radial(80, 80, 78, (255, 250, 210), inner_a=200, outer_a=0, power=0.9)
@@ -580,18 +602,26 @@ def make_mainmenu():
     out(c, "mainmenu/shine.png")
     out(wide_button(200, 80, GREEN, "GET!", size=38, lip=6, r=26), "mainmenu/get.png")
 
-    # dark mode lock message (alert popup, kind 4)
+    # dark mode lock message (alert popup, kind 4): "clear 30 stages -> dark mode", drawn without words
     c = Canvas(340, 200)
-    c.radial(90, 90, 70, (150, 120, 230), inner_a=120, outer_a=0)
-    m = c.shape_mask("ellipse", (40, 40, 140, 140))
+    # the stage badge: a gold star with 30 on it
+    c.radial(80, 92, 74, (255, 230, 140), inner_a=130, outer_a=0)
+    star(c, 80, 92, 62, fill=GOLD, outline=DARK_BROWN, ow=2.5, ri_ratio=0.55)
+    c.text((80, 100), "30", 34, WHITE, stroke=3.5, stroke_color=DARK_BROWN)
+    for k, (sx, r) in enumerate(((52, 9), (80, 11), (108, 9))):
+        star(c, sx, 176, r, fill=GOLD, outline=DARK_BROWN, ow=1.2)
+    # the arrow
+    m = c.shape_mask("poly", None, points=[(150, 84), (184, 84), (184, 70), (210, 96), (184, 122), (184, 108), (150, 108)])
+    c.shadow(m, offset=(0, 2), blur=2, alpha=80)
+    c.gradient(m, (255, 200, 90), ORANGE)
+    c.outline(m, 2, DARK_BROWN)
+    # dark mode, still locked
+    c.radial(270, 92, 70, (150, 120, 230), inner_a=120, outer_a=0)
+    m = c.shape_mask("ellipse", (222, 44, 318, 140))
+    c.outline(m, 2.5, (30, 20, 60))
     c.gradient(m, (70, 50, 140), NIGHT)
-    icon_moon(c, (62, 56, 112, 106))
-    icon_lock(c, (105, 85, 145, 140))
-    c.gradient_text((240, 60), "DARK MODE", 30, (220, 200, 255), PURPLE, stroke=3, stroke_color=(30, 20, 60), max_width=190)
-    c.text((240, 112), "Clear stage 30\nto unlock!", 22, DARK_BROWN, spacing=4)
-    star(c, 200, 168, 10, fill=GOLD, outline=DARK_BROWN, ow=1.2)
-    star(c, 240, 168, 12, fill=GOLD, outline=DARK_BROWN, ow=1.2)
-    star(c, 280, 168, 10, fill=GOLD, outline=DARK_BROWN, ow=1.2)
+    icon_moon(c, (244, 62, 290, 108))
+    icon_lock(c, (282, 100, 318, 150))
     out(c, "mainmenu/darkmode_unlock000.png")
 
 
@@ -729,16 +759,17 @@ def make_howtoplay():
     c.gradient(c.shape_mask("rrect", (10, 10, w - 10, h - 10), 23), (255, 251, 238), (248, 234, 200))
     c.gradient_text((w / 2, 50), "HOW TO PLAY", 40, (255, 230, 130), ORANGE, stroke=4)
     walls = [((0, 0), (4, 0)), ((0, 0), (0, 3)), ((4, 0), (4, 3)), ((0, 3), (4, 3)), ((1, 1), (3, 1)), ((1, 2), (4, 2)), ((1, 1), (1, 2))]
-    rows = ((165, "Drag anywhere to\nsend your bug down\na corridor."),
-            (315, "It runs on by itself\nto the next turn.\nReach the red gate!"),
-            (465, "Clear it fast for\nthree stars. Stuck?\nTap the lens for a hint."))
-    for i, (y, txt) in enumerate(rows):
+    rows = (165, 315, 465)
+    for i, y in enumerate(rows):
         c.fill(c.shape_mask("ellipse", (22, y - 17, 56, y + 17)), ORANGE)
         c.text((39, y), str(i + 1), 22, WHITE)
-        c.text((322, y), txt, 18, DARK_BROWN, spacing=5, max_width=190)
         if i < 2:
             icon_line(c, [(40, y + 72), (400, y + 72)], (225, 205, 160), 1.5)
-    mini_maze(c, 80, y - 0 if False else 120, (4, 3), 30, walls, bug_at=(0, 0))
+        # the right half of each row: a plate the pictograms sit on
+        m = c.shape_mask("rrect", (232, y - 58, 420, y + 58), 18)
+        c.fill(m, (255, 246, 222))
+        c.outline(m, 1.5, (225, 205, 160))
+    mini_maze(c, 80, 120, (4, 3), 30, walls, bug_at=(0, 0))
     icon_line(c, [(150, 195), (205, 195)], (255, 130, 40), 4)
     c.fill(c.shape_mask("poly", None, points=[(204, 187), (217, 195), (204, 203)]), (255, 130, 40))
     icon_hand(c, (160, 160, 196, 214))
@@ -747,7 +778,45 @@ def make_howtoplay():
         star(c, sx, 445, r, outline=DARK_BROWN, ow=1.5)
     icon_lens(c, (110, 468, 150, 508))
     icon_clock(c, (160, 470, 196, 506))
-    c.gradient_text((w / 2, 560), "Good luck!", 28, (255, 230, 130), ORANGE, stroke=3)
+
+    def arrow(x, y, length=26, color=(255, 130, 40)):
+        icon_line(c, [(x, y), (x + length - 8, y)], color, 4)
+        c.fill(c.shape_mask("poly", None, points=[(x + length - 10, y - 8), (x + length + 2, y), (x + length - 10, y + 8)]), color)
+
+    # 1: a drag in any of the four directions
+    cx, cy = 326, 165
+    for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+        x1, y1 = cx + dx * 30, cy + dy * 30
+        x2, y2 = cx + dx * 50, cy + dy * 50
+        icon_line(c, [(x1, y1), (x2, y2)], (255, 130, 40), 5)
+        px, py = -dy, dx
+        c.fill(c.shape_mask("poly", None, points=[(x2 + dx * 10, y2 + dy * 10), (x2 + px * 9, y2 + py * 9),
+                                                   (x2 - px * 9, y2 - py * 9)]), (255, 130, 40))
+    icon_hand(c, (cx - 20, cy - 24, cx + 20, cy + 34))
+    # 2: the marker runs on by itself to the red gate
+    y = 315
+    bug(c, 262, y, 34, ORANGE, angle=90)
+    for k in range(4):
+        c.fill(c.shape_mask("ellipse", (288 + k * 16, y - 4, 296 + k * 16, y + 4)), ORANGE)
+    arrow(350, y, 18)
+    gx = 392
+    c.radial(gx, y, 24, (255, 120, 100), inner_a=200, outer_a=0)
+    c.fill(c.shape_mask("ellipse", (gx - 14, y - 14, gx + 14, y + 14)), (235, 60, 50))
+    star(c, gx, y - 34, 9, fill=GOLD, outline=DARK_BROWN, ow=1.2)
+    # 3: fast gives three stars; the lens shows the way
+    y = 440
+    icon_clock(c, (248, y - 20, 288, y + 20))
+    arrow(296, y, 22)
+    for k, (sx, r) in enumerate(((342, 11), (368, 14), (394, 11))):
+        star(c, sx, y + (2 if k != 1 else -2), r, outline=DARK_BROWN, ow=1.2)
+    y = 494
+    icon_lens(c, (248, y - 20, 288, y + 20))
+    arrow(296, y, 22)
+    pts = [(334, y + 12), (356, y + 12), (356, y - 10), (394, y - 10)]
+    icon_line(c, pts, ORANGE, 5)
+    c.fill(c.shape_mask("ellipse", (388, y - 17, 402, y - 3)), (235, 60, 50))
+    for k, (sx, r) in enumerate(((180, 12), (220, 16), (260, 12))):
+        star(c, sx, 560, r, outline=DARK_BROWN, ow=1.4)
     return out(c, "popup/howtoplay.png")
 
 

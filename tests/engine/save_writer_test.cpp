@@ -99,6 +99,9 @@ TEST_F(SaveWriterTest, AFailedSaveIsLoggedAndCountedOffTheCallingThread) {
 }
 
 TEST_F(SaveWriterTest, AForkedChildSavesWithAWriterOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not start threads in a forked child";
+#endif
     // The parent's writer thread exists (idle) when the child is forked; the
     // child has no such thread and must start its own.
     engine::saveFileAtomic(dir.file("parent.dat"), std::string("p"));
