@@ -6,6 +6,7 @@
 #include "engine/core/Actions.h"
 #include "play/GameScene.h"
 #include "play/SparkleStack.h"
+#include "play/WobbleStack.h"
 #include "records/GameManager.h"
 
 using namespace engine;
@@ -135,15 +136,14 @@ void GameScene::drawRoad() {
     }
 
     // The hint button wobbles and sparkles once per route entry (each entry
-    // with a segment), all in step: the wobbles add up to one wobble of the
-    // summed size, and each sparkle is drawn once per entry.
+    // with a segment), all in step: one action moves the button as all the
+    // wobbles together do, and each sparkle is drawn once per entry.
     if (searchButton && segments > 0) {
         const float k = std::sqrt(0.1f * 0.1f / 2.0f);
         std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
                                     Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
                                     Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
-        for (Vec2& p : circle) p = p * float(segments);
-        searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
+        searchButton->runAction(WobbleStack::create(0.9f, circle, 0.0f, 11, segments));
         sparkleCopies_ = segments;
         twinkle(Vec2(9, 16));
         twinkle(Vec2(13, 50));
