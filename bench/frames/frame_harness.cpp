@@ -4,7 +4,8 @@
 //
 //   frame_harness SITUATION FRAMES
 //
-// SITUATION: still, running, hint, hintfade, timeattack, clear.
+// SITUATION: still, running, hint, hintfade, timeattack, clear (a stage won),
+// lost (a stage lost), taclear (a time attack finished), pause (the pause overlay).
 // Prints one line: the situation, the frames and the most draw calls of one
 // of them; with LIST=1 in the environment also the last frame's draw commands.
 #include <unistd.h>
@@ -79,7 +80,9 @@ void listCommands() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s still|running|hint|hintfade|timeattack|clear FRAMES\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s still|running|hint|hintfade|timeattack|clear|lost|taclear|pause FRAMES\n",
+                     argv[0]);
         return 2;
     }
     const std::string situation = argv[1];
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
     GameManager* gm = GameManager::Instance();
     gm->resetToInitialValues();
     PlayerInfo::Instance()->resetToInitialValues();
-    gm->setGameMode(situation == "timeattack" ? GameMode::TIME_ATTACK : GameMode::STAGE);
+    const bool timeAttack = situation == "timeattack" || situation == "taclear";
+    gm->setGameMode(timeAttack ? GameMode::TIME_ATTACK : GameMode::STAGE);
     gm->setNetWork(false);
     gm->setCurrentLevel(kLevel);
     gm->setStartStartPosition();
@@ -109,8 +113,11 @@ int main(int argc, char** argv) {
         rt.advance(situation == "hint" ? 0.5f : 5.4f);
     } else if (situation == "timeattack") {
         rt.advance(0.5f);
-    } else if (situation == "clear") {
-        play->finishGame(true);  // the result overlay comes up in the first measured frame
+    } else if (situation == "clear" || situation == "taclear" || situation == "lost") {
+        // The result overlay comes up during the measured frames.
+        play->finishGame(situation != "lost");
+    } else if (situation == "pause") {
+        rt.tap(452, 800 - 75 - 8 - 28 - 10);  // the pause button
     } else if (situation != "still" && situation != "running") {
         std::fprintf(stderr, "unknown situation %s\n", situation.c_str());
         return 2;

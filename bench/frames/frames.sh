@@ -29,8 +29,10 @@ for s in still running hint hintfade timeattack; do
     printf '%-12s %14d\n' "$s" "$(((b - a) / n))"
 done
 
-printf 'stage-clear overlay, most draw calls of a frame (first 3 s): %s\n' \
-    "$("$harness" clear 180 | sed -n 's/.*max_draw_calls=\([0-9]*\).*/\1/p')"
+for s in clear lost taclear pause; do
+    printf '%-8s overlay, most draw calls of a frame (first 3 s): %s\n' "$s" \
+        "$("$harness" "$s" 180 | sed -n 's/.*max_draw_calls=\([0-9]*\).*/\1/p')"
+done
 
 # fsync/fdatasync while a stage is cleared, in all and by the engine (main)
 # thread, whose thread id is the process id the harness prints.

@@ -200,6 +200,32 @@ TEST_F(NodesTest, GlyphsAreLoadedOncePerFontAndSize) {
     EXPECT_EQ(back.alpha, first.alpha);  // cached glyphs draw the same text
 }
 
+TEST_F(NodesTest, LabelsOfTheSameTextShareOnePictureAndOneDrawCall) {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Label> front = Label::create("01:23", "Arial", 20);
+    ASSERT_TRUE(front);
+    for (int i = 0; i < 8; ++i) {  // an outline: copies of the text behind it
+        RefPtr<Label> copy = Label::create("01:23", "Arial", 20);
+        copy->setColor(Color3B(255, 214, 110));
+        front->addChild(copy.get(), -1);
+    }
+    RefPtr<Label> other = Label::create("01:23", "Arial", 21);  // another size: its own picture
+    scene->addChild(front.get());
+    scene->addChild(other.get());
+    rt.run(scene.get());
+    EXPECT_EQ(static_cast<Label*>(front->getChildren()[3].get())->getTexture(), front->getTexture());
+    EXPECT_NE(other->getTexture(), front->getTexture());
+    EXPECT_EQ(rt.renderer().stats().drawCalls, 2u);
+    // A label that changes gets the picture of its new text; the others keep theirs.
+    const std::vector<uint8_t> before = front->getTexture()->getPixels();
+    static_cast<Label*>(front->getChildren()[0].get())->setString("99:59");
+    rt.step();
+    EXPECT_NE(static_cast<Label*>(front->getChildren()[0].get())->getTexture(), front->getTexture());
+    EXPECT_EQ(front->getTexture()->getPixels(), before);
+    RefPtr<Label> fresh = Label::create("99:59", "Arial", 20);
+    EXPECT_EQ(fresh->getTexture(), static_cast<Label*>(front->getChildren()[0].get())->getTexture());
+}
+
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
     Font* arial = Font::get("Arial");
     ASSERT_NE(arial, nullptr);

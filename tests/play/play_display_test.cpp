@@ -149,6 +149,29 @@ TEST_F(PlayTest, HintSparklesAreDrawnOncePerRouteEntryInOneRun) {
     EXPECT_EQ(sparkleCommands, 1u);
 }
 
+TEST_F(PlayTest, ResultOverlaysOverTheLargestMazeTakeAtMostThirtyDrawCalls) {
+    struct Case {
+        GameMode::Type mode;
+        bool won;
+    };
+    for (const Case c :
+         {Case{GameMode::STAGE, true}, Case{GameMode::STAGE, false}, Case{GameMode::TIME_ATTACK, true}}) {
+        SCOPED_TRACE(int(c.mode) * 10 + int(c.won));
+        GameManager::Instance()->resetToInitialValues();
+        open(1000, c.mode);
+        play->finishGame(c.won);
+        uint32_t most = 0;
+        // The overlay's opening: the stars, the flashes and the labels come one by one.
+        for (int i = 0; i < 240; ++i) {
+            rt.step();
+            most = std::max(most, uint32_t(rt.renderer().stats().drawCalls));
+        }
+        ASSERT_EQ(resultLayers(), 1);
+        EXPECT_LE(most, 30u);
+        EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    }
+}
+
 TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
     // A 10 x 13 fixture: one open corridor along row 0 from the start gate at
     // (0, 0) to the finish gate at (9, 0), whose right wall flag is clear.
