@@ -109,8 +109,10 @@ int main(int argc, char** argv) {
     if (situation == "hint" || situation == "hintfade") {
         PlayerInfo::Instance()->setSearchItem(1);
         play->drawRoad();
-        // "hint": the marks are shown (0.5 s in); "hintfade": they blink out (5.4 s in).
-        rt.advance(situation == "hint" ? 0.5f : 5.4f);
+        // "hint": the marks are shown (0.5 s in); "hintfade": they blink out
+        // (5.4 s in). HINT_AT=SECONDS measures from another moment instead.
+        const char* at = std::getenv("HINT_AT");
+        rt.advance(at ? float(std::atof(at)) : situation == "hint" ? 0.5f : 5.4f);
     } else if (situation == "timeattack") {
         rt.advance(0.5f);
     } else if (situation == "clear" || situation == "taclear" || situation == "lost") {

@@ -88,10 +88,9 @@ bool Sprite::hasContent() const {
 
 void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
                         Color3B color) const {
-    if (empty_) return;
-    const size_t n = out.size();
-    out.resize(n + 4);
-    writeQuad(out.data() + n, world, opacity, color);
+    Vertex quad[4];
+    if (!writeQuad(quad, world, opacity, color)) return;
+    for (const Vertex& v : quad) out.push_back(v);
 }
 
 bool Sprite::writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacity, Color3B color) const {
