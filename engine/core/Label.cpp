@@ -44,7 +44,9 @@ public:
                 Texture2D::createWithPixels(Texture2D::Format::A8, bm.width, bm.height, std::move(bm.alpha));
         order_.emplace_front(key, texture);
         index_[key] = order_.begin();
-        if (order_.size() > kKept) {
+        bytes_ += bytesOf(texture.get());
+        while (order_.size() > 1 && (order_.size() > kKept || bytes_ > kKeptBytes)) {
+            bytes_ -= bytesOf(order_.back().second.get());
             index_.erase(order_.back().first);
             order_.pop_back();
         }
@@ -52,7 +54,10 @@ public:
     }
 
 private:
+    // At most this many pictures and bytes of pixels are kept for later.
     static constexpr size_t kKept = 256;
+    static constexpr size_t kKeptBytes = size_t(4) << 20;
+    static size_t bytesOf(const Texture2D* t) { return t ? t->getPixels().size() : 0; }
     struct Key {
         Font* font;
         std::string text;
@@ -66,6 +71,7 @@ private:
     using Entry = std::pair<Key, RefPtr<Texture2D>>;
     std::list<Entry> order_;
     std::map<Key, std::list<Entry>::iterator> index_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace
