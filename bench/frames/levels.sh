@@ -19,13 +19,15 @@ while read -r line; do runs+=("$line"); done < <(
         while read -r first count seed; do
             echo "--level $first --first $first --count $count --seed $seed --whole --out OUT"
         done)
-start=$(date +%s.%N)
-for r in "${runs[@]}"; do
-    # shellcheck disable=SC2086
-    "$BUILDER" ${r//OUT/$TMP} >/dev/null
-done
-end=$(date +%s.%N)
-printf 'level builder, %d files: %.3f s wall\n' "$(ls "$TMP" | wc -l)" "$(echo "$end - $start" | bc)"
+build_all() {
+    for r in "${runs[@]}"; do
+        # shellcheck disable=SC2086
+        "$BUILDER" ${r//OUT/$TMP} >/dev/null
+    done
+}
+TIMEFORMAT='%R %U %S'
+read -r wall user sys < <({ time build_all; } 2>&1)
+printf 'level builder, %d files: %s s wall (%s s user, %s s system)\n' "$(ls "$TMP" | wc -l)" "$wall" "$user" "$sys"
 if [[ "${CALLGRIND:-0}" == 1 ]]; then
     rm -rf "$TMP"/level*.dat
     total=0

@@ -148,9 +148,10 @@ int writeTemporary(const std::string& tmp, const void* data, size_t size) {
     return fd;
 }
 
-// Syncs and closes the temporary file and renames it over the target.
-bool settleTemporary(int fd, const std::string& tmp, const std::string& path) {
-    bool ok = ::fsync(fd) == 0;
+// Syncs (unless already synced) and closes the temporary file and renames it
+// over the target.
+bool settleTemporary(int fd, const std::string& tmp, const std::string& path, bool synced = false) {
+    bool ok = synced || ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
@@ -219,11 +220,17 @@ bool AtomicFileBatch::has(const std::string& path) const {
 }
 
 bool AtomicFileBatch::settle() {
+    // One sync of the file system for all of them where there is one (Linux),
+    // else one per file.
+    bool synced = false;
+#ifdef __linux__
+    if (ok_ && !pending_.empty()) synced = ::syncfs(pending_.front().fd) == 0;
+#endif
     for (const Pending& p : pending_) {
         if (!ok_) {  // after a failure nothing more goes into place
             ::close(p.fd);
             ::unlink(p.tmp.c_str());
-        } else if (!settleTemporary(p.fd, p.tmp, p.path)) {
+        } else if (!settleTemporary(p.fd, p.tmp, p.path, synced)) {
             log("cannot write %s", p.path.c_str());
             ok_ = false;
         }

@@ -49,8 +49,9 @@ bool syncFolder(const std::string& dir);
 
 // Many whole files written crash-safely with few waits for the disk (the level
 // builder's files). add() writes a file to a temporary file beside its target
-// and starts it on its way to the disk without waiting; commit() waits for all
-// of them, renames each into place and syncs each folder once. A target is
+// and starts it on its way to the disk without waiting; commit() syncs them
+// all at once (one sync of the file system on Linux, else one per file),
+// renames each into place and syncs each folder once. A target is
 // never torn: it is its old self (or absent) until its rename, whole after.
 // What is not committed (no commit(), or a failure) is removed again.
 class AtomicFileBatch {
