@@ -29,6 +29,11 @@ struct RunnerOptions {
     int updatePort = 0;
     std::string downloadHost;
     int downloadPort = 0;
+    std::string raceHost;  // race service (tools/raceserver)
+    int racePort = 0;
+    std::string player = "PLAYER";  // the name it announces
+    std::string race;               // "quick", "invite" or "invitations": asked for after the launch
+    std::string inviteFriend;       // --race invite NAME or --friend NAME
 };
 
 // Parses argv; on a bad argument returns false and sets error.
