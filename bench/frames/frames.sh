@@ -2,11 +2,14 @@
 # Instructions per frame of the play situations of level 1000, measured with
 # callgrind on the optimised build: each situation runs for N and for 2N
 # frames (only the frame loop counted) and the difference / N is the steady
-# cost of one frame. Also prints the draw calls of the stage-clear overlay,
-# the fsync calls made on the engine thread during a stage clear, the
-# dynamic symbols exported by libtunnelry.so, and the level builder's cost.
+# cost of one frame. Also prints the most draw calls of a frame of the result
+# and pause overlays over that maze, the file syncs made on the engine thread
+# during a stage clear (strace), the dynamic symbols libtunnelry.so exports,
+# and the level builder's time for all 1000 files (bench/frames/levels.sh).
 #
 #   bench/frames/frames.sh [BUILD_DIR]     (default build/release)
+#   FRAMES=N                               frames per measurement (default 60)
+#   HINT_AT=SECONDS                        where in the hint's 10 s "hint" starts
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/release}"
@@ -34,9 +37,9 @@ for s in clear lost taclear pause; do
         "$("$harness" "$s" 180 | sed -n 's/.*max_draw_calls=\([0-9]*\).*/\1/p')"
 done
 
-# fsync/fdatasync while a stage is cleared, in all and by the engine (main)
+# File syncs while a stage is cleared (and its overlay comes up), in all and by the engine (main)
 # thread, whose thread id is the process id the harness prints.
-strace -f -qq -e trace=fsync,fdatasync -o "$work/strace" "$harness" clear 1 >"$work/clear.out"
+strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/strace" "$harness" clear 180 >"$work/clear.out"
 engine_tid="$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' "$work/clear.out")"
 printf 'fsync calls during a stage clear: %s in all, %s on the engine thread\n' \
     "$(grep -c 'sync(' "$work/strace" || true)" \
