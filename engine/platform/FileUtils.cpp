@@ -203,7 +203,7 @@ bool AtomicFileBatch::add(const std::string& path, const void* data, size_t size
         ok_ = false;
         return false;
     }
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)  // not in every Android API level
     // Start the write-back now; commit() then waits for many files at once.
     ::sync_file_range(p.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
@@ -223,7 +223,7 @@ bool AtomicFileBatch::settle() {
     // One sync of the file system for all of them where there is one (Linux),
     // else one per file.
     bool synced = false;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)  // not in every Android API level
     if (ok_ && !pending_.empty()) synced = ::syncfs(pending_.front().fd) == 0;
 #endif
     for (const Pending& p : pending_) {
