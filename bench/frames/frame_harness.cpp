@@ -5,7 +5,8 @@
 //   frame_harness SITUATION FRAMES
 //
 // SITUATION: still, running, hint, hintfade, timeattack, clear (a stage won),
-// lost (a stage lost), taclear (a time attack finished), pause (the pause overlay).
+// lost (a stage lost), taclear (a time attack finished), pause (the pause overlay),
+// hintpress (the frame the hint is pressed in: the route and its actions made).
 // Prints one line: the situation, the frames and the most draw calls of one
 // of them; with LIST=1 in the environment also the last frame's draw commands.
 #include <unistd.h>
@@ -52,14 +53,14 @@ struct Steering {
     }
 };
 
-// The frames callgrind counts.
 // The frames callgrind counts; returns the most draw calls of one frame.
 __attribute__((noinline)) uint64_t measuredFrames(testing_support::TestRuntime& rt, GameScene* play,
-                                                  int frames, bool steer) {
+                                                  int frames, bool steer, bool pressHint) {
     Steering steering;
     uint64_t most = 0;
     for (int f = 0; f < frames; ++f) {
         if (steer) steering.frame(rt, play);
+        if (pressHint && f == 0) play->drawRoad();
         rt.step();
         most = std::max<uint64_t>(most, rt.renderer().stats().drawCalls);
     }
@@ -80,9 +81,10 @@ void listCommands() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: %s still|running|hint|hintfade|timeattack|clear|lost|taclear|pause FRAMES\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s still|running|hint|hintfade|hintpress|timeattack|clear|lost|taclear|pause FRAMES\n",
+            argv[0]);
         return 2;
     }
     const std::string situation = argv[1];
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
         // (5.4 s in). HINT_AT=SECONDS measures from another moment instead.
         const char* at = std::getenv("HINT_AT");
         rt.advance(at ? float(std::atof(at)) : situation == "hint" ? 0.5f : 5.4f);
+    } else if (situation == "hintpress") {
+        PlayerInfo::Instance()->setSearchItem(1);  // the route is drawn in the first measured frame
     } else if (situation == "timeattack") {
         rt.advance(0.5f);
     } else if (situation == "clear" || situation == "taclear" || situation == "lost") {
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown situation %s\n", situation.c_str());
         return 2;
     }
-    const uint64_t most = measuredFrames(rt, play, frames, steer);
+    const uint64_t most = measuredFrames(rt, play, frames, steer, situation == "hintpress");
     std::printf("%s frames=%d max_draw_calls=%llu pid=%d\n", situation.c_str(), frames,
                 (unsigned long long)most, int(getpid()));
     if (std::getenv("LIST")) listCommands();
