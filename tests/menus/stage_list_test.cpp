@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, StageListGlideTest,
                              // past -280 x (2 - 1): index 1, r = -219, offset -280 - r = -61.
                              GlideCase{"DownOneFrameBefore", 16, 100, 2, 2, -300, -230, 81},
                              GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -551, 72.9f},
+                             // Exactly on the shift: -490 + 210 = -280 is index 1, r = -0, so the
+                             // window is laid at -280 - r = -280.
+                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -770, 189},
                              // Down into index 0 from index 1 (position -210): -20 -> 61 > 0: the
                              // window is laid at r, the glide stops, and the path glides back.
                              GlideCase{"DownIntoIndexZero", 8, 100, 3, 0, 0, -429, 0},
