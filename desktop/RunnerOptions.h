@@ -28,6 +28,10 @@ struct RunnerOptions {
     int updatePort = 0;
     std::string downloadHost;
     int downloadPort = 0;
+    bool autoplay = false;      // the route robot plays every play by drags
+    bool nullRenderer = false;  // --renderer null: frames are built but not drawn
+    bool soak = false;          // --soak STAGES DARK: play them in a row and report
+    int soakFirstStage = 0, soakLastStage = 0, soakFirstDark = 0, soakLastDark = 0;
 };
 
 // Parses argv; on a bad argument returns false and sets error.
