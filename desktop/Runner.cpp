@@ -30,6 +30,8 @@
 #include "engine/platform/sdl/WindowEvents.h"
 #include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "menus/StageScene_dark.h"
+#include "menus/StageScene_myscroll.h"
 #include "online/CRecInfo.h"
 #include "online/DownloadClient.h"
 #include "play/GameScene.h"
@@ -64,6 +66,14 @@ bool hasDisplay() {
         if (v && *v) return true;
     }
     return false;
+}
+
+// A stage list as the main menu opens it: the play mode first, then the list.
+engine::RefPtr<engine::Scene> stageListScene(bool dark) {
+    GameManager* gm = GameManager::Instance();
+    gm->setGameMode(dark ? GameMode::DARK : GameMode::STAGE);
+    gm->setNetWork(false);
+    return dark ? StageScene_dark::createScene() : StageScene_myscroll::createScene();
 }
 
 bool isAssetsDir(const fs::path& p) {
@@ -313,12 +323,23 @@ int DesktopRun::launch() {
     } else {
         AppDelegate::setFirstScene(nullptr);
     }
+    // A stage list likewise (--stages, --stages dark).
+    const bool openListFirst = !openPlayFirst && !o.stageList.empty() && !o.showcase;
+    const bool darkList = o.stageList == "dark";
 
     // What the Android renderer does when its surface exists.
     AppDelegate::rendererInit(surface_->pixelWidth(), surface_->pixelHeight());
     if (openPlayFirst && !openPlay(playMode, playLevel)) {
         engine::log("runner: cannot open the play");
         return 1;
+    }
+    if (openListFirst) {
+        engine::RefPtr<engine::Scene> list = stageListScene(darkList);
+        if (!list) {
+            engine::log("runner: cannot open the stage list");
+            return 1;
+        }
+        Director::getInstance()->replaceScene(list.get());
     }
     return 0;
 }

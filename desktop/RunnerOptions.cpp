@@ -38,6 +38,7 @@ const char* runnerUsage() {
            "  --play stage LEVEL    open a stage directly\n"
            "  --play timeattack     open a time-attack play directly\n"
            "  --play dark STAGE     open a dark stage (1-600) directly\n"
+           "  --stages [dark]       open the stage list (or the dark-mode stage list)\n"
            "  --update-server HOST:PORT   update and notice service\n"
            "  --download-server HOST:PORT cross-promotion download server\n"
            "  --autoplay            the marker walks the route of every play by itself\n"
@@ -125,6 +126,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             } else if (out.playMode != "timeattack") {
                 error = "--play takes stage LEVEL, dark STAGE or timeattack";
                 return false;
+            }
+        } else if (a == "--stages") {
+            out.stageList = "stage";
+            if (i + 1 < args.size() && args[i + 1] == "dark") {
+                out.stageList = "dark";
+                ++i;
             }
         } else if (a == "--update-server") {
             if (!needValue(i) || !hostPort(args[++i], out.updateHost, out.updatePort)) return false;

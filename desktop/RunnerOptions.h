@@ -24,6 +24,7 @@ struct RunnerOptions {
     std::string commandLine;  // the arguments as given, joined by spaces
     std::string playMode;     // "stage", "dark" or "timeattack"; empty = normal start
     int playLevel = 1;        // level of --play stage, dark stage of --play dark
+    std::string stageList;    // "stage" or "dark": open a stage list; empty = none
     std::string updateHost;   // overrides of the online endpoints
     int updatePort = 0;
     std::string downloadHost;

@@ -19,6 +19,8 @@
 #include "menus/MoreLayer.h"
 #include "menus/PromotionTable.h"
 #include "menus/SettingPopup.h"
+#include "menus/StageScene_dark.h"
+#include "menus/StageScene_myscroll.h"
 #include "online/DownloadClient.h"
 #include "play/PlayLauncher.h"
 #include "records/GameManager.h"
@@ -262,17 +264,13 @@ void Mainmenu::dailyAttendance() {
 }
 
 void Mainmenu::openStageList() {
-    // The stage list is not built yet: the highest open stage opens directly.
-    const int level = std::min(PlayerInfo::Instance()->getClearLevel() + 1, kStageCount);
-    engine::log("main menu: no stage list yet; opening stage %d", level);
-    if (preparePlay(GameMode::STAGE, level)) showNewPlayScene();
+    RefPtr<engine::Scene> scene = StageScene_myscroll::createScene();
+    if (scene) engine::Director::getInstance()->replaceScene(scene.get());
 }
 
 void Mainmenu::openDarkStageList() {
-    // The dark stage list is not built yet: the highest open dark stage opens directly.
-    const int stage = std::min(PlayerInfo::Instance()->getClearLevelDarkMode() + 1, kDarkStageCount);
-    engine::log("main menu: no dark stage list yet; opening dark stage %d", stage);
-    if (preparePlay(GameMode::DARK, stage)) showNewPlayScene();
+    RefPtr<engine::Scene> scene = StageScene_dark::createScene();
+    if (scene) engine::Director::getInstance()->replaceScene(scene.get());
 }
 
 void Mainmenu::openLoginPopup(int tag) {

@@ -61,3 +61,22 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         EXPECT_FALSE(err.empty());
     }
 }
+
+TEST(RunnerOptionsTest, OpensEitherStageList) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string list;
+    };
+    const Case cases[] = {
+        {{"--stages"}, "stage"},
+        {{"--stages", "dark"}, "dark"},
+        {{"--stages", "--headless"}, "stage"},
+        {{"--headless"}, ""},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o;
+        std::string err;
+        ASSERT_TRUE(parseRunnerOptions(c.args, o, err)) << err;
+        EXPECT_EQ(o.stageList, c.list) << c.args[0];
+    }
+}

@@ -12,6 +12,8 @@
 #include "menus/GPlusPopup.h"
 #include "menus/MoreLayer.h"
 #include "menus/SettingPopup.h"
+#include "menus/StageScene_dark.h"
+#include "menus/StageScene_myscroll.h"
 #include "play/GameScene.h"
 #include "shell/BridgeReceiver.h"
 #include "ui/ChoicePopup.h"
@@ -84,14 +86,16 @@ TEST_F(MainmenuTest, LockedTimeAttackPulsesTheStageButtonLockedDarkModeAlerts) {
     EXPECT_EQ(m->getChildByTag(Mainmenu::QUIT_POPUP), nullptr);
 }
 
-TEST_F(MainmenuTest, StageTimeAttackAndDarkModeOpenPlays) {
+TEST_F(MainmenuTest, StageTimeAttackAndDarkModeOpenTheirScreens) {
     pi->setClearLevel(30);
+    gm->setStartFinishPosition();
+    gm->setNetWork(true);
     open();
     tapNode(item(Mainmenu::STAGE));
     rt.step();
-    ASSERT_NE(screen<GameScene>(), nullptr);
+    ASSERT_NE(screen<StageScene_myscroll>(), nullptr);
     EXPECT_EQ(gm->getGameMode(), GameMode::STAGE);
-    EXPECT_EQ(gm->getCurrentLevel(), 31) << "the highest open stage until the stage list exists";
+    EXPECT_FALSE(gm->getStartFinishPosition());
     EXPECT_FALSE(gm->isNetWork());
 
     // Time attack: level 501 + first draw % 500, the start gate.
@@ -107,13 +111,15 @@ TEST_F(MainmenuTest, StageTimeAttackAndDarkModeOpenPlays) {
     EXPECT_EQ(gm->getCurrentLevel(), expected);
     EXPECT_FALSE(gm->getStartFinishPosition());
 
+    gm->setStartFinishPosition();
+    gm->setNetWork(true);
     open();
     tapNode(item(Mainmenu::DARK));
     rt.step();
-    ASSERT_NE(screen<GameScene>(), nullptr);
+    ASSERT_NE(screen<StageScene_dark>(), nullptr);
     EXPECT_EQ(gm->getGameMode(), GameMode::DARK);
-    EXPECT_EQ(gm->getCUrrentLevelDarkMode(), 1) << "the highest open dark stage until the list exists";
-    EXPECT_EQ(gm->getCurrentLevel(), DARK_MODE_LEVEL[0]);
+    EXPECT_FALSE(gm->getStartFinishPosition());
+    EXPECT_FALSE(gm->isNetWork());
 }
 
 TEST_F(MainmenuTest, EveryButtonSendsItsBridgeMessage) {

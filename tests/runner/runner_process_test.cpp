@@ -330,6 +330,30 @@ TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
     EXPECT_NE(text.find("--headless"), std::string::npos) << text;
 }
 
+TEST_F(RunnerProcessTest, StagesOpensTheListsAndATapStartsAStage) {
+    // The numbered list: stage 1 (at 60, 70) starts the tutorial play.
+    const std::string d = dir("stages");
+    ASSERT_EQ(run("stages",
+                  "frames 3\ndump " + d + "list.json\ntap 60 70\nframes 3\ndump " + d + "play.json\nquit\n",
+                  {"--stages"}),
+              0);
+    const std::string list = readFile(d + "list.json");
+    EXPECT_NE(list.find("StageScene_myscroll"), std::string::npos);
+    EXPECT_NE(list.find("stage/tutorial.png"), std::string::npos);
+    EXPECT_NE(readFile(d + "play.json").find("GameScene"), std::string::npos);
+
+    // The dark-mode list; its back key goes to the host as message 69.
+    const std::string k = dir("dark");
+    const std::string log = k + "bridge.log";
+    ASSERT_EQ(run("dark", "frames 3\ndump " + k + "list.json\nback\nframes 2\nquit\n",
+                  {"--stages", "dark", "--bridge-log", log}),
+              0);
+    const std::string dark = readFile(k + "list.json");
+    EXPECT_NE(dark.find("StageScene_dark"), std::string::npos);
+    EXPECT_NE(dark.find("stage/darkmode_stage.png"), std::string::npos);
+    EXPECT_NE(readFile(log).find("OUT 69"), std::string::npos) << readFile(log);
+}
+
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
     struct Case {
         const char* name;

@@ -705,7 +705,12 @@ def make_stage():
         else:
             star(c, 26, 21, 12, outline=DARK_BROWN, ow=1.3)
         c.text((78, 21), label, 18, WHITE if dark else DARK_BROWN)
-        c.fill(c.shape_mask("rrect", (12, 38, 125, 68), 10), (0, 0, 0), 40 if not dark else 80)
+        # The number slot is dark on both boards (the total is written in white)
+        # and centred on the height where the list writes it (y 608, 62 below the top).
+        if dark:
+            c.fill(c.shape_mask("rrect", (12, 45, 125, 76), 10), (0, 0, 0), 80)
+        else:
+            c.fill(c.shape_mask("rrect", (12, 45, 125, 76), 10), (120, 80, 40), 210)
         out(c, "stage/%s.png" % name)
 
 

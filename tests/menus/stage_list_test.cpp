@@ -1,0 +1,618 @@
+// The two stage lists: where they open, how the path glides and re-labels
+// its window, the resets at both ends, taps and drags, and what a tap starts.
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "StageListFixture.h"
+#include "engine/core/DrawList.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
+#include "engine/platform/UserDefault.h"
+#include "play/PlayLauncher.h"
+
+namespace {
+
+// --- building
+
+struct BuildCase {
+    bool dark;
+    int clearLevel;
+    int index;
+    float offset;
+    float position;
+};
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << (c.dark ? "dark" : "numbered") << " clear level " << c.clearLevel;
+}
+
+class StageListBuildTest : public StageListTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(StageListBuildTest, OpensNearTheHighestClearedStage) {
+    const BuildCase& c = GetParam();
+    openAtClearLevel(c.clearLevel, c.dark);
+    const int stageCount = c.dark ? kDarkStageCount : kStageCount;
+    EXPECT_EQ(list->getScrollIndex(), c.index);
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), c.position);
+    EXPECT_TRUE(logged(" position : "));
+    // Slot 0 rests at -490 plus the offset; every slot shows 8 x index + slot - 15.
+    EXPECT_FLOAT_EQ(list->slot(0)->button->getPositionY(), -490 + c.offset);
+    for (int i = 0; i < StageListCore::kSlotCount; ++i) {
+        StageListItem* item = list->slot(i);
+        const int stage = 8 * c.index + i - 15;
+        const bool inList = stage >= 1 && stage <= stageCount;
+        ASSERT_EQ(item->button->isVisible(), inList) << "slot " << i;
+        if (!inList) continue;
+        EXPECT_EQ(item->stage(), stage);
+        EXPECT_FLOAT_EQ(item->button->getPositionY(), 140.0f * float(i / 4) - 490 + c.offset);
+        // Open exactly up to the stage after the highest cleared one.
+        EXPECT_EQ(item->lock->isVisible(), stage > c.clearLevel + 1) << "stage " << stage;
+    }
+    // The next stage to play is in the window, open; on the screen unless the
+    // window jumped to the last index (the next stage is then one row below).
+    const int next = std::min(c.clearLevel + 1, stageCount);
+    ASSERT_NE(shown(next), nullptr);
+    EXPECT_FALSE(shown(next)->lock->isVisible());
+    if (c.clearLevel / 8 == c.index || next == stageCount) {
+        EXPECT_GT(yOf(next), 0);
+        EXPECT_LT(yOf(next), 800);
+    } else {
+        EXPECT_FLOAT_EQ(yOf(next), -140);
+    }
+    // Nothing moves by itself afterwards.
+    rt.advance(1.0f);
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), c.position);
+    EXPECT_EQ(list->getScrollIndex(), c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, StageListBuildTest,
+    ::testing::Values(BuildCase{false, 0, 0, 0, 0}, BuildCase{false, 3, 0, 0, 0},
+                      BuildCase{false, 4, 0, -70, -70}, BuildCase{false, 20, 2, -70, -630},
+                      BuildCase{false, 968, 121, 70, -33810}, BuildCase{false, 975, 121, -70, -33950},
+                      BuildCase{false, 976, 123, 70, -34370}, BuildCase{false, 980, 123, -70, -34510},
+                      BuildCase{false, 1000, 123, 70, -34370}, BuildCase{true, 0, 0, 0, 0},
+                      BuildCase{true, 575, 71, -70, -19950}, BuildCase{true, 576, 73, 70, -20370},
+                      BuildCase{true, 587, 73, 70, -20370}, BuildCase{true, 588, 73, 0, -20440},
+                      BuildCase{true, 590, 73, 0, -20440}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) {
+        return std::string(info.param.dark ? "Dark" : "Numbered") + std::to_string(info.param.clearLevel);
+    });
+
+TEST_F(StageListTest, AFreshPlayerSeesTheTutorialOnStageOneAndEverythingElseLocked) {
+    open();
+    ASSERT_NE(shown(1), nullptr);
+    EXPECT_EQ(shown(1)->label->getString(), "");
+    ASSERT_NE(list->getTutorial(), nullptr);
+    EXPECT_TRUE(list->getTutorial()->isVisible());
+    EXPECT_EQ(list->getTutorial()->getPosition(), shown(1)->button->getPosition());
+    EXPECT_FALSE(shown(1)->lock->isVisible());
+    EXPECT_FALSE(shown(1)->lowerConnector->isVisible());  // nothing below stage 1
+    EXPECT_TRUE(shown(1)->lowerRowLine->isVisible());
+    EXPECT_EQ(shown(2)->label->getString(), "2");
+    EXPECT_TRUE(shown(2)->lock->isVisible());
+    EXPECT_TRUE(host.sent(JNIType::BANNER_SHOW));
+    EXPECT_TRUE(played("single_stage"));
+}
+
+TEST_F(StageListTest, ShowsTheGradesAndTheTotalOfStars) {
+    pi->setClearLevel(3);
+    pi->setClearGrade(1, 3);
+    pi->setClearGrade(2, 1);
+    pi->setClearGrade(3, 2);
+    open();
+    const int expected[] = {3, 1, 2, 0};
+    for (int stage = 1; stage <= 4; ++stage) {
+        auto* item = static_cast<Item*>(shown(stage));
+        ASSERT_NE(item, nullptr);
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(item->star(s)->isVisible(), s < expected[stage - 1]) << stage << " star " << s;
+        // Left, middle and right of the button.
+        const engine::Vec2 b = item->button->getPosition();
+        EXPECT_EQ(item->star(0)->getPosition(), engine::Vec2(b.x - 22, b.y - 27));
+        EXPECT_EQ(item->star(1)->getPosition(), engine::Vec2(b.x, b.y - 25));
+        EXPECT_EQ(item->star(2)->getPosition(), engine::Vec2(b.x + 22, b.y - 27));
+    }
+    EXPECT_EQ(list->getTotalLabel()->getString(), "6");
+}
+
+TEST_F(StageListTest, TheDarkListNumbersStageOneAndMarksPerfectClears) {
+    pi->setClearLevelDarkMode(5);
+    pi->setDarkModePerfectClear(3);
+    pi->setDarkModePoint(2, 40);
+    pi->setDarkModePoint(3, 90);
+    open(true);
+    EXPECT_EQ(list->getTutorial(), nullptr);
+    EXPECT_EQ(shown(1)->label->getString(), "1");
+    for (int stage = 1; stage <= 7; ++stage) {
+        auto* item = static_cast<Item_dark*>(shown(stage));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->perfect()->isVisible(), stage == 3) << stage;
+        EXPECT_EQ(item->perfect()->getPosition(), item->label->getPosition());
+        EXPECT_EQ(item->lock->isVisible(), stage > 6) << stage;
+        EXPECT_EQ(testing_support::imageNameOf(item->button), "stage/darkmode_stage.png");
+    }
+    EXPECT_EQ(list->getTotalLabel()->getString(), std::to_string(pi->getTotalDarkModePoint()));
+    EXPECT_NE(rt.findByImage("stage/total_dark.png"), nullptr);
+    EXPECT_NE(rt.findByImage("stage/line_h_dark.png"), nullptr);
+    EXPECT_EQ(rt.findByImage("mainmenu/main_bg.png")->getColor(), engine::Color3B(100, 100, 100));
+    EXPECT_TRUE(played("dark_stage_bgm"));
+}
+
+// --- the glide
+
+// Frames of a glide, checked against the window the list must show.
+struct GlideCase {
+    const char* name;
+    int clearLevel;
+    float velocity;
+    int frames;      // frames stepped
+    int index;       // window index after them
+    float position;  // scroll position after them
+    float slot0Y;    // where slot 0 rests then (its offset - 490)
+    float velocityAfter;
+};
+void PrintTo(const GlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StageListGlideTest : public StageListTest, public ::testing::WithParamInterface<GlideCase> {};
+
+TEST_P(StageListGlideTest, StepsAndShiftsTheWindow) {
+    const GlideCase& c = GetParam();
+    openAtClearLevel(c.clearLevel);
+    list->setVelocity(c.velocity);
+    for (int f = 0; f < c.frames; ++f) rt.step();
+    EXPECT_EQ(list->getScrollIndex(), c.index);
+    EXPECT_NEAR(list->getScrollPosition(), c.position, 1e-3);
+    EXPECT_NEAR(list->slot(0)->button->getPositionY(), c.slot0Y, 1e-3);
+    EXPECT_NEAR(list->getVelocity(), c.velocityAfter, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, StageListGlideTest,
+                         ::testing::Values(
+                             // Up the path: -100, -90, -81, -72.9 reach -343.9, past -280: index 1,
+                             // offset r = -63.9 (the remainder keeps the sign of the position).
+                             GlideCase{"UpOneFrameBefore", 0, -100, 3, 0, -271, -761, -72.9f},
+                             GlideCase{"UpAcrossIndexOne", 0, -100, 4, 1, -343.9f, -553.9f, -65.61f},
+                             // Down the path from index 2 (position -490): +100, +90, +81 reach -219,
+                             // past -280 x (2 - 1): index 1, r = -219, offset -280 - r = -61.
+                             GlideCase{"DownOneFrameBefore", 16, 100, 2, 2, -300, -230, 81},
+                             GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -551, 72.9f},
+                             // Down into index 0 from index 1 (position -210): -20 -> 61 > 0: the
+                             // window is laid at r, the glide stops, and the path glides back.
+                             GlideCase{"DownIntoIndexZero", 8, 100, 3, 0, 0, -429, 0},
+                             // A velocity strictly between -1 and 1 stops; 1.8 does not.
+                             GlideCase{"DecaysToRest", 20, 1.1f, 1, 2, -628.9f, -558.9f, 0},
+                             GlideCase{"KeepsGliding", 20, 2.0f, 1, 2, -628, -558, 1.8f}),
+                         [](const ::testing::TestParamInfo<GlideCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(StageListTest, AGlideKeepsEveryStageOnThePathAsItCrossesIndexShifts) {
+    openAtClearLevel(0);
+    list->setVelocity(-150);
+    const float y9 = yOf(9);
+    float moved = 0, v = -150;
+    while (v != 0 && list->getScrollIndex() < 3) {
+        rt.step();
+        moved += v;
+        v *= 0.9f;
+        if (v > -1 && v < 1) v = 0;
+        // Toward higher stages the window shift is seamless.
+        if (shown(9)) {
+            EXPECT_NEAR(yOf(9), y9 + moved, 1e-2);
+        }
+    }
+    EXPECT_GE(list->getScrollIndex(), 3);
+}
+
+// --- the ends
+
+TEST_F(StageListTest, PastTheBottomThePathGlidesBackAndASecondResetDoesNothing) {
+    openAtClearLevel(8);  // index 1, position -210
+    list->setVelocity(100);
+    rt.step(3);
+    EXPECT_EQ(list->getScrollIndex(), 0);
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+    EXPECT_EQ(list->getVelocity(), 0);
+    EXPECT_GE(logCount("not action"), StageListCore::kSlotCount);
+    rt.advance(0.25f);
+    logLines.clear();
+    list->resetScrollPosition(0, true);  // still gliding back
+    EXPECT_EQ(logCount("has action"), 1);
+    EXPECT_EQ(logCount("not action"), 0);
+    // The first glide ends on time: 0.5 s after it began, stage 1 rests at the bottom.
+    rt.advance(0.25f);
+    rt.step();
+    EXPECT_FLOAT_EQ(yOf(1), 70);
+    EXPECT_FLOAT_EQ(shown(1)->label->getPositionY(), 80);
+    EXPECT_FLOAT_EQ(shown(2)->lock->getPositionY(), 70);
+    EXPECT_EQ(list->getTutorial()->getPosition(), shown(1)->button->getPosition());
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+}
+
+struct TopCase {
+    bool dark;
+    int clearLevel;
+    float restPosition;
+    int lastStage;
+};
+void PrintTo(const TopCase& c, std::ostream* os) {
+    *os << (c.dark ? "dark" : "numbered") << " clear level " << c.clearLevel;
+}
+
+class StageListTopTest : public StageListTest, public ::testing::WithParamInterface<TopCase> {};
+
+TEST_P(StageListTopTest, PastTheTopThePathGlidesBackToTheLastRow) {
+    const TopCase& c = GetParam();
+    openAtClearLevel(c.clearLevel, c.dark);
+    list->setVelocity(-100);
+    rt.step();
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), c.restPosition);
+    EXPECT_EQ(list->getVelocity(), 0);
+    rt.advance(0.6f);
+    EXPECT_FLOAT_EQ(yOf(c.lastStage), 490);
+    EXPECT_EQ(shown(c.lastStage + 1), nullptr);  // nothing above the last stage
+    // Dragging further up at the top does not move the path.
+    rt.drag(240, 400, 240, 100, 0.2f);
+    settle();
+    EXPECT_FLOAT_EQ(yOf(c.lastStage), 490);
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), c.restPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StageListTopTest,
+                         ::testing::Values(TopCase{false, 980, -34580, 1000},
+                                           TopCase{true, 590, -20440, 600}),
+                         [](const ::testing::TestParamInfo<TopCase>& info) {
+                             return std::string(info.param.dark ? "Dark" : "Numbered");
+                         });
+
+TEST_F(StageListTest, DraggingUpAtTheBottomDoesNotMove) {
+    open();
+    rt.drag(240, 300, 240, 600, 0.2f);
+    settle();
+    EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+    EXPECT_FLOAT_EQ(yOf(1), 70);
+    EXPECT_EQ(playScenes, 0);
+}
+
+// --- touches
+
+TEST_F(StageListTest, ATapOnAnOpenStageStartsIt) {
+    openAtClearLevel(20);
+    tapStage(21);
+    EXPECT_EQ(playScenes, 1);
+    EXPECT_EQ(gm->getCurrentLevel(), 21);
+    EXPECT_TRUE(played("button"));
+    EXPECT_EQ(shown(21)->button->getColor(), engine::Color3B::white());
+}
+
+TEST_F(StageListTest, ATapOnALockedStageSelectsNothing) {
+    openAtClearLevel(20);
+    StageListItem* locked = shown(22);
+    ASSERT_NE(locked, nullptr);
+    rt.touchDown(locked->button->getPositionX(), locked->button->getPositionY());
+    EXPECT_EQ(list->getSelected(), nullptr);
+    EXPECT_EQ(locked->button->getColor(), engine::Color3B::white());
+    rt.touchUp(locked->button->getPositionX(), locked->button->getPositionY());
+    EXPECT_EQ(playScenes, 0);
+    EXPECT_TRUE(locked->lock->isVisible());
+    EXPECT_FALSE(played("button"));
+}
+
+TEST_F(StageListTest, APressTintsTheButtonAndLiftingOutsideStartsNothing) {
+    openAtClearLevel(20);
+    StageListItem* item = shown(21);
+    const engine::Vec2 p = item->button->getPosition();
+    rt.touchDown(p.x, p.y);
+    EXPECT_EQ(list->getSelected(), item->button);
+    EXPECT_EQ(item->button->getColor(), engine::Color3B(166, 166, 166));
+    // 15 points to the side: not a drag, but outside the 96-point button.
+    rt.touchMove(p.x + 15, p.y + 5);
+    rt.touchUp(p.x + 60, p.y);
+    EXPECT_EQ(playScenes, 0);
+    EXPECT_EQ(item->button->getColor(), engine::Color3B::white());
+}
+
+struct DragCase {
+    const char* name;
+    float dx, dy;
+    bool starts;
+};
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StageListDragTest : public StageListTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(StageListDragTest, TwentyPointsIsStillATap) {
+    const DragCase& c = GetParam();
+    openAtClearLevel(20);
+    const engine::Vec2 p = shown(21)->button->getPosition();
+    rt.touchDown(p.x, p.y);
+    rt.touchMove(p.x + c.dx, p.y + c.dy);
+    rt.touchUp(p.x + c.dx, p.y + c.dy);
+    EXPECT_EQ(playScenes, c.starts ? 1 : 0);
+    EXPECT_EQ(list->isMoving(), !c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, StageListDragTest,
+                         ::testing::Values(DragCase{"Up20", 0, 20, true}, DragCase{"Down20", 0, -20, true},
+                                           DragCase{"Slant20", 12, 16, true}, DragCase{"Up21", 0, 21, false},
+                                           DragCase{"Down21", 0, -21, false},
+                                           DragCase{"Slant21", 12.6f, 16.8f, false}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(StageListTest, ADragMovesThePathWithTheFingerAndGlidesOn) {
+    openAtClearLevel(20);
+    const float y21 = yOf(21);
+    rt.touchDown(240, 400);
+    rt.touchMove(240, 370);  // past 20 points: the first step only records the point
+    EXPECT_FLOAT_EQ(yOf(21), y21);
+    rt.touchMove(240, 340);
+    EXPECT_FLOAT_EQ(yOf(21), y21 - 30);
+    EXPECT_FLOAT_EQ(list->getVelocity(), -30);
+    rt.touchUp(240, 340);
+    rt.step();
+    EXPECT_FLOAT_EQ(yOf(21), y21 - 60);
+    EXPECT_FLOAT_EQ(list->getVelocity(), -27);
+    // A new touch stops the glide.
+    rt.touchDown(240, 400);
+    EXPECT_EQ(list->getVelocity(), 0);
+    rt.touchUp(240, 400);
+    EXPECT_EQ(playScenes, 0);
+}
+
+// A point that lies both on a shown open stage button and on a cover picture.
+bool coveredStagePoint(StageListCore* list, engine::Sprite* cover, engine::Vec2& out) {
+    const engine::Rect c = StageListCore::touchBox(cover);
+    for (int i = 0; i < StageListCore::kSlotCount; ++i) {
+        engine::Sprite* b = list->slot(i)->button;
+        if (!b->isVisible() || list->slot(i)->lock->isVisible()) continue;
+        const engine::Rect r = StageListCore::touchBox(b);
+        if (!r.intersectsRect(c)) continue;
+        const float x0 = std::max(r.getMinX(), c.getMinX()), x1 = std::min(r.getMaxX(), c.getMaxX());
+        const float y0 = std::max(r.getMinY(), c.getMinY()), y1 = std::min(r.getMaxY(), c.getMaxY());
+        out = engine::Vec2((x0 + x1) / 2, (y0 + y1) / 2);
+        if (out.x < StageListCore::touchBox(list->getBackButton()).getMaxX() + 1) continue;
+        return true;
+    }
+    return false;
+}
+
+TEST_F(StageListTest, ATapThatStartsOnTheTotalBoardOrTheTreeStartsNoStage) {
+    openAtClearLevel(1000);
+    engine::Vec2 p;
+    ASSERT_TRUE(coveredStagePoint(list, list->getTotalBoard(), p));
+    rt.tap(p.x, p.y);
+    EXPECT_EQ(list->getSelected(), nullptr);
+    EXPECT_EQ(playScenes, 0);
+    // Move the path up 300 points so that a row lies under the tree.
+    list->setVelocity(30);
+    settle();
+    ASSERT_TRUE(coveredStagePoint(list, list->getTree(), p));
+    rt.tap(p.x, p.y);
+    EXPECT_EQ(playScenes, 0);
+    EXPECT_FALSE(played("button"));
+}
+
+TEST_F(StageListTest, SlotsAboveTheLastStageAreHiddenAndCannotBeTapped) {
+    openAtClearLevel(980);
+    list->setVelocity(-100);
+    settle();  // rests at the top, offset 0: stage 1001 would be at (60, 630)
+    StageListItem* above = list->slot(33);
+    EXPECT_FALSE(above->button->isVisible());
+    EXPECT_FLOAT_EQ(above->button->getPositionY(), 630);
+    rt.tap(180, 630);
+    EXPECT_EQ(playScenes, 0);
+    EXPECT_EQ(list->getSelected(), nullptr);
+}
+
+TEST_F(StageListTest, TheBackButtonGoesToTheMainMenuAfterFourTenths) {
+    open();
+    engine::Sprite* back = list->getBackButton();
+    // On the part of the back button under the tree: the back button wins.
+    const engine::Rect box = StageListCore::touchBox(back);
+    const engine::Vec2 p(box.getMidX(), box.getMaxY() - 5);
+    ASSERT_TRUE(StageListCore::touchBox(list->getTree()).containsPoint(p));
+    rt.touchDown(p.x, p.y);
+    EXPECT_EQ(list->getSelected(), back);
+    EXPECT_EQ(back->getColor(), engine::Color3B(166, 166, 166));
+    rt.touchUp(p.x, p.y);
+    EXPECT_TRUE(host.sent(JNIType::FULL_AD_SHOW));
+    EXPECT_TRUE(played("button"));
+    rt.advance(0.35f);
+    EXPECT_EQ(mainMenus, 0);
+    rt.advance(0.1f);
+    EXPECT_EQ(mainMenus, 1);
+    EXPECT_EQ(playScenes, 0);
+}
+
+TEST_F(StageListTest, TheBackKeyGoesToTheMainMenuAfterFourTenths) {
+    open(true);
+    rt.pressBack();
+    EXPECT_EQ(host.count(JNIType::FULL_AD_SHOW), 1);
+    rt.advance(0.35f);
+    EXPECT_EQ(mainMenus, 0);
+    rt.advance(0.1f);
+    EXPECT_EQ(mainMenus, 1);
+}
+
+TEST_F(StageListTest, ACancelledTouchOnlyLogs) {
+    openAtClearLevel(20);
+    const engine::Vec2 p = shown(21)->button->getPosition();
+    rt.touchDown(p.x, p.y);
+    rt.touchCancel(p.x, p.y);
+    EXPECT_EQ(logCount("Touch Cancel"), 1);
+    EXPECT_EQ(playScenes, 0);
+}
+
+// --- dark stages
+
+struct DarkStageCase {
+    int stage;
+    int level;
+};
+void PrintTo(const DarkStageCase& c, std::ostream* os) {
+    *os << "dark stage " << c.stage;
+}
+
+class StageListDarkStageTest : public StageListTest, public ::testing::WithParamInterface<DarkStageCase> {};
+
+TEST_P(StageListDarkStageTest, StartsItsMaze) {
+    const DarkStageCase& c = GetParam();
+    openAtClearLevel(c.stage - 1, true);
+    ASSERT_NE(shown(c.stage), nullptr);
+    EXPECT_GT(yOf(c.stage), 0);
+    EXPECT_LT(yOf(c.stage), 800);
+    if (c.stage < kDarkStageCount) {
+        tapStage(c.stage + 1);  // locked
+        EXPECT_EQ(playScenes, 0);
+    }
+    tapStage(c.stage);
+    EXPECT_EQ(playScenes, 1);
+    EXPECT_EQ(gm->getCUrrentLevelDarkMode(), c.stage);
+    EXPECT_EQ(gm->getCurrentLevel(), c.level);
+    EXPECT_EQ(gm->getGameMode(), GameMode::DARK);  // as the main menu set it
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StageListDarkStageTest,
+                         ::testing::Values(DarkStageCase{1, 12}, DarkStageCase{21, 102},
+                                           DarkStageCase{301, 501}, DarkStageCase{506, 902},
+                                           DarkStageCase{600, 1000}),
+                         [](const ::testing::TestParamInfo<DarkStageCase>& info) {
+                             return "Stage" + std::to_string(info.param.stage);
+                         });
+
+TEST_F(StageListTest, AFreshDarkPlayerCanStartOnlyStageOne) {
+    open(true);
+    EXPECT_FALSE(shown(1)->lock->isVisible());
+    for (int stage = 2; stage <= 34; ++stage)
+        if (shown(stage)) {
+            EXPECT_TRUE(shown(stage)->lock->isVisible()) << stage;
+        }
+    tapStage(2);
+    EXPECT_EQ(playScenes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- drawing
+
+TEST_F(StageListTest, AllTheNumbersGoToTheRendererAsOneDrawCall) {
+    for (int grade = 1; grade <= 3; ++grade) pi->setClearGrade(grade, (unsigned char)grade);
+    openAtClearLevel(500);
+    rt.step();
+    const engine::DrawList& frame = rt.director().getLastFrame();
+    engine::Label* label = shown(500)->label;
+    int numberDraws = 0;
+    uint32_t numberVertices = 0;
+    auto textureOf = [&](engine::TextureId id) -> const engine::Texture2D* {
+        for (const engine::Texture2D* t : frame.textures)
+            if (t && t->getId() == id) return t;
+        return nullptr;
+    };
+    for (const engine::DrawCommand& c : frame.commands) {
+        const engine::Texture2D* t = textureOf(c.texture);
+        if (t && t->getFormat() == engine::Texture2D::Format::A8 && c.vertexCount > 100) {
+            ++numberDraws;
+            numberVertices = c.vertexCount;
+        }
+    }
+    EXPECT_EQ(numberDraws, 1);
+    // One quad per digit of the 66 three-digit numbers (482 to 547).
+    EXPECT_EQ(numberVertices, 66u * 3u * 4u);
+    // Background, four path and button batches, stars, numbers, locks, the
+    // frame pictures and the total: a handful, not one per stage.
+    EXPECT_LE(rt.renderer().stats().drawCalls, 14u);
+    EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    // The numbers are labels all the same.
+    EXPECT_EQ(testing_support::textOf(label), "500");
+    EXPECT_EQ(label->getFontName(), "Arial");
+    EXPECT_EQ(label->getFontSize(), 30);
+    EXPECT_EQ(label->getColor(), engine::Color3B(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ANumberMeasuresAsALabelOfItsText) {
+    engine::RefPtr<StageDigitAtlas> atlas = StageDigitAtlas::create("Arial", 30);
+    ASSERT_TRUE(atlas);
+    engine::RefPtr<StageNumberLabel> number = StageNumberLabel::create("", "Arial", 30, atlas.get());
+    ASSERT_TRUE(number);
+    for (const char* text : {"1", "7", "42", "118", "500", "999", "1000", "", "x1"}) {
+        number->setNumberText(text);
+        engine::RefPtr<engine::Label> label = engine::Label::create(text, "Arial", 30);
+        EXPECT_EQ(number->getString(), text);
+        EXPECT_NEAR(number->getContentSize().width, label->getContentSize().width, 1.0f) << text;
+        EXPECT_EQ(number->getContentSize().height, label->getContentSize().height) << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, StageOnesSlotBringsItsLowerConnectorAlongWhenItShowsALaterStage) {
+    open();
+    StageListItem* first = list->slot(16);  // stage 1 at index 0: no connector below it
+    ASSERT_EQ(first->stage(), 1);
+    EXPECT_FALSE(first->lowerConnector->isVisible());
+    list->setVelocity(-100);
+    rt.step(4);  // the frame that shifts the window to index 1
+    ASSERT_EQ(list->getScrollIndex(), 1);
+    ASSERT_EQ(first->stage(), 9);
+    EXPECT_TRUE(first->lowerConnector->isVisible());
+    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionY(), first->button->getPositionY() - 70);
+    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionX(), 60);
+    // The tutorial picture stays on stage 1, now slot 8.
+    EXPECT_EQ(list->getTutorial()->getPosition(), list->slot(8)->button->getPosition());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
+    engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", -9);
+    engine::UserDefault::getInstance()->setIntegerForKey("clearLeveldarkmode", -9);
+    pi->load();
+    ASSERT_EQ(pi->getClearLevel(), -9);
+    for (bool dark : {false, true}) {
+        open(dark);
+        EXPECT_EQ(list->getScrollIndex(), 0);
+        EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+        logLines.clear();
+        rt.advance(1.0f);
+        EXPECT_EQ(logCount("not action"), 0);  // no reset at rest
+        EXPECT_FLOAT_EQ(yOf(1), 70);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, ATappedStageOpensThePlaySceneOfItsMaze) {
+    for (bool dark : {false, true}) {
+        installPlaySceneFlow();  // the real play scene, as at launch
+        openAtClearLevel(20, dark);
+        tapStage(21);
+        rt.step();
+        ASSERT_NE(rt.scene(), nullptr);
+        ASSERT_FALSE(rt.scene()->getChildren().empty());
+        EXPECT_STREQ(rt.scene()->getChildren().front()->kind(), "GameScene");
+        EXPECT_EQ(gm->getGameMode(), dark ? GameMode::DARK : GameMode::STAGE);
+        EXPECT_EQ(gm->getCurrentLevel(), dark ? DARK_MODE_LEVEL[20] : 21);
+        scene.reset();
+    }
+}
+
+}  // namespace
