@@ -69,9 +69,26 @@ DesktopHost::DesktopHost(Options options)
     : options_(std::move(options)), alive_(std::make_shared<bool>(true)) {
     if (options_.country.empty()) options_.country = countryFromEnvironment();
     if (options_.versionName.empty()) options_.versionName = settings::kVersionName;
+    if (!options_.raceHost.empty()) {
+        // Lines from the service are host messages ("CODE [ARGS]"), delivered on
+        // the next frame; a dropped connection while a race room is open is the
+        // host's lost connection.
+        raceLink_ = std::make_unique<RaceLink>(
+            options_.raceHost, options_.racePort, options_.player,
+            [this](const std::string& line) {
+                const std::string code = line.substr(0, line.find(' '));
+                if (code == "9") inRoom_ = true;
+                if (code == "13") inRoom_ = false;
+                if (!injectLine(line)) engine::log("race link: not a host message: %s", line.c_str());
+            },
+            [this] {
+                if (inRoom_.exchange(false)) post({Message::Code, JNIType::MULTI_DISCONNECT});
+            });
+    }
 }
 
 DesktopHost::~DesktopHost() {
+    raceLink_.reset();  // its thread stops before anything it posts through goes
     *alive_ = false;
     uninstall();
     setLogFile("");
@@ -258,15 +275,28 @@ void DesktopHost::cpp2java(int code) {
         case JNIType::MULTI_INVITE:
         case JNIType::MULTI_INVITATIONS:
         case JNIType::MULTI_ACCEPT_INVITATION:
-            engine::log("desktop host: no race matching on the desktop (%s maze asked)",
-                        darkRace_ ? "dark" : "normal");
-            post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
+            raceRequest(code);
             break;
         case JNIType::MULTI_NORMAL_MAP:
             darkRace_ = false;
+            toRaceService("110");
             break;
         case JNIType::MULTI_DARK_MAP:
             darkRace_ = true;
+            toRaceService("111");
+            break;
+        case JNIType::MULTI_PING:
+        case JNIType::MULTI_SEND_FINISH:
+        case JNIType::MULTI_LEAVE_ROOM:
+        case JNIType::MULTI_REMATCH:
+        case JNIType::MULTI_GIVE_UP:
+            if (code == JNIType::MULTI_LEAVE_ROOM) inRoom_ = false;
+            if (code == JNIType::MULTI_REMATCH) {
+                // The service takes the rematch level from the record it is sent.
+                raceRequest(code);
+            } else {
+                toRaceService(std::to_string(code));
+            }
             break;
         case JNIType::FACEBOOK_LOGIN:
             socialSignedIn_ = true;
@@ -349,5 +379,27 @@ void DesktopHost::cpp2javaString(int code, const char* text) {
 }
 
 void DesktopHost::cpp2javaSendPosition(int code, int x, int y, int direction) {
-    writeLine("OUT", code, std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(direction));
+    const std::string args = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(direction);
+    writeLine("OUT", code, args);
+    if (code == JNIType::MULTI_SEND_POSITION) toRaceService("11 " + args);
+}
+
+// ---- the race service ----------------------------------------------------
+
+bool DesktopHost::toRaceService(const std::string& line) {
+    return raceLink_ && raceLink_->send(line);
+}
+
+void DesktopHost::raceRequest(int code) {
+    // What the phone's service knows of the player: the level the game drew
+    // for the race, the record and the country.
+    const std::string info = "info " + std::to_string(BridgeReceiver::java2cppGetMapLevel()) + " " +
+                             std::to_string(BridgeReceiver::java2cppGetWinCount()) + " " +
+                             std::to_string(BridgeReceiver::java2cppGetLoseCount()) + " " + options_.country;
+    std::string request = std::to_string(code);
+    if (code == JNIType::MULTI_INVITE) request += " " + options_.inviteFriend;
+    if (toRaceService(info) && toRaceService(request)) return;
+    if (code == JNIType::MULTI_REMATCH) return;  // the room is gone with the service
+    engine::log("desktop host: no race service reachable (%s maze asked)", darkRace_ ? "dark" : "normal");
+    post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
 }

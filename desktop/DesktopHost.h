@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "RaceLink.h"
 #include "shell/HostBridge.h"
 
 // The desktop stand-in for the Android host. It answers what the game asks the
@@ -13,17 +15,25 @@
 // after asking), everything else on the next frame through the engine thread
 // queue. Sign-in always succeeds, every achievement is confirmed, the race
 // record's cloud copy is a file in the writable directory, the social network
-// signs in and out; ads, store pages and sharing are only logged. Race matching
-// is not offered here (the buttons are re-enabled at once).
+// signs in and out; ads, store pages and sharing are only logged. Races go to
+// the race service (tools/raceserver) when one is given: its messages reach the
+// game through the bridge on the engine thread, between frames, as the phone
+// host's do. Without one, race requests only re-enable the buttons.
 //
 // Every message in either direction can be written to a log file, one line
 // each: "OUT <code> [args]" for game to host, "IN <code> [args]" for host to
 // game (strings written as they are, with \\, \n, \r and \t escaped).
+using desktop::RaceLink;
+
 class DesktopHost : public HostBridge {
 public:
     struct Options {
-        std::string country;      // two lower-case letters; empty: from LC_ALL / LANG
-        std::string versionName;  // empty: the build's version name
+        std::string country;                   // two lower-case letters; empty: from LC_ALL / LANG
+        std::string versionName;               // empty: the build's version name
+        std::string raceHost = std::string();  // race service; empty: none
+        int racePort = 0;
+        std::string player = "PLAYER";             // the name the race service announces
+        std::string inviteFriend = std::string();  // whom an invitation (7) goes to
     };
 
     DesktopHost();
@@ -51,6 +61,9 @@ public:
     // The window went to the background / came back: the host's 16 / 17.
     void enterBackground();
     void enterForeground();
+
+    // The race service's connection (null without one).
+    RaceLink* raceLink() const { return raceLink_.get(); }
 
     // Country code of a locale string such as "ko_KR.UTF-8" ("kr"); "us" when
     // it names none.
@@ -87,6 +100,9 @@ private:
     void writeLine(const char* direction, int code, const std::string& args);
     void saveCloud(int wins, int losses);
     bool loadCloud(int& wins, int& losses) const;
+    // Forwards a race message to the service; false when there is none.
+    bool toRaceService(const std::string& line);
+    void raceRequest(int code);
 
     Options options_;
     std::shared_ptr<bool> alive_;  // posted answers check it before touching this
@@ -97,4 +113,9 @@ private:
     bool darkRace_ = false;
     int timeBoard_ = -1;
     int darkBoard_ = -1;
+    // A race room is open (the service started a race and nobody left it): a
+    // lost service is then the host's lost connection (77). Link thread and
+    // engine thread both write it.
+    std::atomic<bool> inRoom_{false};
+    std::unique_ptr<RaceLink> raceLink_;  // last: its thread posts through the members above
 };

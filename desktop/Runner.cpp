@@ -12,6 +12,7 @@
 #include "DesktopHost.h"
 #include "InputRecorder.h"
 #include "PopupOpener.h"
+#include "RouteWalker.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
@@ -39,6 +40,7 @@
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
 #include "shell/GameFlow.h"
+#include "shell/JNIManager.h"
 
 #ifndef GAME_SOURCE_ASSETS_DIR
 #define GAME_SOURCE_ASSETS_DIR ""
@@ -162,6 +164,24 @@ private:
     bool background_ = false;
 };
 
+// The race set-up of the main menu's and the online-service panel's race
+// buttons: a stage-mode race from the start gate on a random race level, the
+// opponent present, the maze kind, then the request.
+void askForRace(const std::string& kind) {
+    GameManager* gm = GameManager::Instance();
+    gm->setGameMode(GameMode::STAGE);
+    gm->makeRandomMapLevel();
+    gm->setStartStartPosition();
+    gm->setEnemyLeft(false);
+    gm->setNetWork(true);
+    JNIManager* jni = JNIManager::Instance();
+    jni->cpp2java(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP
+                                                          : JNIType::MULTI_NORMAL_MAP);
+    jni->cpp2java(kind == "invite"        ? JNIType::MULTI_INVITE
+                  : kind == "invitations" ? JNIType::MULTI_INVITATIONS
+                                          : JNIType::MULTI_QUICK_START);
+}
+
 }  // namespace
 
 std::string languageFromLocale(const char* locale) {
@@ -225,6 +245,7 @@ private:
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<ScriptPlayer> script_;
+    RouteWalker walker_;  // the script's walk
     InputRecorder recorder_;
     bool quit_ = false;
 };
@@ -294,6 +315,10 @@ int DesktopRun::launch() {
     const RunnerOptions& o = o_;
     DesktopHost::Options hostOptions;
     hostOptions.country = o.country;
+    hostOptions.raceHost = o.raceHost;
+    hostOptions.racePort = o.racePort;
+    hostOptions.player = o.player;
+    hostOptions.inviteFriend = o.inviteFriend;
     host_ = std::make_unique<DesktopHost>(hostOptions);
     host_->install();
     if (!o.bridgeLog.empty() && !host_->setLogFile(o.bridgeLog)) return 1;
@@ -341,6 +366,13 @@ int DesktopRun::launch() {
         }
         Director::getInstance()->replaceScene(list.get());
     }
+    if (!o.race.empty()) {
+        // The race is asked for as the main menu's race buttons ask for it,
+        // once the service has been reached.
+        if (!host_->raceLink() || !host_->raceLink()->waitConnected(5.0))
+            engine::log("runner: the race service does not answer; asking anyway");
+        askForRace(o.race);
+    }
     return 0;
 }
 
@@ -380,6 +412,17 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
         recorder_.host(code, args);
         if (!host_->inject(code, args))
             engine::log("runner: host message %d does not take these arguments", code);
+    };
+    hooks.walk = [this, touch = hooks.touch](int runs) {
+        return walker_.frame(runs, [&touch](int phase, Vec2 at) {
+            touch(phase == 0   ? ScriptPlayer::TouchPhase::Down
+                  : phase == 1 ? ScriptPlayer::TouchPhase::Move
+                               : ScriptPlayer::TouchPhase::Up,
+                  at);
+        });
+    };
+    hooks.until = [](const std::string& condition) {
+        return condition == "play" ? playTakesTouches() : playShowsResult();
     };
     hooks.popup = [](const std::string& kind, int type) { openPopup(kind, type); };
     return hooks;

@@ -41,6 +41,12 @@ const char* runnerUsage() {
            "  --stages [dark]       open the stage list (or the dark-mode stage list)\n"
            "  --update-server HOST:PORT   update and notice service\n"
            "  --download-server HOST:PORT cross-promotion download server\n"
+           "  --race-server HOST:PORT     race service (tools/raceserver)\n"
+           "  --player NAME         the name the race service announces (default PLAYER)\n"
+           "  --race quick          ask for a quick race once the game has started\n"
+           "  --race invite NAME    invite NAME to a race\n"
+           "  --friend NAME         whom the invite buttons invite (the phone asks the player)\n"
+           "  --race invitations    show the invitations (an invitation opens the popup)\n"
            "  --autoplay            the marker walks the route of every play by itself\n"
            "                        (drags through the touch path, as the race robot)\n"
            "  --soak STAGES DARK    play stages then dark stages in a row by --autoplay,\n"
@@ -137,6 +143,29 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (!needValue(i) || !hostPort(args[++i], out.updateHost, out.updatePort)) return false;
         } else if (a == "--download-server") {
             if (!needValue(i) || !hostPort(args[++i], out.downloadHost, out.downloadPort)) return false;
+        } else if (a == "--race-server") {
+            if (!needValue(i) || !hostPort(args[++i], out.raceHost, out.racePort)) return false;
+        } else if (a == "--player") {
+            if (!needValue(i)) return false;
+            out.player = args[++i];
+            if (out.player.empty() || out.player.size() > 40 ||
+                out.player.find_first_of(" \t\r\n") != std::string::npos) {
+                error = "--player takes one word of 1 to 40 characters";
+                return false;
+            }
+        } else if (a == "--friend") {
+            if (!needValue(i)) return false;
+            out.inviteFriend = args[++i];
+        } else if (a == "--race") {
+            if (!needValue(i)) return false;
+            out.race = args[++i];
+            if (out.race == "invite") {
+                if (!needValue(i)) return false;
+                out.inviteFriend = args[++i];
+            } else if (out.race != "quick" && out.race != "invitations") {
+                error = "--race takes quick, invite NAME or invitations";
+                return false;
+            }
         } else if (a == "--autoplay") {
             out.autoplay = true;
         } else if (a == "--renderer") {
@@ -162,6 +191,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!out.race.empty() && out.raceHost.empty()) {
+        error = "--race needs --race-server";
+        return false;
     }
     if (out.soak && !out.playMode.empty()) {
         error = "--soak opens its own plays; leave out --play";

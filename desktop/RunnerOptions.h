@@ -29,6 +29,11 @@ struct RunnerOptions {
     int updatePort = 0;
     std::string downloadHost;
     int downloadPort = 0;
+    std::string raceHost;  // race service (tools/raceserver)
+    int racePort = 0;
+    std::string player = "PLAYER";  // the name it announces
+    std::string race;               // "quick", "invite" or "invitations": asked for after the launch
+    std::string inviteFriend;       // --race invite NAME or --friend NAME
     bool autoplay = false;      // the route robot plays every play by drags
     bool nullRenderer = false;  // --renderer null: frames are built but not drawn
     bool soak = false;          // --soak STAGES DARK: play them in a row and report

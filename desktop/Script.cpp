@@ -74,6 +74,26 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             out.push_back(cmd);
             continue;
         }
+        if (w[0] == "walk" || w[0] == "until") {
+            const bool walk = w[0] == "walk";
+            cmd.kind = walk ? ScriptCommand::Kind::Walk : ScriptCommand::Kind::Until;
+            size_t first = 1;
+            if (!walk) {
+                if (w.size() < 2 || (w[1] != "play" && w[1] != "result"))
+                    return fail("until needs play or result");
+                cmd.condition = w[1];
+                first = 2;
+            }
+            if (w.size() > first + 1) return fail(w[0] + " takes at most one number");
+            if (w.size() == first + 1) {
+                float v = 0;
+                if (!toFloat(w[first], v) || v < 0)
+                    return fail("'" + w[first] + "' is not a number of at least 0");
+                cmd.numbers.push_back(v);
+            }
+            out.push_back(cmd);
+            continue;
+        }
         if (w[0] == "popup") {
             cmd.kind = ScriptCommand::Kind::Popup;
             float type = 0;

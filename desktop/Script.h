@@ -10,6 +10,10 @@ namespace desktop {
 //   wait S | frames N | tap X Y | down X Y | move X Y | up X Y
 //   drag X1 Y1 X2 Y2 S | back | shot FILE | dump FILE
 //   background | foreground | quit | host CODE [ARGS...]
+//   walk [RUNS]            steer the own marker along the route, one drag per
+//                          run, until the play ends (or after RUNS runs)
+//   until play|result [S]  wait (at most S seconds, default 60) until a play
+//                          takes touches / until its result overlay shows
 //   popup KIND TYPE   (development: a popup of the kind and type over the
 //                      running screen, for popups no screen opens yet)
 // Blank lines and lines starting with '#' are skipped.
@@ -29,12 +33,15 @@ struct ScriptCommand {
         Foreground,
         Quit,
         Host,
+        Walk,
+        Until,
         Popup
     };
     Kind kind = Kind::Quit;
     std::vector<float> numbers;     // the numeric arguments in order
     std::string file;               // shot / dump; the kind of a popup
     int code = 0;                   // host; the type of a popup
+    std::string condition;          // until: "play" or "result"
     std::vector<std::string> args;  // host arguments after the code
     int line = 0;                   // 1-based line number in the script
 };

@@ -8,6 +8,8 @@ namespace desktop {
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
+constexpr double kDefaultUntilSeconds = 60;
+constexpr double kLongestWalkSeconds = 600;
 long framesFor(double seconds) {
     return std::lround(seconds / kFrame);
 }
@@ -25,6 +27,7 @@ void ScriptPlayer::afterFrame(float dt) {
         if (--dragFrames_ == 0) hooks_.touch(TouchPhase::Up, dragTo_);
         if (dragFrames_ > 0) return;
     }
+    if (polling_ && !pollStep(dt)) return;
     if (waitFrames_ > 0 && --waitFrames_ > 0) return;
     if (waitSeconds_ > 0) {
         waitSeconds_ -= dt;
@@ -95,10 +98,34 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
         case K::Host:
             hooks_.host(c.code, c.args);
             break;
+        case K::Walk:
+        case K::Until:
+            polled_ = c;
+            polling_ = true;
+            pollLeft_ = c.kind == K::Until ? (n.empty() ? kDefaultUntilSeconds : n[0]) : kLongestWalkSeconds;
+            pollStep(0);
+            break;
         case K::Popup:
             if (hooks_.popup) hooks_.popup(c.file, c.code);
             break;
     }
+}
+
+bool ScriptPlayer::pollStep(float dt) {
+    const bool walk = polled_.kind == ScriptCommand::Kind::Walk;
+    bool done;
+    if (walk) {
+        done = !hooks_.walk || hooks_.walk(polled_.numbers.empty() ? 0 : int(polled_.numbers[0]));
+    } else {
+        done = !hooks_.until || hooks_.until(polled_.condition);
+    }
+    pollLeft_ -= fixedStep_ ? kFrame : double(dt);
+    if (!done && pollLeft_ <= 0) {
+        engine::log("script line %d: %s gave up waiting", polled_.line, walk ? "walk" : "until");
+        done = true;
+    }
+    if (done) polling_ = false;
+    return done;
 }
 
 }  // namespace desktop

@@ -16,7 +16,8 @@ namespace desktop {
 // S seconds of frames pass (S x 60 frames in fixed-step mode, S seconds of
 // frame time otherwise), `frames N` lets N frames pass, `drag` goes down at
 // its start and then moves one step per frame over its time, lifting at the
-// end point. Everything else happens at once: input events take effect in
+// end point, `walk` and `until` run until their condition holds. Everything
+// else happens at once: input events take effect in
 // the next frame; `shot` and `dump` capture the frame just rendered.
 class ScriptPlayer {
 public:
@@ -30,6 +31,11 @@ public:
         std::function<void()> foreground;
         std::function<void()> quit;
         std::function<void(int code, const std::vector<std::string>& args)> host;
+        // `walk` and `until`: called once a frame while the command runs (first
+        // in the frame it starts); true ends it. `runs` is the walk's run limit
+        // (0: none); `condition` the until's word.
+        std::function<bool(int runs)> walk;
+        std::function<bool(const std::string& condition)> until;
         std::function<void(const std::string& kind, int type)> popup;
     };
 
@@ -42,7 +48,9 @@ public:
     int failures() const { return failures_; }
 
 private:
-    bool busy() const { return waitFrames_ > 0 || waitSeconds_ > 0 || dragFrames_ > 0; }
+    bool busy() const { return waitFrames_ > 0 || waitSeconds_ > 0 || dragFrames_ > 0 || polling_; }
+    // One frame of a running walk or until; true when it has ended.
+    bool pollStep(float dt);
     void runCommand(const ScriptCommand& c);
 
     std::vector<ScriptCommand> commands_;
@@ -54,6 +62,9 @@ private:
     engine::Vec2 dragFrom_, dragTo_;
     long dragFrames_ = 0, dragStep_ = 0, dragTotal_ = 0;
     int failures_ = 0;
+    bool polling_ = false;
+    ScriptCommand polled_;
+    double pollLeft_ = 0;  // seconds before an until gives up
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suites that run threads (the HTTP client, the download client, the
-# bridge called from host threads) with ThreadSanitizer in build/tsan and runs
+# bridge called from host threads, the race service and the desktop host's line
+# to it) with ThreadSanitizer in build/tsan and runs
 # them; fails on any test failure or race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,8 @@ suites=(
     tests/platform/platform_http_tests
     tests/online/online_download_test
     tests/bridge/bridge_thread_tests
+    tests/race/race_server_tests
+    tests/bridge/desktop_host_tests
 )
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done

@@ -30,14 +30,13 @@
 //   GameSceneMove.cpp     gates, corridor runs, goal
 //   GameSceneControl.cpp  drag steering, tutorial guide and cross
 //   GameSceneClock.cpp    clocks, hint display, per-frame update, finish
+//   GameSceneRace.cpp     race panels, positions out and in, ping, invitation
 //   GameSceneDark.cpp     dark mode: darkness, lights, torches, flash, guides
 //
 // The rules of the play (clocks, grading, the ad of every tenth stage, what
 // the finish records) are PlayRules over the scene's PlayState; the maze, its
 // route, runs and dark-mode budget are the MazeModel's. The scene reads both
 // and keeps no copies of them.
-//
-// The two-player race plugs in through the hooks marked "race hook".
 class GameScene : public engine::Layer {
 public:
     // Child tags of the layer that other screens test.
@@ -157,10 +156,15 @@ public:
     engine::Label* getMoveCountLabel() const { return moveCountLabel.get(); }
     engine::Sprite* getTreeSprite() const { return treeSprite.get(); }
 
-    // --- race hooks (two-player race; filled in by the race build)
+    // --- two-player race (GameSceneRace.cpp)
+    // Sends the own cell and facing (code 11); after every step of a race.
     void sendMyPosition(float dt);
+    // Places the opponent at its last reported cell; every frame of a race.
     void receiveEnemyCoordinate(float dt);
+    // The ping: probe when answered, count the silence, drop a silent opponent.
     void checkPing(float dt);
+    // Opens the invitation popup when one arrived (every mode); per frame.
+    void offerInvitation();
 
     // --- read access for the runner, tests and benchmarks
     MazeModel& maze() { return *maze_; }
@@ -180,6 +184,9 @@ public:
     float getCellMoveTime() const { return cellMoveTime; }
     engine::Sprite* getMyMarker() const { return myMarker.get(); }
     engine::Sprite* getGoalGate() const { return goalGate.get(); }
+    engine::Sprite* getRaceStartGate() const { return raceStartGate.get(); }
+    engine::Sprite* getEnemyMarker() const { return enemyMarker.get(); }
+    const Character& getEnemy() const { return enemy; }
     engine::SpriteBatchNode* getMazeBatch() const { return mazeBatch.get(); }
     engine::MenuItemSprite* getSearchButton() const { return searchButton.get(); }
     engine::ProgressTimer* getTimeBar() const { return timeBar.get(); }
@@ -200,7 +207,7 @@ private:
     void showMoveCount();
     void scheduleDarkness();  // the fade-in, kDarkStartDelay after the start
     void drawDarkLight(engine::Vec2 at, float scale);
-    void buildRaceDisplay();  // race hook
+    void buildRaceDisplay();
     void buildMargins();
     void addLevelNumber(int number, float y);
     engine::RefPtr<engine::Sprite> makeMarker(const char* image);
@@ -249,6 +256,7 @@ private:
     engine::RefPtr<engine::Sprite> starMarker0, starMarker1, starMarker2;
     int32_t moveDirection = 0;
     float cellMoveTime = 0.1f;
+    engine::RefPtr<engine::Label> myWinLabel, myLoseLabel, enemyWinLabel, enemyLoseLabel;
     bool tutorial = false;
     int32_t tutorialStep = 0;
     int32_t tutorialCounter = 0;

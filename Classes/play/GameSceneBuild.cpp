@@ -91,11 +91,11 @@ bool GameScene::init() {
 
     // 3. Race or mode message.
     if (isRace()) {
-        // Race hook: the ping check and the race display belong to the race build.
+        // The ping check and the race display: GameSceneRace.cpp.
         jni->cpp2java(JNIType::MULTI_PING);
         jni->cpp2java(JNIType::PLAY_MULTI_MODE);
         gm->receivePing();
-        schedule([this](float dt) { checkPing(dt); }, "checkPing", 1.0f);
+        schedule([this](float dt) { checkPing(dt); }, "checkPing", PlayRules::kPingInterval);
         SoundManager::Instance()->playSound(SOUND_LIST::INTRO_MULTI);
     } else if (mode == GameMode::TIME_ATTACK) {
         jni->cpp2java(JNIType::PLAY_TIME_ATTACK_MODE);
@@ -343,10 +343,6 @@ void GameScene::buildTimeAttackDisplay() {
     timeFractionLabel->setAnchorPoint(Vec2(0, 0));
     timeFractionLabel->setPosition(timeLabel->getContentSize().width, 3);
     timeLabel->addChild(timeFractionLabel.get(), 1);
-}
-
-void GameScene::buildRaceDisplay() {
-    // Race hook: the two players' panels are built here by the race build.
 }
 
 RefPtr<Sprite> GameScene::flatSprite(Vec2 centre, float width, float height, Color3B color) {

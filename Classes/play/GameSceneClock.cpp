@@ -150,8 +150,8 @@ void GameScene::update(float dt) {
         }
     }
 
-    // 8. Race hook: an invitation that arrived during the play is offered here
-    // (the invitation popup comes with the race build).
+    // 8. An invitation to a race that arrived during the play (GameSceneRace.cpp).
+    offerInvitation();
 
     // 9. Tutorial: after two crosses the guide line is shown again.
     if (tutorial && tutorialCounter > 1) {
@@ -172,7 +172,7 @@ void GameScene::finishGame(bool won) {
         PlayRules::finishOutcome(play_, won, maze_->minimumMoves, maze_->moveLimit);
     switch (outcome.kind) {
         case PlayRules::FinishOutcome::Race:
-            // Race hook: the outcome of a race comes from the host.
+            // The outcome of a race comes from the host.
             JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
             break;
         case PlayRules::FinishOutcome::DarkMode:

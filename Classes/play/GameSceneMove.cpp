@@ -74,7 +74,7 @@ void GameScene::setCharacterPosition() {
     if (goalGate) addChild(goalGate.get(), 1);
 
     if (isRace()) {
-        // Race hook: the opponent starts on my goal, under the blue gate of my start.
+        // The opponent starts on my goal, under the blue gate of my start.
         if (enemyMarker) enemyMarker->setPosition(cellCenter(goalColumn, goalRow));
         if (enemyStreak) enemyStreak->setPosition(cellCenter(goalColumn, goalRow));
         gm->setEnemyPosition(goalColumn, goalRow, DIR_UP);
@@ -173,16 +173,4 @@ void GameScene::changeCharacterInfo(Node*, int column, int row) {
 
 void GameScene::callback_makeFootmark(Node*) {
     SoundManager::Instance()->playSound(SOUND_LIST::CURSOR_MOVE);
-}
-
-void GameScene::sendMyPosition(float) {
-    // Race hook: the own cell goes out to the opponent here.
-}
-
-void GameScene::receiveEnemyCoordinate(float) {
-    // Race hook: the opponent's last reported cell is shown here.
-}
-
-void GameScene::checkPing(float) {
-    // Race hook: the once-a-second ping check runs here.
 }

@@ -55,4 +55,9 @@ bool showNewPlayScene() {
 
 void installPlaySceneFlow() {
     GameFlow::setOpenPlayScene([] { showNewPlayScene(); });
+    // The host's race start (code 9): network play on, then a new play scene.
+    GameFlow::setStartRacePlay([] {
+        GameManager::Instance()->setNetWork(true);
+        showNewPlayScene();
+    });
 }

@@ -22,5 +22,5 @@ bool preparePlay(GameMode::Type mode, int level);
 bool showNewPlayScene();
 
 // Makes the overlays' and popups' "open a new play scene" (retry, next,
-// restart) build a GameScene. Called once at launch.
+// restart) and the host's race start build a GameScene. Called once at launch.
 void installPlaySceneFlow();

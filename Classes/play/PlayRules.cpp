@@ -193,4 +193,42 @@ FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, 
     return outcome;
 }
 
+int directionForRotation(float degrees) {
+    if (degrees == 270.0f || degrees == -90.0f) return 2;
+    if (degrees == 90.0f || degrees == -270.0f) return 4;
+    if (degrees == 180.0f || degrees == -180.0f) return 3;
+    return 1;
+}
+
+bool rotationForDirection(int direction, float& degrees) {
+    switch (direction) {
+        case 1:
+            degrees = 0.0f;
+            return true;
+        case 2:
+            degrees = 270.0f;
+            return true;
+        case 3:
+            degrees = 180.0f;
+            return true;
+        case 4:
+            degrees = 90.0f;
+            return true;
+        default:
+            return false;
+    }
+}
+
+PingCheck checkPing(bool playing, bool answered, int latency) {
+    PingCheck check;
+    if (!playing) return check;
+    if (answered) {
+        check.sendProbe = true;
+        return check;
+    }
+    check.countSilence = true;
+    check.opponentGone = latency >= kPingSilenceLimit;  // the count after this second is above it
+    return check;
+}
+
 }  // namespace PlayRules

@@ -15,7 +15,7 @@
 // PlayState and their outcomes are kinds of FinishOutcome. The dark-mode rules
 // (the darkness's fades, the move budget's warning and end, which torch lights
 // show, where a torch may drop, the points and the perfect clear) are below;
-// the race's are marked "race hook".
+// the race's (direction codes both ways, the ping check) are at the end.
 
 // What a play is and where its clocks stand.
 struct PlayState {
@@ -164,7 +164,7 @@ bool darkStageHasGuides(int darkStage);
 // What the finish of a play records.
 struct FinishOutcome {
     enum Kind {
-        Race,        // race hook: tell the host; the outcome of a race comes from it
+        Race,        // tell the host (15); the outcome of a race comes from it
         DarkMode,    // points and perfect clear of a won dark play (see below)
         TimeAttack,  // offer the time as a best time, stop the clock
         Stage,       // clear level, grade, clear time; stop the clock and the bar
@@ -192,5 +192,31 @@ struct FinishOutcome {
 // The outcome of ending `state` as won or lost. The dark-mode budget comes
 // from the maze model (`minimumMoves`, `moveLimit`).
 FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, int moveLimit);
+
+// --- the two-player race ---------------------------------------------------
+
+// The direction code sent for the own marker's rotation in clockwise degrees:
+// 270 or -90 is 2 (left), 90 or -270 is 4 (right), 180 or -180 is 3 (down),
+// every other rotation 1 (up).
+int directionForRotation(float degrees);
+// The rotation of the opponent's marker for a reported direction code, or
+// false for a code outside 1-4 (the marker keeps its rotation).
+bool rotationForDirection(int direction, float& degrees);
+
+// Seconds of ping silence the opponent is allowed: the check that finds the
+// count above this drops the opponent and wins the race.
+constexpr int kPingSilenceLimit = 30;
+// Seconds between two ping checks.
+constexpr float kPingInterval = 1.0f;
+
+// What one ping check does, from the play state's ping bookkeeping.
+struct PingCheck {
+    bool sendProbe = false;     // send the next probe (78) and clear the answer flag
+    bool countSilence = false;  // one more second without an answer
+    bool opponentGone = false;  // the silence is over the limit: the opponent left
+};
+// `playing`: a play is running; `answered`: the last probe was answered;
+// `latency`: seconds of silence counted so far.
+PingCheck checkPing(bool playing, bool answered, int latency);
 
 }  // namespace PlayRules

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The largest maze grid (the level table's biggest size class).
+constexpr int32_t kLargestGridColumns = 37;
+constexpr int32_t kLargestGridRows = 49;
+
 constexpr int32_t darkStageLevel(int k) {
     if (k <= 20) return 20 * ((k - 1) / 5) + 12 + 2 * ((k - 1) % 5);
     if (k <= 50) return 2 * k + 60;
@@ -57,6 +61,7 @@ GameManager::GameManager() {
 }
 
 void GameManager::resetToInitialValues() {
+    resetRaceGrid();
     currentLevel = 1;
     currentLevelDarkMode = 1;
     clearGrade = 0;
@@ -203,6 +208,16 @@ void GameManager::networkDisconnect() {
     finishGame = true;
     enemyLeft = true;
     playing = false;
+}
+
+void GameManager::setRaceGrid(int columns, int rows) {
+    raceColumns = columns < 1 ? 1 : (columns > kLargestGridColumns ? kLargestGridColumns : columns);
+    raceRows = rows < 1 ? 1 : (rows > kLargestGridRows ? kLargestGridRows : rows);
+}
+
+void GameManager::resetRaceGrid() {
+    raceColumns = kLargestGridColumns;
+    raceRows = kLargestGridRows;
 }
 
 void GameManager::receivePing() {

@@ -88,6 +88,12 @@ public:
     void increaseLatenctTime();
     bool isReceivedPing() const { return receivedPing; }
     int getLatencyTime() const { return latencyTime; }
+    // The grid of the race maze (set when a race play is built); a position the
+    // host reports outside it is refused. Until then the largest grid, 37 x 49.
+    void setRaceGrid(int columns, int rows);
+    // Back to the largest grid: a new race starts, its maze is not built yet.
+    void resetRaceGrid();
+    bool isOnRaceGrid(int x, int y) const { return x >= 0 && x < raceColumns && y >= 0 && y < raceRows; }
 
     // Application-wide values.
     void setLanguage(const char* text);
@@ -145,4 +151,6 @@ private:
     char pidChoice[40];
     GameMode::Type gameMode;
     bool gPlusTouchAble;
+    int32_t raceColumns;
+    int32_t raceRows;
 };

@@ -39,6 +39,8 @@ void java2cpp(int code) {
             pi->setGPlusLogInState(false);
             break;
         case JNIType::MULTI_START_GAME:
+            // The opponent's first cells may come before the new maze is built.
+            gm->resetRaceGrid();
             GameFlow::scheduleStartRacePlay();
             break;
         case JNIType::MULTI_ENEMY_LEFT:
@@ -92,12 +94,15 @@ void java2cppInt(int code, int value) {
     GameManager* gm = GameManager::Instance();
     switch (code) {
         case JNIType::MULTI_START_GAME:
-            // The level picks a level file and a table entry: one from outside the
-            // game's range is not taken (the level set before stays).
-            if (value >= 1 && value <= kStageCount)
-                gm->setCurrentLevel(value);
-            else
-                engine::log("race level %d out of range, keeping %d", value, gm->getCurrentLevel());
+            // The level picks a level file and a table entry, and both phones must
+            // play the same one: a level outside the game's range starts no race
+            // (playing the one set before would put the two on different mazes).
+            if (value < 1 || value > kStageCount) {
+                engine::log("race level %d out of range, no race started", value);
+                break;
+            }
+            gm->setCurrentLevel(value);
+            gm->resetRaceGrid();
             GameFlow::scheduleStartRacePlay();
             break;
         case JNIType::MULTI_ENEMY_WIN_COUNT:
@@ -150,7 +155,13 @@ void java2cppReceivePosition(int code, int x, int y, int direction) {
         return engine::postToEngineThread([=] { java2cppReceivePosition(code, x, y, direction); });
     }
     if (code != JNIType::MULTI_RECEIVE_POSITION) return;
-    GameManager::Instance()->setEnemyPosition(x, y, direction);
+    GameManager* gm = GameManager::Instance();
+    // The cell becomes a marker position: one off the race grid is not taken.
+    if (!gm->isOnRaceGrid(x, y)) {
+        engine::log("race position %d %d off the grid, ignored", x, y);
+        return;
+    }
+    gm->setEnemyPosition(x, y, direction);
     engine::log("JNI MANAGER RECEIVE");
 }
 

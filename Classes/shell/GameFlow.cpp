@@ -1,6 +1,8 @@
 #include "shell/GameFlow.h"
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 #include "engine/core/Director.h"
 #include "engine/platform/Clock.h"
@@ -14,6 +16,17 @@ namespace {
 void placeholderStartRacePlay() {
     GameManager::Instance()->setNetWork(true);
     engine::log("start race play: level %d (no play scene yet)", GameManager::Instance()->getCurrentLevel());
+}
+
+// The race start waiting in the engine thread queue: alive while its task is
+// queued (a queue that is cleared without running it frees it too).
+struct PendingRaceStart {
+    std::mutex mutex;
+    std::weak_ptr<int> token;
+};
+PendingRaceStart& pendingRaceStart() {
+    static PendingRaceStart pending;
+    return pending;
 }
 
 Action& startRaceAction() {
@@ -63,7 +76,26 @@ void startRacePlay() {
 }
 
 void scheduleStartRacePlay() {
-    engine::postToEngineThread([] { startRacePlay(); });
+    PendingRaceStart& pending = pendingRaceStart();
+    std::shared_ptr<int> token;
+    {
+        std::lock_guard<std::mutex> lock(pending.mutex);
+        // Scheduled once: a second start before the first has run adds nothing.
+        if (!pending.token.expired()) {
+            engine::log("race start already scheduled");
+            return;
+        }
+        token = std::make_shared<int>(0);
+        pending.token = token;
+    }
+    engine::postToEngineThread([token] {
+        (void)token;  // held by the queued task: expires with it
+        {
+            std::lock_guard<std::mutex> lock(pendingRaceStart().mutex);
+            pendingRaceStart().token.reset();
+        }
+        startRacePlay();
+    });
 }
 
 void setGoToMainMenu(Action action) {

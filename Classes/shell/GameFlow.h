@@ -20,6 +20,7 @@ void setStartRacePlay(Action action);
 // Runs the installed action now (engine thread).
 void startRacePlay();
 // Runs it once at the start of the next frame, through the engine thread queue.
+// Scheduled once: a call while a start is still queued adds nothing (logged).
 void scheduleStartRacePlay();
 
 // "Replace the running scene with the main menu". Without an installed action

@@ -154,12 +154,95 @@ TEST_F(BridgeTest, StartGameSchedulesTheRaceOnceOnTheNextFrame) {
     EXPECT_EQ(raceStarts, 2);
     EXPECT_EQ(levelAtStart, 123);
 
+    // Both phones must play one maze: a level outside 1-1000 starts no race.
     for (int bad : {0, -5, 1001, 1 << 30}) {
+        logLines.clear();
         BridgeReceiver::java2cppInt(9, bad);
         EXPECT_EQ(gm->getCurrentLevel(), 123) << bad;
+        EXPECT_TRUE(hasLog("race level " + std::to_string(bad) + " out of range, no race started")) << bad;
     }
+    EXPECT_EQ(engine::runPostedTasks(), 0u);
+    EXPECT_EQ(raceStarts, 2);
+    // The edges of the range start one.
+    for (int edge : {1, 1000}) {
+        BridgeReceiver::java2cppInt(9, edge);
+        engine::runPostedTasks();
+        EXPECT_EQ(levelAtStart, edge);
+    }
+    EXPECT_EQ(raceStarts, 4);
+}
+
+TEST_F(BridgeTest, TwoStartsBeforeTheNextFrameStartTheRaceOnce) {
+    BridgeReceiver::java2cppInt(9, 60);
+    BridgeReceiver::java2cpp(9);
+    BridgeReceiver::java2cppInt(9, 61);  // the level is still taken for the one start
+    EXPECT_TRUE(hasLog("race start already scheduled"));
+    EXPECT_EQ(engine::runPostedTasks(), 1u);
+    EXPECT_EQ(raceStarts, 1);
+    EXPECT_EQ(levelAtStart, 61);
+    // The next frame's 9 starts the next race.
+    BridgeReceiver::java2cpp(9);
     engine::runPostedTasks();
-    EXPECT_EQ(raceStarts, 6);
+    EXPECT_EQ(raceStarts, 2);
+    // A start dropped with the queue (no frame ran it) does not block the next.
+    BridgeReceiver::java2cpp(9);
+    engine::clearPostedTasks();
+    BridgeReceiver::java2cpp(9);
+    EXPECT_EQ(engine::runPostedTasks(), 1u);
+    EXPECT_EQ(raceStarts, 3);
+}
+
+TEST_F(BridgeTest, PositionsOffTheRaceGridAreIgnored) {
+    gm->setRaceGrid(10, 13);
+    BridgeReceiver::java2cppReceivePosition(12, 4, 5, 3);
+    struct Case {
+        int x, y;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0, 0, true},   {9, 12, true},  {9, 0, true},   {0, 12, true},   {10, 0, false},
+        {0, 13, false}, {-1, 5, false}, {4, -1, false}, {10, 13, false}, {1 << 30, 2, false},
+    };
+    for (const Case& c : cases) {
+        gm->setEnemyPosition(4, 5, 3);
+        logLines.clear();
+        BridgeReceiver::java2cppReceivePosition(12, c.x, c.y, 2);
+        if (c.taken) {
+            EXPECT_EQ(gm->getEnemyX(), c.x);
+            EXPECT_EQ(gm->getEnemyY(), c.y);
+            EXPECT_EQ(gm->getEnemyV(), 2);
+            EXPECT_TRUE(hasLog("JNI MANAGER RECEIVE"));
+        } else {
+            EXPECT_EQ(gm->getEnemyX(), 4) << c.x << "," << c.y;
+            EXPECT_EQ(gm->getEnemyY(), 5) << c.x << "," << c.y;
+            EXPECT_EQ(gm->getEnemyV(), 3);
+            EXPECT_TRUE(hasLog("race position " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                               " off the grid, ignored"));
+        }
+    }
+    // A new race takes the largest grid until its maze is built; so does a fresh
+    // start, before any race.
+    for (int carrier = 0; carrier < 2; ++carrier) {
+        gm->setRaceGrid(10, 13);
+        if (carrier == 0) {
+            BridgeReceiver::java2cpp(9);
+        } else {
+            BridgeReceiver::java2cppInt(9, 300);
+        }
+        BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+        EXPECT_EQ(gm->getEnemyX(), 36) << carrier;
+        gm->setEnemyPosition(0, 0, 1);
+        engine::runPostedTasks();
+    }
+    gm->setRaceGrid(10, 13);
+    BridgeReceiver::java2cppInt(9, 0);  // no race: the grid stays
+    BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+    EXPECT_EQ(gm->getEnemyX(), 0);
+    gm->resetToInitialValues();
+    BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+    EXPECT_EQ(gm->getEnemyX(), 36);
+    BridgeReceiver::java2cppReceivePosition(12, 37, 48, 1);
+    EXPECT_EQ(gm->getEnemyX(), 36);
 }
 
 TEST_F(BridgeTest, PlaceholderRaceStartSwitchesToNetworkPlay) {

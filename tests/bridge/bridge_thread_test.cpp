@@ -113,7 +113,8 @@ TEST_F(BridgeThreadTest, MessagesFromABusyHostThreadKeepTheirOrder) {
             BridgeReceiver::java2cppInt(28, -i);
             BridgeReceiver::java2cppString(73, i % 2 ? "kr" : "jp");
             BridgeReceiver::java2cppString(75, ("name" + std::to_string(i)).c_str());
-            BridgeReceiver::java2cppReceivePosition(12, i, i + 1, i % 4 + 1);
+            // Cells on the largest race grid (positions off it are refused).
+            BridgeReceiver::java2cppReceivePosition(12, i % 37, (i / 37) % 49, i % 4 + 1);
             if (i % 50 == 0) BridgeReceiver::java2cppInt2(58, i, i);  // saves the record
             BridgeReceiver::java2cpp(i % 2 ? 59 : 60);
             BridgeReceiver::java2cpp(78);
@@ -146,7 +147,8 @@ TEST_F(BridgeThreadTest, MessagesFromABusyHostThreadKeepTheirOrder) {
     EXPECT_STREQ(gm->getEnemyCountry(), "jp");
     EXPECT_STREQ(gm->getEnemyName(), ("name" + std::to_string(kCalls)).c_str());
     EXPECT_TRUE(gm->isInvited());
-    EXPECT_EQ(gm->getEnemyX(), kCalls);
+    EXPECT_EQ(gm->getEnemyX(), kCalls % 37);
+    EXPECT_EQ(gm->getEnemyY(), (kCalls / 37) % 49);
     EXPECT_EQ(pi->getWinCount(), kCalls);
     EXPECT_FALSE(pi->isLoginFacebook());
 }

@@ -1,11 +1,17 @@
 // The desktop stand-in for the host, driven through the game's own senders.
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "../records/RecordsFixture.h"
 #include "DesktopHost.h"
 #include "GameSettings.h"
 #include "shell/BridgeReceiver.h"
 #include "shell/JNIManager.h"
+#include "tools/raceserver/RaceServer.h"
 
 namespace {
 
@@ -227,6 +233,81 @@ TEST_F(DesktopHostTest, AnswersOfAGoneHostAreDropped) {
     EXPECT_EQ(hostBridge(), nullptr);
     engine::runPostedTasks();
     EXPECT_FALSE(pi->isLoginGPlus());
+}
+
+// Runs the engine thread's queue until `ready` or `seconds` pass.
+bool runTasksUntil(const std::function<bool()>& ready, double seconds = 5) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ready() && std::chrono::steady_clock::now() < until) {
+        engine::runPostedTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ready();
+}
+
+class DesktopHostRaceTest : public DesktopHostTest {
+protected:
+    void startService() {
+        raceserver::RaceServer::Options options;
+        options.botSpeed = 100;
+        options.botDelay = 0;
+        options.botStartDelay = 0.2;
+        options.level = 2;
+        const char* assets = std::getenv("GAME_ASSETS_DIR");
+        options.assetsDir = assets ? assets : "assets";
+        service = std::make_unique<raceserver::RaceServer>(options);
+        ASSERT_TRUE(service->start(0));
+        DesktopHost::Options hostOptions{"de", "1"};
+        hostOptions.raceHost = "127.0.0.1";
+        hostOptions.racePort = service->port();
+        hostOptions.player = "Tester";
+        racer = std::make_unique<DesktopHost>(hostOptions);
+        racer->install();
+        ASSERT_TRUE(racer->raceLink()->waitConnected(5));
+    }
+    void TearDown() override {
+        racer.reset();
+        service.reset();
+        DesktopHostTest::TearDown();
+    }
+    std::unique_ptr<raceserver::RaceServer> service;
+    std::unique_ptr<DesktopHost> racer;
+};
+
+TEST_F(DesktopHostRaceTest, TheServicesMessagesReachTheGameOnTheEngineThread) {
+    startService();
+    gm->setCurrentLevel(60);
+    jm->cpp2java(JNIType::MULTI_NORMAL_MAP);
+    jm->cpp2java(JNIType::MULTI_QUICK_START);
+    // Nothing changes until the engine thread runs the queued messages.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(raceStarts, 0);
+    EXPECT_EQ(gm->getCurrentLevel(), 60);
+    ASSERT_TRUE(runTasksUntil([&] { return raceStarts == 1; }));
+    EXPECT_EQ(gm->getCurrentLevel(), 2);
+    EXPECT_STREQ(gm->getEnemyName(), "ROBOT");
+    EXPECT_STREQ(gm->getEnemyCountry(), "none");
+    EXPECT_FALSE(gm->getStartFinishPosition());
+    // The robot walks to its goal: its cells come in, then the race is over.
+    ASSERT_TRUE(runTasksUntil([&] { return gm->isFinishGame(); }));
+    EXPECT_FALSE(gm->isWin());
+    EXPECT_GT(gm->getEnemyX() + gm->getEnemyY(), 0);
+    // The room is still open (a rematch could follow): losing the service now
+    // is a lost connection, and the opponent counts as gone.
+    EXPECT_FALSE(gm->isEnemyLeft());
+    service->stop();
+    EXPECT_TRUE(runTasksUntil([&] { return gm->isEnemyLeft(); }));
+}
+
+TEST_F(DesktopHostRaceTest, LosingTheServiceOutsideARaceEndsNoPlay) {
+    startService();
+    gm->resetGame();  // a stage play runs
+    service->stop();
+    EXPECT_TRUE(runTasksUntil([&] { return !racer->raceLink()->isConnected(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    engine::runPostedTasks();
+    EXPECT_FALSE(gm->isFinishGame());
+    EXPECT_FALSE(gm->isEnemyLeft());
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         {"--update-server", "127.0.0.1"},
         {"--download-server", "h:70000"},
         {"--bogus"},
+        {"--race", "quick"},  // no race service
+        {"--race-server", "127.0.0.1:18090", "--race", "fast"},
+        {"--race-server", "127.0.0.1:18090", "--race", "invite"},
+        {"--player", "two words"},
+        {"--player", ""},
+        {"--player", std::string(41, 'p')},
     };
     for (const auto& args : bad) {
         RunnerOptions o;
@@ -60,6 +66,26 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         EXPECT_FALSE(parseRunnerOptions(args, o, err)) << args[0];
         EXPECT_FALSE(err.empty());
     }
+}
+
+TEST(RunnerOptionsTest, ParsesTheRaceOptions) {
+    RunnerOptions o;
+    std::string err;
+    ASSERT_TRUE(parseRunnerOptions(
+        {"--race-server", "127.0.0.1:18090", "--player", std::string(40, 'p'), "--race", "invite", "Bob"}, o,
+        err))
+        << err;
+    EXPECT_EQ(o.raceHost, "127.0.0.1");
+    EXPECT_EQ(o.racePort, 18090);
+    EXPECT_EQ(o.player, std::string(40, 'p'));
+    EXPECT_EQ(o.race, "invite");
+    EXPECT_EQ(o.inviteFriend, "Bob");
+    ASSERT_TRUE(parseRunnerOptions({"--race-server", "localhost:1", "--friend", "Cid"}, o, err)) << err;
+    EXPECT_EQ(o.inviteFriend, "Cid");
+    EXPECT_TRUE(o.race.empty());
+    ASSERT_TRUE(parseRunnerOptions({"--race-server", "localhost:1", "--race", "quick"}, o, err)) << err;
+    EXPECT_EQ(o.player, "PLAYER");
+    EXPECT_EQ(o.race, "quick");
 }
 
 TEST(RunnerOptionsTest, OpensEitherStageList) {

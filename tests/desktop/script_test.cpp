@@ -49,6 +49,11 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"host", "host needs a message code"},
         {"host 1.5", "host needs a message code"},
         {"tap nan 1", "not a number"},
+        {"until", "until needs play or result"},
+        {"until menu 3", "until needs play or result"},
+        {"until play 1 2", "takes at most one number"},
+        {"walk -1", "not a number of at least 0"},
+        {"walk 1 2", "takes at most one number"},
         {"popup alert", "popup needs a kind and a type"},
         {"popup alert x", "popup needs a kind and a type"},
     };
@@ -58,4 +63,19 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(parseScript(c.text, cmds, err)) << c.text;
         EXPECT_NE(err.find(c.expect), std::string::npos) << c.text << " -> " << err;
     }
+}
+
+TEST(ScriptTest, WalkAndUntilTakeTheirOptionalNumbers) {
+    std::vector<ScriptCommand> cmds;
+    std::string err;
+    ASSERT_TRUE(parseScript("walk\nwalk 3\nuntil play\nuntil result 2.5\n", cmds, err)) << err;
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].kind, ScriptCommand::Kind::Walk);
+    EXPECT_TRUE(cmds[0].numbers.empty());
+    EXPECT_EQ(cmds[1].numbers, (std::vector<float>{3}));
+    EXPECT_EQ(cmds[2].kind, ScriptCommand::Kind::Until);
+    EXPECT_EQ(cmds[2].condition, "play");
+    EXPECT_TRUE(cmds[2].numbers.empty());
+    EXPECT_EQ(cmds[3].condition, "result");
+    EXPECT_EQ(cmds[3].numbers, (std::vector<float>{2.5f}));
 }

@@ -312,3 +312,54 @@ TEST(PlayRules, TorchLightsAndDrops) {
 }
 
 }  // namespace
+
+TEST(PlayRules, RaceDirectionForEveryMarkerRotation) {
+    const struct {
+        float degrees;
+        int direction;
+    } rows[] = {
+        {0.0f, 1},    {270.0f, 2}, {-90.0f, 2}, {90.0f, 4},  {-270.0f, 4}, {180.0f, 3},
+        {-180.0f, 3}, {360.0f, 1}, {45.0f, 1},  {269.9f, 1}, {630.0f, 1},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PlayRules::directionForRotation(row.degrees), row.direction) << row.degrees;
+}
+
+TEST(PlayRules, RaceRotationForEveryDirectionCode) {
+    const struct {
+        int direction;
+        bool known;
+        float degrees;
+    } rows[] = {
+        {1, true, 0.0f}, {2, true, 270.0f}, {3, true, 180.0f}, {4, true, 90.0f},
+        {0, false, 0},   {5, false, 0},     {-1, false, 0},    {1 << 30, false, 0},
+    };
+    for (const auto& row : rows) {
+        float degrees = 123.0f;
+        EXPECT_EQ(PlayRules::rotationForDirection(row.direction, degrees), row.known) << row.direction;
+        EXPECT_EQ(degrees, row.known ? row.degrees : 123.0f) << row.direction;
+        // What the opponent draws is what the own marker sends.
+        if (row.known) {
+            EXPECT_EQ(PlayRules::directionForRotation(degrees), row.direction);
+        }
+    }
+}
+
+TEST(PlayRules, PingCheckProbesCountsAndDropsAfterThirtySilentSeconds) {
+    const struct {
+        bool playing, answered;
+        int latency;
+        bool probe, count, gone;
+    } rows[] = {
+        {false, true, 0, false, false, false}, {false, false, 40, false, false, false},
+        {true, true, 0, true, false, false},   {true, true, 29, true, false, false},
+        {true, false, 0, false, true, false},  {true, false, 29, false, true, false},
+        {true, false, 30, false, true, true},  {true, false, 1 << 30, false, true, true},
+    };
+    for (const auto& row : rows) {
+        const PlayRules::PingCheck check = PlayRules::checkPing(row.playing, row.answered, row.latency);
+        EXPECT_EQ(check.sendProbe, row.probe) << row.latency;
+        EXPECT_EQ(check.countSilence, row.count) << row.latency;
+        EXPECT_EQ(check.opponentGone, row.gone) << row.latency;
+    }
+}

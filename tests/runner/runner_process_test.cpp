@@ -192,6 +192,27 @@ TEST_F(RunnerProcessTest, DarkStageOnePlayedToTheGoal) {
     EXPECT_GE(brightness("result.png", 240, 400), 0);
 }
 
+TEST_F(RunnerProcessTest, WalkFollowsTheRouteToTheGoalAndUntilWaitsForTheResult) {
+    // Stage 2, walked to the goal by the script's route steering.
+    const std::string script =
+        "until play 10\n"
+        "walk 1\n"
+        "dump " +
+        dir("walk") +
+        "one_run.json\n"
+        "walk\n"
+        "until result 30\n"
+        "dump " +
+        dir("walk") +
+        "result.json\n"
+        "until result 1\n";  // already true: goes on at once
+    ASSERT_EQ(run("walk", script, {"--play", "stage", "2"}), 0);
+    EXPECT_EQ(readFile(dir("walk") + "one_run.json").find("ingame/stageclear.png"), std::string::npos);
+    EXPECT_NE(readFile(dir("walk") + "result.json").find("ingame/stageclear.png"), std::string::npos);
+    EXPECT_EQ(readFile(dir("walk") + "log.txt").find("gave up waiting"), std::string::npos);
+    EXPECT_EQ(readFile(dir("walk") + "log.txt").find("off the route"), std::string::npos);
+}
+
 TEST_F(RunnerProcessTest, BackKeyEndsTheShowcaseAndTheRunner) {
     ASSERT_EQ(run("back", "frames 2\nback\nframes 5\nshot " + dir("back") + "late.png\n", {"--showcase"}), 0);
     std::vector<uint8_t> late;

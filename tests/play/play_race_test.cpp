@@ -1,0 +1,351 @@
+// The play scene's side of a two-player race, with the recording host standing
+// in for the phone's: the panels, the opponent marker, positions out and in,
+// the ping and every way a race ends.
+#include "play/PlayLauncher.h"
+#include "records/JNIType.h"
+#include "shell/BridgeReceiver.h"
+#include "shell/GameFlow.h"
+#include "tests/play/PlayFixture.h"
+#include "ui/ChoicePopup.h"
+
+namespace {
+
+constexpr int kRaceLevel = 51;
+
+class PlayRaceTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        installPlaySceneFlow();
+    }
+    void TearDown() override {
+        GameFlow::resetHooks();
+        PlayTest::TearDown();
+    }
+
+    // A race as the host starts it: the opponent announced, then code 9.
+    GameScene* openRace(bool fromFinish = false, int level = kRaceLevel) {
+        GameManager* gm = GameManager::Instance();
+        gm->setGameMode(GameMode::STAGE);
+        gm->setEnemyLeft(false);
+        if (fromFinish) {
+            BridgeReceiver::java2cpp(19);
+        } else {
+            BridgeReceiver::java2cpp(20);
+        }
+        BridgeReceiver::java2cppString(29, "Rival");
+        BridgeReceiver::java2cppString(73, "de");
+        BridgeReceiver::java2cppInt(27, 7);
+        BridgeReceiver::java2cppInt(28, 3);
+        BridgeReceiver::java2cppInt(9, level);
+        rt.step();  // the queued start replaces the (empty) running scene
+        rt.step();
+        engine::Scene* scene = rt.scene();
+        play = scene && !scene->getChildren().empty()
+                   ? dynamic_cast<GameScene*>(scene->getChildren().front().get())
+                   : nullptr;
+        EXPECT_NE(play, nullptr);
+        if (play) waitForTouch();
+        return play;
+    }
+
+    // Steps until the result overlay shows (at most `frames`).
+    void stepUntilResult(int frames = 120) {
+        for (int i = 0; i < frames && resultLayers() == 0; ++i) rt.step();
+    }
+
+    int positionsSent() const { return host.count(JNIType::MULTI_SEND_POSITION); }
+};
+
+TEST_F(PlayRaceTest, RaceShowsBothPanelsAndNoClock) {
+    PlayerInfo::Instance()->loadCloud(4, 2);
+    GameManager::Instance()->setMyCountry("kr");
+    ASSERT_TRUE(openRace());
+    const std::vector<int> start(host.codes());
+    // The play messages of a race.
+    EXPECT_NE(std::find(start.begin(), start.end(), JNIType::PLAY_MULTI_MODE), start.end());
+    EXPECT_FALSE(host.sent(JNIType::PLAY_STAGE_MODE));
+    EXPECT_TRUE(GameManager::Instance()->isNetWork());
+    EXPECT_EQ(GameManager::Instance()->getCurrentLevel(), kRaceLevel);
+
+    EXPECT_NE(rt.findByImage("ingame/1p.png"), nullptr);
+    EXPECT_NE(rt.findByImage("ingame/2p.png"), nullptr);
+    EXPECT_NE(rt.findByText("YOU"), nullptr);
+    EXPECT_NE(rt.findByText("Rival"), nullptr);
+    EXPECT_NE(rt.findByText("W 4"), nullptr);
+    EXPECT_NE(rt.findByText("L 2"), nullptr);
+    EXPECT_NE(rt.findByText("W 7"), nullptr);
+    EXPECT_NE(rt.findByText("L 3"), nullptr);
+    EXPECT_NE(rt.findByImage("flag/kr.png"), nullptr);
+    EXPECT_NE(rt.findByImage("flag/de.png"), nullptr);
+    // No clock, no hint button, no level number.
+    EXPECT_EQ(play->getTimeBar(), nullptr);
+    EXPECT_EQ(play->getSearchButton(), nullptr);
+    EXPECT_EQ(rt.findByImage("ingame/no.png"), nullptr);
+    EXPECT_EQ(rt.findByImage("ingame/ui_time002.png"), nullptr);
+    // The clock never starts.
+    rt.advance(3.0f);
+    EXPECT_EQ(play->getElapsedSeconds(), 0);
+}
+
+TEST_F(PlayRaceTest, UnknownCountryShowsTheNoneFlag) {
+    ASSERT_TRUE(openRace());
+    BridgeReceiver::java2cppString(73, "zz");
+    // The flag is chosen when the scene is built; a new race shows the fallback.
+    BridgeReceiver::java2cppInt(9, kRaceLevel);
+    rt.step(2);
+    EXPECT_NE(rt.findByImage("flag/none.png"), nullptr);
+    EXPECT_EQ(rt.findByImage("flag/zz.png"), nullptr);
+}
+
+TEST_F(PlayRaceTest, OpponentWaitsAtItsStartGateBeforeItsFirstPosition) {
+    for (bool fromFinish : {false, true}) {
+        ASSERT_TRUE(openRace(fromFinish));
+        const MazePoint start = play->maze().findStart();
+        const MazePoint finish = play->maze().findFinish();
+        const MazePoint mine = fromFinish ? finish : start;
+        const MazePoint theirs = fromFinish ? start : finish;
+        rt.step(5);
+        ASSERT_NE(play->getEnemyMarker(), nullptr);
+        EXPECT_EQ(play->getEnemyMarker()->getPosition(),
+                  play->cellCenter(int(theirs.column), int(theirs.row)));
+        EXPECT_EQ(play->getEnemy().column, int(theirs.column));
+        EXPECT_EQ(play->getEnemy().row, int(theirs.row));
+        EXPECT_EQ(play->getEnemyMarker()->getRotation(), 0.0f);
+        // The blue gate marks my start, the red one my goal (the opponent's start);
+        // a gate on a border cell stands moved in a little, to be seen whole.
+        ASSERT_NE(play->getRaceStartGate(), nullptr);
+        const float near = float(play->getCellSize()) / 2;
+        const engine::Vec2 blue = play->getRaceStartGate()->getPosition();
+        const engine::Vec2 red = play->getGoalGate()->getPosition();
+        EXPECT_NEAR(blue.x, play->cellCenter(int(mine.column), int(mine.row)).x, near);
+        EXPECT_NEAR(blue.y, play->cellCenter(int(mine.column), int(mine.row)).y, near);
+        EXPECT_NEAR(red.x, play->cellCenter(int(theirs.column), int(theirs.row)).x, near);
+        EXPECT_NEAR(red.y, play->cellCenter(int(theirs.column), int(theirs.row)).y, near);
+    }
+}
+
+TEST_F(PlayRaceTest, PositionsAreDrawnWithTheirRotations) {
+    ASSERT_TRUE(openRace());
+    struct Case {
+        int x, y, direction;
+        float rotation;  // expected after the message
+    };
+    const Case cases[] = {
+        {1, 2, 4, 90.0f},  {1, 3, 1, 0.0f},    {2, 3, 2, 270.0f},
+        {2, 2, 3, 180.0f}, {3, 2, 0, 180.0f},  // a code outside 1-4 moves the marker, keeps the rotation
+        {4, 2, 5, 180.0f}, {5, 2, -1, 180.0f}, {5, 3, 4, 90.0f},
+    };
+    for (const Case& c : cases) {
+        BridgeReceiver::java2cppReceivePosition(12, c.x, c.y, c.direction);
+        rt.step();
+        EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(c.x, c.y)) << c.direction;
+        EXPECT_EQ(play->getEnemy().column, c.x);
+        EXPECT_EQ(play->getEnemy().row, c.y);
+        EXPECT_EQ(play->getEnemyMarker()->getRotation(), c.rotation) << c.direction;
+    }
+    // Off the race maze: ignored, the marker stays.
+    const int columns = play->maze().getColumns();
+    BridgeReceiver::java2cppReceivePosition(12, columns, 0, 1);
+    rt.step();
+    EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(5, 3));
+}
+
+TEST_F(PlayRaceTest, EveryNewCellGoesOutWithTheMarkersFacing) {
+    ASSERT_TRUE(openRace());
+    host.clear();
+    const int d = routeDirectionHere();
+    ASSERT_NE(d, DIR_NONE);
+    const int cells = runCellsHere(d);
+    ASSERT_GT(cells, 0);
+    dragTowards(d);
+    waitIdle();
+    ASSERT_EQ(positionsSent(), cells);
+    int last = -1;
+    for (size_t i = 0; i < host.messages.size(); ++i)
+        if (host.messages[i].code == JNIType::MULTI_SEND_POSITION) last = int(i);
+    const testing_support::RecordingHost::Message& m = host.messages[size_t(last)];
+    EXPECT_EQ(m.ints[0], play->getMe().column);
+    EXPECT_EQ(m.ints[1], play->getMe().row);
+    EXPECT_EQ(m.ints[2], PlayRules::directionForRotation(play->getMyMarker()->getRotation()));
+    EXPECT_GE(m.ints[2], 1);
+    EXPECT_LE(m.ints[2], 4);
+}
+
+TEST_F(PlayRaceTest, ThirtySilentChecksKeepTheRaceTheThirtyFirstWinsIt) {
+    ASSERT_TRUE(openRace());
+    GameManager* gm = GameManager::Instance();
+    // The build sent one probe and marked it answered, so the first check (during
+    // the opening animation) probed again; that one is unanswered.
+    EXPECT_EQ(host.count(JNIType::MULTI_PING), 2);
+    EXPECT_FALSE(gm->isReceivedPing());
+    EXPECT_GE(gm->getLatencyTime(), 0);
+    // An answer resets the count; the next check probes again.
+    BridgeReceiver::java2cpp(78);
+    EXPECT_EQ(gm->getLatencyTime(), 0);
+    const int probesAtStart = host.count(JNIType::MULTI_PING) - 1;
+    for (int i = 0; i < 120 && host.count(JNIType::MULTI_PING) == probesAtStart + 1; ++i) rt.step();
+    ASSERT_EQ(host.count(JNIType::MULTI_PING), probesAtStart + 2);
+    EXPECT_EQ(gm->getLatencyTime(), 0);
+
+    // Now silence: each check counts a second.
+    for (int i = 0; i < 40 * 60 && gm->getLatencyTime() < 30; ++i) rt.step();
+    ASSERT_EQ(gm->getLatencyTime(), 30);
+    EXPECT_TRUE(gm->isPlaying());
+    EXPECT_FALSE(gm->isFinishGame());
+    rt.advance(0.5f);
+    EXPECT_FALSE(gm->isFinishGame());
+    for (int i = 0; i < 120 && gm->getLatencyTime() == 30; ++i) rt.step();
+    EXPECT_EQ(gm->getLatencyTime(), 31);
+    EXPECT_TRUE(gm->isFinishGame());
+    EXPECT_TRUE(gm->isWin());
+    EXPECT_TRUE(gm->isEnemyLeft());
+    EXPECT_EQ(host.count(JNIType::MULTI_PING), probesAtStart + 2);  // no probe while silent
+    stepUntilResult();
+    EXPECT_EQ(resultLayers(), 1);
+    EXPECT_NE(rt.findByImage("ingame/win.png"), nullptr);
+    EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), 1);
+    // The check stays scheduled but does nothing once the play has stopped.
+    const int latency = gm->getLatencyTime();
+    rt.advance(3.0f);
+    EXPECT_EQ(gm->getLatencyTime(), latency);
+}
+
+TEST_F(PlayRaceTest, ReachingTheGoalWinsAndALateRaceOverChangesNothing) {
+    ASSERT_TRUE(openRace(true));
+    followRoute();
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm->isFinishGame());
+    EXPECT_TRUE(gm->isWin());
+    EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
+    // The opponent's finish was on its way: the host's 14 and a 24 arrive late.
+    BridgeReceiver::java2cpp(14);
+    BridgeReceiver::java2cpp(24);
+    stepUntilResult();
+    rt.step(30);
+    EXPECT_EQ(resultLayers(), 1);
+    EXPECT_TRUE(gm->isWin());
+    EXPECT_NE(rt.findByImage("ingame/win.png"), nullptr);
+    EXPECT_EQ(rt.findByImage("ingame/lose.png"), nullptr);
+    EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), 1);
+    EXPECT_EQ(PlayerInfo::Instance()->getLoseCount(), 0);
+    EXPECT_EQ(gm->getEnemyLoseCount(), 4);  // 3 announced, one more counted here
+    EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
+}
+
+TEST_F(PlayRaceTest, EachEndCodeEndsThePlayOnceWithItsResult) {
+    struct Case {
+        int code;
+        bool won;
+        bool enemyLeft;
+        bool rematch;  // retry asks for one
+    };
+    const Case cases[] = {
+        {13, true, true, false},   // the opponent left
+        {14, false, false, true},  // the opponent got there first
+        {24, true, false, true},   // the host says won
+        {77, false, true, false},  // connection lost
+        {16, false, false, true},  // the app went to the background
+    };
+    int wins = 0, losses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(openRace());
+        GameManager* gm = GameManager::Instance();
+        rt.step(10);
+        host.clear();
+        BridgeReceiver::java2cpp(c.code);
+        EXPECT_TRUE(gm->isFinishGame());
+        EXPECT_FALSE(gm->isPlaying());
+        stepUntilResult(2);  // at once: the next frame shows it
+        ASSERT_EQ(resultLayers(), 1);
+        EXPECT_EQ(gm->isWin(), c.won);
+        EXPECT_EQ(gm->isEnemyLeft(), c.enemyLeft);
+        (c.won ? wins : losses)++;
+        EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), wins);
+        EXPECT_EQ(PlayerInfo::Instance()->getLoseCount(), losses);
+        EXPECT_NE(rt.findByImage(c.won ? "ingame/win.png" : "ingame/lose.png"), nullptr);
+        EXPECT_EQ(gm->getEnemyWinCount(), 7 + (c.won ? 0 : 1));
+        EXPECT_EQ(gm->getEnemyLoseCount(), 3 + (c.won ? 1 : 0));
+        EXPECT_FALSE(host.sent(JNIType::FULL_AD_SHOW));
+        EXPECT_FALSE(host.sent(JNIType::MULTI_SEND_FINISH));
+        // A second end code and more frames count nothing more.
+        BridgeReceiver::java2cpp(14);
+        rt.step(30);
+        EXPECT_EQ(resultLayers(), 1);
+        EXPECT_EQ(PlayerInfo::Instance()->getWinCount() + PlayerInfo::Instance()->getLoseCount(),
+                  wins + losses);
+        // Retry asks for a rematch after a new race level, unless the opponent left.
+        host.clear();
+        rt.tap(300, 125);
+        rt.step();
+        EXPECT_EQ(host.sent(JNIType::MULTI_REMATCH), c.rematch);
+        if (c.rematch) {
+            EXPECT_GE(gm->getCurrentLevel(), 51);
+            EXPECT_LE(gm->getCurrentLevel(), 250);
+        }
+        // Menu leaves the room.
+        rt.tap(160, 125);
+        rt.step();
+        EXPECT_TRUE(host.sent(JNIType::MULTI_LEAVE_ROOM));
+    }
+}
+
+TEST_F(PlayRaceTest, PausingARaceKeepsMarkersAndPingRunning) {
+    ASSERT_TRUE(openRace());
+    GameManager* gm = GameManager::Instance();
+    const int d = routeDirectionHere();
+    ASSERT_NE(d, DIR_NONE);
+    dragTowards(d);
+    const engine::Vec2 before = play->getMyMarker()->getPosition();
+    rt.pressBack();
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 1);
+    EXPECT_FALSE(rt.director().isPaused());
+    rt.step(3);
+    EXPECT_NE(play->getMyMarker()->getPosition(), before);  // the run goes on
+    BridgeReceiver::java2cppReceivePosition(12, 2, 2, 3);
+    rt.step();
+    EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(2, 2));
+    const int probes = host.count(JNIType::MULTI_PING);
+    BridgeReceiver::java2cpp(78);
+    rt.advance(1.05f);
+    EXPECT_EQ(host.count(JNIType::MULTI_PING), probes + 1);
+    EXPECT_TRUE(gm->isPlaying());
+    // The race ends behind the overlay: it goes and the result comes.
+    BridgeReceiver::java2cpp(14);
+    stepUntilResult(2);
+    EXPECT_EQ(pauseLayers(), 0);
+    EXPECT_EQ(resultLayers(), 1);
+}
+
+TEST_F(PlayRaceTest, AnInvitationOpensThePopupOnTheNextFrameInEveryMode) {
+    for (bool race : {false, true}) {
+        SCOPED_TRACE(race);
+        if (race) {
+            ASSERT_TRUE(openRace());
+        } else {
+            open(12);
+        }
+        BridgeReceiver::java2cppString(75, "Friend");
+        EXPECT_TRUE(GameManager::Instance()->isInvited());
+        rt.step();
+        EXPECT_FALSE(GameManager::Instance()->isInvited());
+        int popups = 0;
+        for (auto& child : play->getChildren()) {
+            auto* popup = dynamic_cast<ChoicePopup*>(child.get());
+            if (!popup) continue;
+            ++popups;
+            EXPECT_EQ(popup->getPopupType(), ChoicePopupType::INVITED);
+            EXPECT_EQ(popup->getZOrder(), 200);
+        }
+        EXPECT_EQ(popups, 1);
+        rt.step(5);
+        popups = 0;
+        for (auto& child : play->getChildren())
+            if (dynamic_cast<ChoicePopup*>(child.get())) ++popups;
+        EXPECT_EQ(popups, 1);  // once
+    }
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// Two-player races played for real: the race service (tools/raceserver) and
+// headless desktop runners as separate processes on loopback, at real time.
+// One runner walks the route by its script (`walk`), the other stands, a robot
+// races, or a runner is killed in the middle of a race.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A small maze keeps the races short (a few seconds of walking).
+constexpr const char* kLevel = "2";
+constexpr double kRunSeconds = 60;
+
+std::string readFile(const std::string& path) {
+    std::vector<uint8_t> data;
+    engine::readWholeFile(path, data);
+    return std::string(data.begin(), data.end());
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+    size_t at = 0;
+    while ((at = text.find(line, at)) != std::string::npos) {
+        const bool starts = at == 0 || text[at - 1] == '\n';
+        const size_t end = at + line.size();
+        if (starts && (end == text.size() || text[end] == '\n')) return true;
+        at = end;
+    }
+    return false;
+}
+
+int countPrefix(const std::string& text, const std::string& prefix) {
+    int n = 0;
+    size_t at = 0;
+    while ((at = text.find(prefix, at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') ++n;
+        at += prefix.size();
+    }
+    return n;
+}
+
+pid_t spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& logFile,
+            const std::string& workDir) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+        const int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        std::vector<char*> argv;
+        std::string program = exe;
+        argv.push_back(program.data());
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the process; kills it when it outlives `seconds`. Its exit code.
+int waitFor(pid_t pid, double seconds) {
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (Clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool waitUntil(const std::function<bool()>& ready, double seconds) {
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < until) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+// Where the opponent's marker stands in a scene dump: the "ingame/2p_bug.png"
+// sprite of the play layer that is not the panel icon at (250, 675).
+bool opponentMarker(const Json::Value& node, double& x, double& y) {
+    if (node.get("image", "").asString() == "ingame/2p_bug.png") {
+        const Json::Value& p = node["position"];
+        if (p.size() == 2 && !(p[0].asDouble() == 250 && p[1].asDouble() == 675)) {
+            x = p[0].asDouble();
+            y = p[1].asDouble();
+            return true;
+        }
+    }
+    for (const Json::Value& child : node["children"])
+        if (opponentMarker(child, x, y)) return true;
+    return false;
+}
+
+struct Spot {
+    bool found = false;
+    double x = 0, y = 0;
+};
+Spot opponentIn(const std::string& dumpFile) {
+    Json::Value root;
+    Json::Reader reader;
+    Spot spot;
+    if (reader.parse(readFile(dumpFile), root)) spot.found = opponentMarker(root, spot.x, spot.y);
+    return spot;
+}
+
+bool showsImage(const std::string& dumpFile, const std::string& image) {
+    return readFile(dumpFile).find("\"image\" : \"" + image + "\"") != std::string::npos;
+}
+
+class RaceE2eTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (pid_t pid : runners_) waitFor(pid, 1);  // none should be left
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitFor(server_, 5);
+        }
+    }
+
+    // Starts the service; false when it does not report its port.
+    bool startServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--port", "0", "--level", kLevel};
+        args.insert(args.end(), extra.begin(), extra.end());
+        serverLog_ = tmp_.file("server.txt");
+        server_ = spawn(RACESERVER_PATH, args, serverLog_, "");
+        const std::string prefix = "race server on 127.0.0.1:";
+        if (!waitUntil([&] { return readFile(serverLog_).find('\n') != std::string::npos; }, 10))
+            return false;
+        const std::string first = readFile(serverLog_);
+        if (first.rfind(prefix, 0) != 0) return false;
+        port_ = std::stoi(first.substr(prefix.size()));
+        return port_ > 0;
+    }
+
+    // A runner named `name` in a folder of its own with `script`, asking for a quick race.
+    // `start` is how it starts (by default it asks for a quick race).
+    pid_t startRunner(const std::string& name, const std::string& script, const std::string& country,
+                      const std::vector<std::string>& start = {"--race", "quick"}) {
+        const std::string dir = folder(name);
+        engine::writeFileAtomic(dir + "script.txt", script);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir + "data", "--script",
+                                         dir + "script.txt"};
+        for (const std::string& a : {std::string("--bridge-log"), dir + "bridge.txt",
+                                     std::string("--country"), country, std::string("--race-server"),
+                                     "127.0.0.1:" + std::to_string(port_), std::string("--player"), name})
+            args.push_back(a);
+        args.insert(args.end(), start.begin(), start.end());
+        const pid_t pid = spawn(RUNNER_PATH, args, dir + "log.txt", dir);
+        runners_.push_back(pid);
+        return pid;
+    }
+
+    int finish(pid_t pid, const std::string& name) {
+        const int rc = waitFor(pid, kRunSeconds);
+        runners_.erase(std::remove(runners_.begin(), runners_.end(), pid), runners_.end());
+        if (rc != 0)
+            ADD_FAILURE() << name << " ended with " << rc << "; its log:\n"
+                          << readFile(folder(name) + "log.txt") << "\nservice:\n"
+                          << readFile(serverLog_);
+        return rc;
+    }
+
+    std::string folder(const std::string& name) {
+        const std::string dir = tmp_.file(name + "/");
+        engine::makeDirectories(dir);
+        return dir;
+    }
+    std::string bridge(const std::string& name) { return readFile(folder(name) + "bridge.txt"); }
+    std::string file(const std::string& name, const std::string& leaf) { return folder(name) + leaf; }
+    // The race record as stored: "i\twinCount\tN" and "i\tloseCount\tN" in the store.
+    std::string store(const std::string& name) { return readFile(folder(name) + "data/UserDefault.kv"); }
+
+    testing_support::TempDir tmp_;
+    pid_t server_ = -1;
+    int port_ = 0;
+    std::string serverLog_;
+    std::vector<pid_t> runners_;
+};
+
+// The walker's script: to the goal by the route; shots mid-race and at the end.
+const char* kWalkerScript =
+    "until play 20\n"
+    "dump start.json\n"
+    "walk 2\n"
+    "shot mid.png\n"
+    "dump mid.json\n"
+    "walk\n"
+    "until result 30\n"
+    "wait 0.5\n"
+    "shot end.png\n"
+    "dump end.json\n";
+
+// The stander leaves its gate with one run and then stands still.
+const char* kStanderScript =
+    "until play 20\n"
+    "dump start.json\n"
+    "walk 1\n"
+    "wait 0.5\n"
+    "shot mid.png\n"
+    "dump mid.json\n"
+    "until result 40\n"
+    "wait 0.5\n"
+    "shot end.png\n"
+    "dump end.json\n";
+
+TEST_F(RaceE2eTest, TheWalkerWinsTheStanderLosesAndBothRecordsCountIt) {
+    ASSERT_TRUE(startServer());
+    const pid_t walker = startRunner("Walker", kWalkerScript, "kr");
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("Walker waits") != std::string::npos; }, 15));
+    const pid_t stander = startRunner("Stander", kStanderScript, "de");
+    EXPECT_EQ(finish(walker, "Walker"), 0);
+    EXPECT_EQ(finish(stander, "Stander"), 0);
+
+    const std::string w = bridge("Walker"), s = bridge("Stander");
+    // Both played the level the service chose, from opposite gates, knowing the other.
+    for (const std::string* b : {&w, &s}) {
+        EXPECT_TRUE(hasLine(*b, std::string("IN 9 ") + kLevel));
+        EXPECT_TRUE(hasLine(*b, "OUT 66"));
+    }
+    EXPECT_TRUE(hasLine(w, "IN 20"));
+    EXPECT_TRUE(hasLine(s, "IN 19"));
+    EXPECT_TRUE(hasLine(w, "IN 29 Stander"));
+    EXPECT_TRUE(hasLine(s, "IN 29 Walker"));
+    EXPECT_TRUE(hasLine(w, "IN 73 de"));
+    // The walker got there: it told the host, the host told it it won; the other lost.
+    EXPECT_TRUE(hasLine(w, "OUT 15"));
+    EXPECT_TRUE(hasLine(w, "IN 24"));
+    EXPECT_FALSE(hasLine(s, "OUT 15"));
+    EXPECT_TRUE(hasLine(s, "IN 14"));
+    EXPECT_TRUE(showsImage(file("Walker", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(showsImage(file("Stander", "end.json"), "ingame/lose.png"));
+    EXPECT_FALSE(showsImage(file("Stander", "end.json"), "ingame/win.png"));
+    // Both records count it (and its cloud copy went out).
+    EXPECT_TRUE(hasLine(store("Walker"), "i\twinCount\t1"));
+    EXPECT_TRUE(hasLine(store("Walker"), "i\tloseCount\t0"));
+    EXPECT_TRUE(hasLine(store("Stander"), "i\twinCount\t0"));
+    EXPECT_TRUE(hasLine(store("Stander"), "i\tloseCount\t1"));
+    EXPECT_TRUE(hasLine(w, "OUT 56 1 0"));
+    EXPECT_TRUE(hasLine(s, "OUT 56 0 1"));
+    // Each saw the other's marker move: positions came in and the drawn marker left its gate.
+    EXPECT_GT(countPrefix(s, "IN 12 "), countPrefix(w, "IN 12 "));
+    EXPECT_GT(countPrefix(w, "IN 12 "), 0);
+    for (const char* name : {"Walker", "Stander"}) {
+        SCOPED_TRACE(name);
+        const Spot start = opponentIn(file(name, "start.json"));
+        const Spot end = opponentIn(file(name, "end.json"));
+        ASSERT_TRUE(start.found);
+        ASSERT_TRUE(end.found);
+        EXPECT_TRUE(start.x != end.x || start.y != end.y);
+    }
+    // Every position the walker sent reached the stander as a position in.
+    EXPECT_EQ(countPrefix(w, "OUT 11 "), countPrefix(s, "IN 12 "));
+}
+
+TEST_F(RaceE2eTest, OnePlayerRacesTheRobot) {
+    // A slow robot (2 cells a second, a fifth of the walker's pace): the walker
+    // wins, and sees the robot walk meanwhile.
+    ASSERT_TRUE(startServer({"--bot", "2", "--bot-delay", "0.2", "--bot-start", "0.2"}));
+    const pid_t walker = startRunner("Walker", kWalkerScript, "jp");
+    EXPECT_EQ(finish(walker, "Walker"), 0);
+    const std::string w = bridge("Walker");
+    EXPECT_TRUE(hasLine(w, "IN 29 ROBOT"));
+    EXPECT_TRUE(hasLine(w, "IN 24"));
+    EXPECT_TRUE(showsImage(file("Walker", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Walker"), "i\twinCount\t1"));
+    EXPECT_GT(countPrefix(w, "IN 12 "), 2);
+    const Spot start = opponentIn(file("Walker", "start.json"));
+    const Spot end = opponentIn(file("Walker", "end.json"));
+    ASSERT_TRUE(start.found && end.found);
+    EXPECT_TRUE(start.x != end.x || start.y != end.y);
+    EXPECT_NE(readFile(serverLog_).find("won Walker lost ROBOT"), std::string::npos);
+}
+
+TEST_F(RaceE2eTest, AFastRobotWinsAgainstAPlayerWhoStands) {
+    ASSERT_TRUE(startServer({"--bot", "40", "--bot-delay", "0.2", "--bot-start", "1.5"}));
+    const pid_t stander = startRunner("Stander", kStanderScript, "kr");
+    EXPECT_EQ(finish(stander, "Stander"), 0);
+    const std::string s = bridge("Stander");
+    EXPECT_TRUE(hasLine(s, "IN 14"));
+    EXPECT_TRUE(showsImage(file("Stander", "end.json"), "ingame/lose.png"));
+    EXPECT_TRUE(hasLine(store("Stander"), "i\tloseCount\t1"));
+}
+
+TEST_F(RaceE2eTest, KillingOneRunnerMidRaceWinsItForTheOtherByOpponentLeft) {
+    ASSERT_TRUE(startServer());
+    const char* survivorScript =
+        "until play 20\n"
+        "walk 1\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "dump end.json\n"
+        "shot end.png\n"
+        "tap 300 125\n"  // retry: no rematch once the opponent has left
+        "wait 0.3\n";
+    const char* victimScript = "until play 20\nwait 60\n";
+    const pid_t survivor = startRunner("Survivor", survivorScript, "kr");
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("Survivor waits") != std::string::npos; }, 15));
+    const pid_t victim = startRunner("Victim", victimScript, "de");
+    // Mid-race: both have the race and the survivor has moved.
+    ASSERT_TRUE(waitUntil([&] { return countPrefix(bridge("Victim"), "IN 12 ") > 0; }, 30));
+    kill(victim, SIGKILL);
+    EXPECT_EQ(waitFor(victim, 10), 128 + SIGKILL);
+    runners_.erase(std::remove(runners_.begin(), runners_.end(), victim), runners_.end());
+    EXPECT_EQ(finish(survivor, "Survivor"), 0);
+    const std::string v = bridge("Survivor");
+    EXPECT_TRUE(hasLine(v, "IN 13"));
+    EXPECT_FALSE(hasLine(v, "OUT 15"));
+    EXPECT_TRUE(showsImage(file("Survivor", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Survivor"), "i\twinCount\t1"));
+    EXPECT_FALSE(hasLine(v, "OUT 22"));
+}
+
+TEST_F(RaceE2eTest, LosingTheServiceMidRaceIsALostConnection) {
+    ASSERT_TRUE(startServer({"--bot", "1", "--bot-delay", "0.1", "--bot-start", "0.1"}));
+    const pid_t stander = startRunner("Stander", kStanderScript, "kr");
+    ASSERT_TRUE(waitUntil([&] { return countPrefix(bridge("Stander"), "IN 12 ") > 0; }, 30));
+    kill(server_, SIGKILL);
+    waitFor(server_, 5);
+    server_ = -1;
+    EXPECT_EQ(finish(stander, "Stander"), 0);
+    const std::string s = bridge("Stander");
+    EXPECT_TRUE(hasLine(s, "IN 77"));
+    EXPECT_TRUE(showsImage(file("Stander", "end.json"), "ingame/lose.png"));
+    EXPECT_TRUE(hasLine(store("Stander"), "i\tloseCount\t1"));
+}
+
+TEST_F(RaceE2eTest, AnInvitationDuringAStagePlayIsAcceptedFromItsPopup) {
+    ASSERT_TRUE(startServer());
+    // The friend plays stage 5; the invitation opens the popup over it, yes accepts.
+    const char* friendScript =
+        "until play 20\n"
+        "wait 1.5\n"
+        "dump invited.json\n"
+        "tap 320 80\n"
+        "wait 1\n"
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const pid_t friendRunner = startRunner("Friend", friendScript, "jp", {"--play", "stage", "5"});
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("hello Friend") != std::string::npos; }, 15));
+    const pid_t inviter = startRunner("Inviter", kStanderScript, "kr", {"--race", "invite", "Friend"});
+    EXPECT_EQ(finish(friendRunner, "Friend"), 0);
+    EXPECT_EQ(finish(inviter, "Inviter"), 0);
+    const std::string f = bridge("Friend"), i = bridge("Inviter");
+    EXPECT_TRUE(hasLine(f, "IN 75 Inviter"));
+    EXPECT_TRUE(showsImage(file("Friend", "invited.json"), "popup/en/yes.png") ||
+                showsImage(file("Friend", "invited.json"), "popup/jp/yes.png") ||
+                showsImage(file("Friend", "invited.json"), "popup/kr/yes.png"));
+    EXPECT_TRUE(hasLine(f, "OUT 76"));
+    EXPECT_TRUE(hasLine(i, "OUT 7"));
+    EXPECT_TRUE(hasLine(f, std::string("IN 9 ") + kLevel));
+    EXPECT_TRUE(hasLine(i, std::string("IN 9 ") + kLevel));
+    // The friend walked it and won.
+    EXPECT_TRUE(hasLine(f, "IN 24"));
+    EXPECT_TRUE(hasLine(i, "IN 14"));
+    EXPECT_TRUE(showsImage(file("Friend", "end.json"), "ingame/win.png"));
+}
+
+TEST_F(RaceE2eTest, RetryOnBothSidesStartsARematch) {
+    ASSERT_TRUE(startServer());
+    // After the first race both tap retry; the second race opens on both.
+    const char* walker =
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "tap 300 125\n"
+        "wait 1.5\n"
+        "until play 20\n"
+        "dump second.json\n"
+        "wait 1\n";
+    const char* stander =
+        "until play 20\n"
+        "until result 30\n"
+        "wait 0.5\n"
+        "tap 300 125\n"
+        "wait 1.5\n"
+        "until play 20\n"
+        "dump second.json\n"
+        "wait 1\n";
+    const pid_t w = startRunner("Walker", walker, "kr");
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("Walker waits") != std::string::npos; }, 15));
+    const pid_t s = startRunner("Stander", stander, "de");
+    EXPECT_EQ(finish(w, "Walker"), 0);
+    EXPECT_EQ(finish(s, "Stander"), 0);
+    const std::string wb = bridge("Walker"), sb = bridge("Stander");
+    EXPECT_EQ(countPrefix(wb, "OUT 22"), 1);
+    EXPECT_EQ(countPrefix(sb, "OUT 22"), 1);
+    EXPECT_EQ(countPrefix(wb, "IN 9 "), 2);
+    EXPECT_EQ(countPrefix(sb, "IN 9 "), 2);
+    EXPECT_EQ(countPrefix(wb, "OUT 66"), 2);  // a new race scene each time
+    EXPECT_EQ(countPrefix(sb, "OUT 66"), 2);
+    // The second race shows the record after the first, on both panels.
+    EXPECT_TRUE(hasLine(wb, "IN 28 1"));
+    EXPECT_TRUE(hasLine(sb, "IN 27 1"));
+    for (const char* name : {"Walker", "Stander"}) {
+        const std::string second = readFile(file(name, "second.json"));
+        EXPECT_NE(second.find("\"text\" : \"W 1\""), std::string::npos) << name;
+        EXPECT_NE(second.find("\"text\" : \"L 1\""), std::string::npos) << name;
+        EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/win.png")) << name;
+        EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/lose.png")) << name;
+    }
+}
+
+}  // namespace

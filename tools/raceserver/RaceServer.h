@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace raceserver {
+
+// The desktop stand-in for the phone host's online game service: a loopback
+// TCP service at which desktop runners meet for two-player races.
+//
+// A connection speaks lines of text. The runner's host sends "hello NAME"
+// first, "info LEVEL WINS LOSSES COUNTRY" before each race request, and then
+// the bridge codes the game sends that concern a race, as "CODE [ARGS]":
+// 110/111 (normal or dark maze), 6 (quick start), 7 NAME (invite), 8 (show
+// invitations), 76 (accept), 11 X Y D (own position), 78 (ping), 15 (reached
+// the goal), 10 (left the room), 22 (rematch), 23 (gave up). The service
+// answers with the codes the host hands to the game, in the same form
+// (strings as the rest of the line): 75 NAME (an invitation), 98 (the buttons
+// back on: after an invitation went out, or with nothing to show or accept),
+// before a race
+// 111 (dark race), 20 or 19 (start gate), 29 NAME, 73 COUNTRY, 27 WINS,
+// 28 LOSSES, 98 (buttons back on) and 9 LEVEL; during it 12 X Y D, 78, 14
+// (race over), 24 (race won) and 13 (the opponent left).
+//
+// Quick start pairs two waiting players, or, with a robot speed set, a player
+// who has waited alone for the robot delay with a robot that walks the route
+// of the race maze at that many cells per second. The level is the one the
+// first player (the inviter) proposed in its info line, or the fixed level.
+class RaceServer {
+public:
+    struct Options {
+        double botSpeed = 0;         // cells per second; 0: no robot
+        double botDelay = 1.0;       // seconds a player waits alone before the robot joins
+        double botStartDelay = 2.0;  // seconds between the race start and the robot's first step
+        int level = 0;               // 1-1000 plays this level in every race; 0: the proposer's
+        bool dark = false;           // every race on a dark maze (else only when a player asks)
+        std::string assetsDir;       // where "leveldata/" is, for the robot's maze
+    };
+    using Observer = std::function<void(const std::string& line)>;
+
+    explicit RaceServer(Options options);
+    ~RaceServer();
+    RaceServer(const RaceServer&) = delete;
+    RaceServer& operator=(const RaceServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks one) and serves on a thread of its own.
+    bool start(int port);
+    void stop();
+    int port() const { return port_; }
+    // Gets one line for each event (connections, pairings, results); called on
+    // the service thread.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+    struct State;
+
+private:
+    void run();
+
+    Options options_;
+    Observer observer_;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace raceserver
