@@ -186,6 +186,7 @@ bool Soak::openFirst() {
     engine::log("soak: %d plays (stages %d-%d, dark stages %d-%d)", plan_.plays(), plan_.firstStage,
                 plan_.lastStage, plan_.firstDark, plan_.lastDark);
     leavingScene_ = runningScene();
+    reopened_ = true;  // opened directly: nothing to fall back on
     openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
     phase_ = Phase::Leaving;
     frames_ = 0;
@@ -257,6 +258,7 @@ void Soak::next() {
     leavingScene_ = runningScene();
     phase_ = Phase::Leaving;
     frames_ = 0;
+    reopened_ = !byButton;
     if (lastOfRun) {
         // The dark run opens as the dark-mode stage list opens a stage.
         dark_ = true;
@@ -293,9 +295,15 @@ bool Soak::afterFrame(double cpuSeconds, double wallSeconds) {
             if (play && runningScene() != leavingScene_ && !showsResult(play)) {
                 startPlay();
             } else if (frames_ > kLeaveFrames) {
-                // The button brought nothing: open the play directly.
                 playFailed_ = false;
-                fail("no new play " + std::to_string(kLeaveFrames) + " frames after the next button");
+                fail("no new play " + std::to_string(kLeaveFrames) + " frames after " +
+                     (reopened_ ? "opening it" : "the next button"));
+                if (reopened_) {
+                    number_ = -1;  // the plays cannot be opened at all: give up
+                    break;
+                }
+                // Open the play directly instead.
+                reopened_ = true;
                 leavingScene_ = runningScene();
                 frames_ = 0;
                 openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);

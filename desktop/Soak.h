@@ -119,6 +119,7 @@ private:
     bool walkEnded_ = false;
     bool playFailed_ = false;
     bool buttonDown_ = false;  // the next button is held
+    bool reopened_ = false;    // the play was opened directly after the button failed
     const void* leavingScene_ = nullptr;
     StoredRecord before_;
 
