@@ -135,6 +135,12 @@ public:
     bool darkBtnBegan(engine::Vec2 point);
     bool darkBtnMoved(engine::Vec2 point);
     void darkBtnEnded(engine::Vec2 point);
+    // Lets go of the item under the finger without using it: the play ended
+    // or was paused under it, or the touch was cancelled.
+    void releasePressedItem();
+    // A torch dropped here is not placed: the tree at the top and the display
+    // between it and the maze's frame.
+    bool onTopDisplayArea(engine::Vec2 point) const;
     void drawTorchItemGuide();
     void removeTorchItemGuide();
     void drawFlashItemGuide();

@@ -396,7 +396,12 @@ void GameScene::initGame(int) {
 
 void GameScene::addPauseLayer() {
     if (getChildByTag(kPauseLayerTag)) return;
-    if (RefPtr<PauseLayer> pause = PauseLayer::create()) addChild(pause.get(), 100, kPauseLayerTag);
+    if (RefPtr<PauseLayer> pause = PauseLayer::create()) {
+        addChild(pause.get(), 100, kPauseLayerTag);
+        // The overlay hides the maze: a torch being dragged is not dropped
+        // blind behind it.
+        releasePressedItem();
+    }
 }
 
 void GameScene::callback_MenuBtn(Node* sender) {

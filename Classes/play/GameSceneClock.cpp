@@ -164,6 +164,9 @@ void GameScene::finishGame(bool won) {
     GameManager* gm = GameManager::Instance();
     PlayerInfo* player = PlayerInfo::Instance();
     setTouchable(this, nullptr);
+    // With touch off the finger's lift never arrives: a torch being dragged
+    // or an item held is let go now.
+    releasePressedItem();
     gm->setFinishGame();
     myMarker->stopAllActions();
     if (won) gm->setWin();

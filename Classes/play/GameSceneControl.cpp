@@ -66,8 +66,11 @@ void GameScene::onTouchesEnded(const std::vector<Touch*>& touches) {
     if (gameMode() == GameMode::DARK && !isRace()) darkBtnEnded(touchMovedPoint);
 }
 
-void GameScene::onTouchesCancelled(const std::vector<Touch*>& touches) {
-    onTouchesEnded(touches);
+void GameScene::onTouchesCancelled(const std::vector<Touch*>&) {
+    // The system took the touch away: it ends the held direction, and the
+    // item under the finger is let go without being used.
+    moveDirection = DIR_NONE;
+    if (gameMode() == GameMode::DARK && !isRace()) releasePressedItem();
 }
 
 void GameScene::dragControl(float x, float y) {

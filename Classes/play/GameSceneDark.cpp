@@ -234,6 +234,15 @@ bool GameScene::darkBtnMoved(Vec2 point) {
     return true;
 }
 
+bool GameScene::onTopDisplayArea(Vec2 point) const {
+    if (treeSprite && treeSprite->getBoundingBox().containsPoint(point)) return true;
+    // The tree picture is shorter than the display under it: the items, the
+    // move counter and the stage number stand between the tree and the top
+    // edge of the maze's frame, and a torch dropped there lights no maze.
+    const float frameTop = float(2 * offsetY + maze_->getRows() * cellSize);
+    return point.y >= frameTop;
+}
+
 void GameScene::darkBtnEnded(Vec2 point) {
     if (pressedItem) {
         RefPtr<Sprite> item = pressedItem;
@@ -242,7 +251,7 @@ void GameScene::darkBtnEnded(Vec2 point) {
         ItemHandler handler = nullptr;
         for (const auto& entry : itemButtons)
             if (entry.first == item) handler = entry.second;
-        const bool onTopArea = treeSprite && treeSprite->getBoundingBox().containsPoint(point);
+        const bool onTopArea = onTopDisplayArea(point);
         if (isTorchRow(item.get()) && PlayRules::torchDropPlaced(play_, onTopArea)) {
             if (handler) (this->*handler)();
         } else if (item->getTag() == kFlashTag && itemRect(item.get()).containsPoint(point)) {
@@ -250,6 +259,12 @@ void GameScene::darkBtnEnded(Vec2 point) {
         }
     }
     if (darkMask && darkMask->isVisible()) darkMask->setVisible(false);
+}
+
+void GameScene::releasePressedItem() {
+    if (pressedItem) pressedItem->setScale(1.0f);
+    pressedItem = nullptr;
+    if (darkMask) darkMask->setVisible(false);
 }
 
 void GameScene::drawTorchItemGuide() {

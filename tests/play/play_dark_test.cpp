@@ -127,13 +127,17 @@ TEST_F(DarkPlayTest, TorchesPlacedWhereTheyAreDroppedButNotOnTheTopArea) {
     EXPECT_TRUE(hasLog("content size : 48.000000,48.000000"));
     EXPECT_FALSE(play->getDarkMask()->isVisible());
 
-    // A touch between the torch pictures is the row's too; a tap places the
-    // torch where the finger was, not where the last drag went.
+    // A touch between the torch pictures is the row's too. A tap drops the
+    // torch where the finger was (on the row, in the display: not placed),
+    // not where the last drag went.
     rt.touchDown(303, kItemY);
+    EXPECT_TRUE(play->getDarkMask()->isVisible());
     rt.touchUp(303, kItemY);
     rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 1);
+    pressDragLift(303, kItemY, 150, 250);
     EXPECT_EQ(play->getTorchesUsed(), 2);
-    EXPECT_EQ(play->getTorchLight(1), Vec2(303, kItemY));
+    EXPECT_EQ(play->getTorchLight(1), Vec2(150, 250));
     pressDragLift(278, kItemY, 100, 150);
     EXPECT_EQ(play->getTorchesUsed(), 3);
     EXPECT_EQ(play->getTorchLight(2), Vec2(100, 150));
@@ -151,6 +155,60 @@ TEST_F(DarkPlayTest, TorchesPlacedWhereTheyAreDroppedButNotOnTheTopArea) {
     EXPECT_EQ(play->getMe().column, before.column);
     EXPECT_EQ(play->getMe().row, before.row);
     EXPECT_EQ(play->getMoveCount(), 0);
+}
+
+TEST_F(DarkPlayTest, TheWholeDisplayAboveTheMazeIsTheTopArea) {
+    openDark(5);  // level 20: 17 rows of 36 points from 6, the frame's top edge at 624
+    const float frameTop = float(2 * play->getOffsetY() + 17 * play->getCellSize());
+    ASSERT_EQ(frameTop, 624.0f);
+    ASSERT_LT(frameTop, play->getTreeSprite()->getBoundingBox().getMinY());
+    struct Drop {
+        float x, y;
+        bool placed;
+    };
+    const Drop drops[] = {
+        {100, 686, false},          // on the move counter, below the tree picture
+        {kFlashX, kItemY, false},   // on the flash
+        {40, 655, false},           // on the stage number
+        {240, frameTop, false},     // the frame's top edge
+        {240, 760, false},          // on the tree
+        {240, frameTop - 1, true},  // the maze's top margin
+    };
+    int used = 0;
+    for (const Drop& drop : drops) {
+        pressDragLift(kTorch0X, kItemY, drop.x, drop.y);
+        if (drop.placed) ++used;
+        EXPECT_EQ(play->getTorchesUsed(), used) << drop.x << ", " << drop.y;
+        EXPECT_FALSE(play->getDarkMask()->isVisible());
+    }
+    EXPECT_EQ(play->getTorchLight(0), Vec2(240, frameTop - 1));
+    EXPECT_EQ(soundCount("dark_light_item"), used);
+}
+
+TEST_F(DarkPlayTest, ACancelledTouchUsesNoItem) {
+    openDark(5);
+    // A torch dragged into the maze when the system takes the touch away.
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    rt.step();
+    rt.touchCancel(240, 300);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    EXPECT_EQ(play->getTorchIcon(0)->getScale(), 1.0f);
+    // The flash held down and the touch cancelled.
+    rt.touchDown(kFlashX, kItemY);
+    rt.step();
+    rt.touchCancel(kFlashX, kItemY);
+    rt.step();
+    EXPECT_TRUE(play->isFlashAvailable());
+    EXPECT_EQ(play->getFlashButton()->getScale(), 1.0f);
+    EXPECT_EQ(soundCount("dark_light_item") + soundCount("dark_fresh_item"), 0);
+    // Both still work afterwards.
+    pressDragLift(kTorch0X, kItemY, 240, 300);
+    EXPECT_EQ(play->getTorchesUsed(), 1);
+    pressDragLift(kFlashX, kItemY, kFlashX, kItemY);
+    EXPECT_FALSE(play->isFlashAvailable());
 }
 
 TEST_F(DarkPlayTest, FlashOnlyWhenReleasedOnItThenLitForSixSeconds) {
@@ -281,6 +339,88 @@ TEST_F(DarkPlayTest, WinWithATorchAndTheFlashUsedIsNotPerfect) {
     EXPECT_NE(rt.findByImage("ingame/stageclear.png"), nullptr);
     EXPECT_EQ(rt.findAllByImage("ingame/point30.png").size(), 2u);
     EXPECT_EQ(rt.findAllByImage("ingame/point100.png").size(), 0u);
+}
+
+TEST_F(DarkPlayTest, APlayEndingUnderADraggedTorchLeavesNoCursorAndPlacesNothing) {
+    openDark(5);
+    followRoute(/*stopBeforeLast=*/true);
+    waitIdle();
+    ASSERT_TRUE(lastRunHere());
+    dragTowards(routeDirectionHere());
+    ASSERT_FALSE(play->getMe().ready);  // the winning run is under way
+    // A torch picked up and dragged while the marker runs to the goal.
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    ASSERT_TRUE(play->getDarkMask()->isVisible());
+    for (int i = 0; i < 600 && resultLayers() == 0; ++i) rt.step();
+    ASSERT_EQ(resultLayers(), 1);
+    EXPECT_TRUE(GameManager::Instance()->isWin());
+    // The cursor does not stay behind the result overlay, the pressed torch
+    // is back at its size, and lifting the finger afterwards places nothing.
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    EXPECT_EQ(play->getTorchIcon(0)->getScale(), 1.0f);
+    rt.touchUp(240, 300);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_EQ(GameManager::Instance()->getTorchItemCount(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+}
+
+TEST_F(DarkPlayTest, PauseHoldsTheDarknessAndTheFlashWhereTheyStand) {
+    openDark(5);
+    rt.advance(2.0f);  // half way into the fade-in
+    const float alpha = play->getDarkAlpha();
+    ASSERT_GT(alpha, 0.3f);
+    ASSERT_LT(alpha, 0.7f);
+    rt.pressBack();
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 1);
+    rt.advance(10.0f);
+    EXPECT_EQ(play->getDarkAlpha(), alpha);
+    rt.pressBack();  // continue
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 0);
+    EXPECT_NEAR(play->getDarkAlpha(), alpha, 0.01f);
+    rt.advance(2.5f);
+    EXPECT_EQ(play->getDarkAlpha(), 1.0f);
+
+    // The flash's six lit seconds are play time: a pause does not use them up.
+    pressDragLift(kFlashX, kItemY, kFlashX, kItemY);
+    rt.advance(3.0f);
+    rt.pressBack();
+    rt.step();
+    rt.advance(10.0f);
+    rt.pressBack();
+    rt.step();
+    EXPECT_EQ(play->getDarkAlpha(), 0.0f);
+    rt.advance(2.5f);
+    EXPECT_EQ(play->getDarkAlpha(), 0.0f);
+    rt.advance(1.0f);
+    EXPECT_GT(play->getDarkAlpha(), 0.0f);
+}
+
+TEST_F(DarkPlayTest, PausingLetsGoOfADraggedTorch) {
+    openDark(5);
+    rt.touchDown(kTorch0X, kItemY);
+    rt.touchMove(240, 300);
+    rt.step();
+    ASSERT_TRUE(play->getDarkMask()->isVisible());
+    rt.pressBack();
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 1);
+    // The overlay hides the maze: the torch is not dropped blind behind it.
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    rt.touchMove(200, 200);
+    rt.touchUp(200, 200);
+    rt.step();
+    EXPECT_EQ(play->getTorchesUsed(), 0);
+    EXPECT_EQ(soundCount("dark_light_item"), 0);
+    rt.pressBack();  // continue
+    rt.step();
+    ASSERT_EQ(pauseLayers(), 0);
+    EXPECT_FALSE(play->getDarkMask()->isVisible());
+    pressDragLift(kTorch0X, kItemY, 240, 300);
+    EXPECT_EQ(play->getTorchesUsed(), 1);
 }
 
 TEST_F(DarkPlayTest, GuidesOfTheFirstDarkStagesInTheirOrder) {

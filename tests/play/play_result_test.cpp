@@ -36,6 +36,16 @@ protected:
         return dynamic_cast<GameScene*>(scene->getChildren().front().get());
     }
 
+    // A torch dragged from the row into the maze and dropped at (x, y).
+    void pressTorchInto(float x, float y) {
+        rt.touchDown(378, 680);
+        rt.step();
+        rt.touchMove(x, y);
+        rt.step();
+        rt.touchUp(x, y);
+        rt.step();
+    }
+
     int starsShown() {
         engine::Node* overlay = play->getChildByTag(GameScene::kResultLayerTag);
         return int(rt.findAllByImage("ingame/star000.png", overlay).size() +
@@ -99,6 +109,53 @@ TEST_F(PlayResultTest, StageLostOnTimeShowsGameOverWithoutNext) {
     ASSERT_NE(runningPlay(), nullptr);
     EXPECT_NE(runningPlay(), play);
     EXPECT_EQ(GameManager::Instance()->getCurrentLevel(), 3);
+}
+
+TEST_F(PlayResultTest, NextAndRetryAfterADarkClearStayInTheDark) {
+    GameManager* gm = GameManager::Instance();
+    gm->setCurrentLevelDarkMode(5);
+    open(DARK_MODE_LEVEL[4], GameMode::DARK);
+    pressTorchInto(240, 300);
+    followRoute();
+    for (int i = 0; i < 60 && resultLayers() == 0; ++i) rt.step();
+    ASSERT_EQ(resultLayers(), 1);
+    ASSERT_TRUE(gm->isWin());
+    EXPECT_EQ(PlayerInfo::Instance()->getClearLevelDarkMode(), 5);
+
+    rt.tap(370, 125);  // next: dark stage 6 on its own maze, items and darkness new
+    rt.step();
+    GameScene* next = runningPlay();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, play);
+    EXPECT_EQ(gm->getGameMode(), GameMode::DARK);
+    EXPECT_EQ(gm->getCUrrentLevelDarkMode(), 6);
+    EXPECT_EQ(gm->getCurrentLevel(), DARK_MODE_LEVEL[5]);
+    EXPECT_EQ(gm->getCurrentLevel(), 32);
+    EXPECT_EQ(next->getTorchesUsed(), 0);
+    EXPECT_TRUE(next->isFlashAvailable());
+    EXPECT_EQ(next->getMoveCount(), 0);
+    EXPECT_EQ(testing_support::textOf(next->getMoveCountLabel()),
+              "0/" + std::to_string(next->getMoveLimit()));
+    EXPECT_NE(rt.findByImage("ingame/num6.png"), nullptr);
+    rt.step();
+    ASSERT_NE(next->getDarkLayer(), nullptr);
+    EXPECT_LT(next->getDarkAlpha(), 0.02f);
+    rt.advance(6.0f);
+    EXPECT_EQ(next->getDarkAlpha(), 1.0f);
+
+    // Win it too, then retry: the same dark stage again.
+    play = next;
+    followRoute();
+    for (int i = 0; i < 60 && resultLayers() == 0; ++i) rt.step();
+    ASSERT_EQ(resultLayers(), 1);
+    EXPECT_EQ(PlayerInfo::Instance()->getClearLevelDarkMode(), 6);
+    rt.tap(240, 125);  // retry
+    rt.step();
+    ASSERT_NE(runningPlay(), nullptr);
+    EXPECT_NE(runningPlay(), next);
+    EXPECT_EQ(gm->getGameMode(), GameMode::DARK);
+    EXPECT_EQ(gm->getCUrrentLevelDarkMode(), 6);
+    EXPECT_EQ(gm->getCurrentLevel(), 32);
 }
 
 TEST_F(PlayResultTest, TimeAttackShowsANewRecordOnlyWhenTheBestTimeFalls) {
