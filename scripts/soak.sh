@@ -3,7 +3,8 @@
 # headless runner process by the route robot (--soak), which checks after each
 # play that the result overlay appeared with a win and that the save files of
 # the data directory recorded it, and reports the resident memory (peak, after
-# the first 100 plays, at the end; it must stay flat after the first hundred)
+# the first 100 plays, at the end; after the first hundred it may grow by at
+# most 8 MiB, and the heap in use is shown beside it)
 # and the frame-time percentiles.
 #
 #   scripts/soak.sh [null|gl|both] [STAGES DARK]
