@@ -243,6 +243,9 @@ void Soak::next() {
         heapAfter100_ = memory.heapKiB;
     }
     heapEnd_ = memory.heapKiB;
+    RunMemory& run = runs_[dark_ ? 1 : 0];
+    if (++run.plays == 100) run.after100KiB = memory.rssKiB;
+    run.endKiB = memory.rssKiB;
     if (playsDone_ % 100 == 0)
         engine::log("soak: %d plays, %d failures, resident %.1f MiB (peak %.1f MiB), heap in use %.1f MiB",
                     playsDone_, failures_, mib(memory.rssKiB), mib(memory.peakKiB), mib(memory.heapKiB));
@@ -348,8 +351,12 @@ bool Soak::afterFrame(double cpuSeconds, double wallSeconds) {
     return true;
 }
 
+bool Soak::runFlat(const RunMemory& run) {
+    return run.plays <= 100 || run.endKiB - run.after100KiB <= kFlatToleranceKiB;
+}
+
 bool Soak::memoryFlat() const {
-    return playsDone_ <= 100 || rssEnd_ - rssAfter100_ <= kFlatToleranceKiB;
+    return runFlat(runs_[0]) && runFlat(runs_[1]);
 }
 
 void Soak::report() {
@@ -368,14 +375,23 @@ void Soak::report() {
     else
         engine::log("soak: resident memory: peak %.1f MiB, at the end %.1f MiB", mib(memory.peakKiB),
                     mib(rssEnd_));
+    for (int i = 0; i < 2; ++i) {
+        const RunMemory& run = runs_[i];
+        if (run.plays <= 100) continue;
+        engine::log(
+            "soak: %s: resident after their first 100 plays %.1f MiB, at their end %.1f MiB (%+.1f MiB)%s",
+            i ? "dark stages" : "stages", mib(run.after100KiB), mib(run.endKiB),
+            mib(run.endKiB - run.after100KiB), runFlat(run) ? "" : ", FAILED: not flat");
+    }
     auto ms = [](double s) { return s * 1000; };
     engine::log("soak: frame CPU time ms: p50 %.3f p95 %.3f p99 %.3f max %.3f", ms(cpu_.percentile(0.5)),
                 ms(cpu_.percentile(0.95)), ms(cpu_.percentile(0.99)), ms(cpu_.max()));
     engine::log("soak: frame wall time ms: p50 %.3f p95 %.3f p99 %.3f max %.3f", ms(wall_.percentile(0.5)),
                 ms(wall_.percentile(0.95)), ms(wall_.percentile(0.99)), ms(wall_.max()));
     if (!memoryFlat())
-        engine::log("soak: FAILED resident memory grew by %.1f MiB after the first 100 plays (at most %.1f)",
-                    mib(rssEnd_ - rssAfter100_), mib(kFlatToleranceKiB));
+        engine::log(
+            "soak: FAILED resident memory grew by more than %.1f MiB after the first 100 plays of a run",
+            mib(kFlatToleranceKiB));
     engine::log(failures_ == 0 && memoryFlat() ? "soak: passed" : "soak: failed");
 }
 

@@ -83,9 +83,11 @@ public:
     int playsDone() const { return playsDone_; }
     // Every play of the plan has been played.
     bool finished() const { return number_ < 0 && playsDone_ == plan_.plays(); }
-    // The closing lines: plays, failures, memory, frame times, wall time; and
-    // whether memory stayed flat after the first hundred plays.
+    // The closing lines: plays, failures, memory, frame times, wall time.
     void report();
+    // Memory stayed flat after the first hundred plays of each run (stages,
+    // dark stages): a new way to play brings its own pictures, GL state and
+    // shader variants, which the first hundred of its plays settle.
     bool memoryFlat() const;
 
     // Seconds of game time a play may take before it counts as never ending.
@@ -93,11 +95,17 @@ public:
     // Seconds the result overlay stays before the next play (its stars and
     // flashes have all run by then).
     static constexpr double kResultSeconds = 2.2;
-    // Growth of the resident memory allowed between the 100th play and the end.
+    // Growth of the resident memory allowed between the 100th play of a run and its end.
     static constexpr long kFlatToleranceKiB = 8 * 1024;
 
 private:
     enum class Phase { Open, Playing, Result, Leaving };
+    struct RunMemory {
+        int plays = 0;
+        long after100KiB = 0;
+        long endKiB = 0;
+    };
+    static bool runFlat(const RunMemory& run);
 
     bool openFirst();
     void startPlay();
@@ -130,6 +138,7 @@ private:
     long rssEnd_ = 0;
     long heapAfter100_ = 0;
     long heapEnd_ = 0;
+    RunMemory runs_[2];  // stages, dark stages
     double startedAt_ = 0;
     bool reported_ = false;
 };

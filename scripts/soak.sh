@@ -47,7 +47,7 @@ soak() {
     SDL_AUDIODRIVER=dummy build/release/desktop/tunnelry --headless --fixed-dt --data-dir "$data" \
         --soak "$stages" "$dark" "$@" >"$log" 2>&1 || rc=$?
     # The closing lines and every failure.
-    grep -E '^soak: ([0-9]+ plays|resident|frame|FAILED|passed|failed)' "$log" | grep -v ' resident [0-9.]* MiB (peak' || true
+    grep -E '^soak: ([0-9]+ plays|resident|stages:|dark stages:|frame|FAILED|passed|failed)' "$log" | grep -v ' resident [0-9.]* MiB (peak' || true
     grep -E '^soak: [0-9]+ plays, [0-9]+ failures, resident' "$log" | tail -n 16 || true
     if [[ $rc -ne 0 ]]; then
         echo "soak ($name): FAILED (exit status $rc)"
