@@ -392,7 +392,8 @@ void Soak::report() {
         engine::log(
             "soak: FAILED resident memory grew by more than %.1f MiB after the first 100 plays of a run",
             mib(kFlatToleranceKiB));
-    engine::log(failures_ == 0 && memoryFlat() ? "soak: passed" : "soak: failed");
+    if (!finished()) engine::log("soak: FAILED stopped after %d of %d plays", playsDone_, plan_.plays());
+    engine::log(failures_ == 0 && memoryFlat() && finished() ? "soak: passed" : "soak: failed");
 }
 
 }  // namespace desktop
