@@ -369,7 +369,11 @@ float StageListCore::scrollControl() {
     if (lastScrolledPoint_) velocity_ = currentPoint_->y - lastScrolledPoint_->y;
     lastScrolledPoint_ = currentPoint_;
     engine::log("scroll position : %f", double(position_));
-    if ((position_ >= 0 && velocity_ > 0) || (position_ <= table_.lowerLimit && velocity_ < 0)) {
+    // While the path glides back to rest its buttons belong to that glide: a
+    // drag moving them too would leave them off the scroll position.
+    const bool glidingBack = items_.front()->button->getActionByTag(kResetMoveTag) != nullptr;
+    if (glidingBack || (position_ >= 0 && velocity_ > 0) ||
+        (position_ <= table_.lowerLimit && velocity_ < 0)) {
         velocity_ = 0;
         return position_;
     }
@@ -392,6 +396,7 @@ bool StageListCore::onTouchBegan(engine::Touch* touch) {
     currentPoint_ = startPoint_;
     velocity_ = 0;
     buttonTouchCancel();
+    if (leaving_) return true;
 
     const int clearLevel = recordClearLevel();
     int selectedValue = 0;
@@ -454,6 +459,8 @@ void StageListCore::onKeyBack() {
 }
 
 void StageListCore::goBack() {
+    if (leaving_) return;
+    leaving_ = true;
     JNIManager::Instance()->cpp2java(JNIType::FULL_AD_SHOW);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kGotoMainKey, kGotoMainDelay);
 }

@@ -63,7 +63,8 @@ struct StageListTable {
 //
 // A tap on an open stage starts it (startStage), a tap on the back button or
 // the back key sends the host FULL_AD_SHOW and goes to the main menu 0.4 s
-// later. Touches that start on the tree or the total board never start a stage.
+// later; until then no touch selects anything and the back key does nothing.
+// Touches that start on the tree or the total board never start a stage.
 class StageListCore : public engine::Layer {
 public:
     static constexpr int kSlotCount = 66;
@@ -90,7 +91,8 @@ public:
     void showButton(StageListItem* item, int stage);
     void hideButton(StageListItem* item);
     int getScrollIndex() const { return index_; }
-    // One drag step; returns the new scroll position.
+    // One drag step (none while the path glides back to rest); returns the new
+    // scroll position.
     float scrollControl();
     // Untints and forgets the selected button.
     void buttonTouchCancel();
@@ -165,6 +167,7 @@ private:
     float velocity_ = 0;
     float buildOffset_ = 0;
     bool moving_ = false;
+    bool leaving_ = false;  // the way back was taken: the main menu comes next
     engine::Sprite* selected_ = nullptr;
     std::optional<engine::Vec2> startPoint_, currentPoint_, lastScrolledPoint_, endPoint_;
     std::vector<std::unique_ptr<StageListItem>> items_;

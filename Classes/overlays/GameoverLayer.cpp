@@ -137,6 +137,7 @@ void GameoverLayer::drawClearMenu() {
 }
 
 void GameoverLayer::callback_MenuBtn(engine::MenuItem* sender) {
+    if (leaving_) return;
     RefPtr<GameoverLayer> keep(this);
     GameManager* gm = GameManager::Instance();
     switch (sender->getTag()) {
@@ -168,10 +169,12 @@ void GameoverLayer::callback_MenuBtn(engine::MenuItem* sender) {
 }
 
 void GameoverLayer::onKeyBack() {
+    if (leaving_) return;
     leaveForMainMenu();
 }
 
 void GameoverLayer::leaveForMainMenu() {
+    leaving_ = true;
     send(JNIType::FULL_AD_SHOW);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kGotoMainKey, 0.4f);
 }

@@ -64,6 +64,9 @@ private:
     void leaveForMainMenu();
 
     engine::MenuItem* retryButton_ = nullptr;
+    // Set once the way to the main menu is taken: the ad has been asked for and
+    // the menu is 0.4 s away, so no button or back key acts again.
+    bool leaving_ = false;
     int starsShown = 0;
     int starsToShow = 0;
 };

@@ -113,6 +113,7 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
 
 void ChoicePopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<ChoicePopup> keep(this);  // a handler may remove the popup
+    if (leaving_) return;
     switch (sender->getTag()) {
         case 0:
             closeWithNo();
@@ -153,11 +154,13 @@ void ChoicePopup::closeWithNo() {
 
 void ChoicePopup::onKeyBack() {
     RefPtr<ChoicePopup> keep(this);
+    if (leaving_) return;
     send(JNIType::BANNER_SHOW);
     removeFromParent();
 }
 
 void ChoicePopup::yesGoToMain() {
+    leaving_ = true;
     GameManager* gm = GameManager::Instance();
     if (gm->isNetWork()) send(JNIType::MULTI_LEAVE_ROOM);
     send(JNIType::MIDDLE_AD_HIDE);

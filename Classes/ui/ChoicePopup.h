@@ -39,6 +39,9 @@ private:
     void yesAcceptInvitation();
 
     int type_ = 0;
+    // Yes to the main menu was pressed: the popup stays until the main menu
+    // comes, but its buttons and the back key are done.
+    bool leaving_ = false;
     engine::Label* messageLabel_ = nullptr;
     engine::MenuItem* yesButton_ = nullptr;
     engine::MenuItem* noButton_ = nullptr;

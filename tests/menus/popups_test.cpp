@@ -450,3 +450,41 @@ TEST_F(PopupTest, NoPopupLetsATouchReachTheMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Going to the main menu takes 0.5 s; the popup stays until then, but it has
+// answered: a second yes sends no second full-screen ad, and neither no nor
+// the back key can take the answer back.
+TEST_F(PopupTest, GoToMainAnsweredOnceWhileTheMainMenuIsOnItsWay) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::TestRuntime&)> after;
+    };
+    const Case cases[] = {
+        {"yes again", [](testing_support::TestRuntime& rt) { rt.tap(320, 80); }},
+        {"no", [](testing_support::TestRuntime& rt) { rt.tap(160, 80); }},
+        {"back key", [](testing_support::TestRuntime& rt) { rt.pressBack(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = engine::Scene::create();
+        rt.run(scene.get());
+        rt.step();
+        auto popup = ChoicePopup::create();
+        add(popup, 9);
+        popup->setPopupType(ChoicePopupType::GO_TO_MAIN);
+        rt.step();
+        host.clear();
+        rt.tap(320, 80);
+        rt.advance(0.1f);
+        c.after(rt);
+        EXPECT_EQ(host.codes(), (std::vector<int>{71, 69}));
+        EXPECT_NE(scene->getChildByTag(9), nullptr);  // stays until the scene changes
+        rt.advance(0.45f);
+        EXPECT_NE(screen<Mainmenu>(), nullptr);
+        popup.reset();
+    }
+}
+
+}  // namespace

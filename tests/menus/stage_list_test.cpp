@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, StageListGlideTest,
                              // past -280 x (2 - 1): index 1, r = -219, offset -280 - r = -61.
                              GlideCase{"DownOneFrameBefore", 16, 100, 2, 2, -300, -230, 81},
                              GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -551, 72.9f},
+                             // Exactly on the shift: -490 + 210 = -280 is index 1, r = -0, so the
+                             // window is laid at -280 - r = -280.
+                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -770, 189},
                              // Down into index 0 from index 1 (position -210): -20 -> 61 > 0: the
                              // window is laid at r, the glide stops, and the path glides back.
                              GlideCase{"DownIntoIndexZero", 8, 100, 3, 0, 0, -429, 0},
@@ -230,6 +233,31 @@ TEST_F(StageListTest, PastTheBottomThePathGlidesBackAndASecondResetDoesNothing) 
     EXPECT_FLOAT_EQ(shown(2)->lock->getPositionY(), 70);
     EXPECT_EQ(list->getTutorial()->getPosition(), shown(1)->button->getPosition());
     EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
+}
+
+// A finger that drags while the path glides back to rest must not leave the
+// buttons somewhere else than the scroll position says (the next re-label of
+// the window would make the path jump).
+TEST_F(StageListTest, ADragDuringTheGlideBackKeepsThePathWhereThePositionSaysItIs) {
+    openAtClearLevel(8);
+    list->setVelocity(100);
+    rt.step(3);
+    ASSERT_TRUE(list->slot(0)->button->getNumberOfRunningActions());
+    rt.touchDown(240, 500);
+    for (int y = 470; y >= 290; y -= 30) {
+        rt.touchMove(240, float(y));
+        rt.step();
+    }
+    rt.touchUp(240, 290);
+    settle();
+    const int k = list->getScrollIndex();
+    for (int slot : {16, 30, 45}) {
+        SCOPED_TRACE(slot);
+        StageListItem* item = list->slot(slot);
+        const float expected = 140.0f * float(slot / 4) - 490 + list->getScrollPosition() + 280.0f * float(k);
+        EXPECT_FLOAT_EQ(item->button->getPositionY(), expected);
+        EXPECT_FLOAT_EQ(item->label->getPositionY(), expected + 10);
+    }
 }
 
 struct TopCase {
@@ -439,6 +467,44 @@ TEST_F(StageListTest, TheBackKeyGoesToTheMainMenuAfterFourTenths) {
     EXPECT_EQ(mainMenus, 0);
     rt.advance(0.1f);
     EXPECT_EQ(mainMenus, 1);
+}
+
+// Once the way back is taken, the 0.4 s until the main menu start nothing
+// else: no second full-screen ad for a second back, no stage behind the ad.
+TEST_F(StageListTest, WhileGoingBackNoSecondAdAndNoStageStarts) {
+    struct Case {
+        const char* name;
+        bool byKey;
+    };
+    for (const Case& c : {Case{"back button", false}, Case{"back key", true}}) {
+        SCOPED_TRACE(c.name);
+        host.clear();
+        mainMenus = playScenes = 0;
+        openAtClearLevel(20);
+        const engine::Rect box = StageListCore::touchBox(list->getBackButton());
+        auto goBack = [&] {
+            if (c.byKey) {
+                rt.pressBack();
+            } else {
+                rt.touchDown(box.getMidX(), box.getMidY());
+                rt.touchUp(box.getMidX(), box.getMidY());
+            }
+        };
+        goBack();
+        rt.advance(0.1f);
+        goBack();
+        rt.pressBack();
+        const engine::Vec2 p = shown(21)->button->getPosition();
+        rt.touchDown(p.x, p.y);
+        rt.touchUp(p.x, p.y);
+        EXPECT_EQ(host.count(JNIType::FULL_AD_SHOW), 1);
+        EXPECT_EQ(playScenes, 0);
+        rt.advance(0.35f);
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(playScenes, 0);
+        scene.reset();
+        rt.director().reset();
+    }
 }
 
 TEST_F(StageListTest, ACancelledTouchOnlyLogs) {

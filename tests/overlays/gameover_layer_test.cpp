@@ -172,6 +172,26 @@ TEST_F(GameoverLayerTest, MenuButtonAndBackKeyLeaveAfterFourTenths) {
     }
 }
 
+// Once the way to the main menu is taken, further presses of menu, retry or
+// next and the back key ask for no second ad and open nothing else.
+TEST_F(GameoverLayerTest, LeavingForTheMainMenuIsTakenOnce) {
+    finishStage(true, 1, 42);
+    mainMenus = 0;
+    build();
+    host.clear();
+    rt.tapNode(button("ingame/button_menu.png"));
+    rt.advance(0.2f);
+    rt.tapNode(button("ingame/button_menu.png"));
+    rt.pressBack();
+    rt.tapNode(button("ingame/button_next.png"));
+    rt.tapNode(button("ingame/button_retry.png"));
+    EXPECT_EQ(host.codes(), (std::vector<int>{69}));
+    EXPECT_EQ(playScenes, 0);
+    EXPECT_EQ(gm->getCurrentLevel(), 7);
+    rt.advance(0.25f);
+    EXPECT_EQ(mainMenus, 1) << "0.4 s after the first press, not restarted by the later ones";
+}
+
 TEST_F(GameoverLayerTest, TimeAttackRetryDrawsANewLargeLevel) {
     std::set<int> levels;
     std::set<bool> sides;
