@@ -12,7 +12,7 @@
 #   null   the null renderer: every frame is built but not drawn (about 15 s)
 #   gl     the OpenGL ES renderer on a headless 96 x 160 surface (Mesa's
 #          llvmpipe; the real renderer and its GL objects, little pixel fill;
-#          about an hour on a loaded machine)
+#          about half an hour on a loaded machine)
 #   both   null, then gl (the default)
 #   STAGES DARK   ranges as for --soak (default 1-1000 1-600; 0 for none)
 #
