@@ -95,6 +95,24 @@ TEST_F(NodesTest, SpriteQuadCarriesWorldCornersTextureCoordinatesAndTint) {
     EXPECT_EQ(v[0].a, 200);
 }
 
+// Every play builds new batches; the renderer must not remember the batches of
+// scenes long gone (a headless soak of 1600 plays would keep every one).
+TEST_F(NodesTest, NullRendererForgetsBatchesThatStoppedDrawing) {
+    rt.makePicture("white.png", 1, 1);
+    for (int play = 0; play < 40; ++play) {
+        auto batch = SpriteBatchNode::create("white.png", 4);
+        auto wall = Sprite::createWithTexture(batch->getTexture());
+        batch->addChild(wall.get());
+        scene->addChild(batch.get(), 1);
+        for (int i = 0; i < 10; ++i) frame();
+        batch->removeFromParent();
+    }
+    // The batches of the last kIdleFrames frames at most.
+    EXPECT_LE(rt.renderer().cachedBatches(), size_t(NullRenderer::kIdleFrames / 10 + 1));
+    for (uint64_t i = 0; i <= NullRenderer::kIdleFrames; ++i) frame();
+    EXPECT_EQ(rt.renderer().cachedBatches(), 0u);
+}
+
 TEST_F(NodesTest, BatchIsOneDrawCallAndKeepsItsVerticesUntilAChildChanges) {
     rt.makePicture("white.png", 1, 1);
     auto batch = SpriteBatchNode::create("white.png", 100);
