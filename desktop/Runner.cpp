@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ShowcaseScene.h"
+#include "Soak.h"
 #include "app/AppDelegate.h"
 #include "engine/app/Application.h"
 #include "engine/app/GlView.h"
@@ -30,6 +32,7 @@
 #include "engine/platform/sdl/SdlAudioPlayer.h"
 #include "engine/platform/sdl/WindowEvents.h"
 #include "engine/platform/sdl/WindowSurface.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "menus/StageScene_dark.h"
 #include "menus/StageScene_myscroll.h"
@@ -235,6 +238,11 @@ public:
 
 private:
     ScriptPlayer::Hooks scriptHooks();
+    // A touch of the script or the route robot, as a finger's would reach the game.
+    void touch(ScriptPlayer::TouchPhase phase, Vec2 p);
+    RouteWalker::Touch robotTouch();  // phase 0 down, 1 move, 2 up
+    // --autoplay and --soak after each frame (its CPU and wall time).
+    void autoplayFrame(double cpuSeconds, double wallSeconds);
 
     const RunnerOptions& o_;
     std::vector<ScriptCommand> commands_;
@@ -248,6 +256,11 @@ private:
     RouteWalker walker_;  // the script's walk
     InputRecorder recorder_;
     bool quit_ = false;
+    RouteWalker robot_;                 // --autoplay and --soak
+    const void* walkerIdle_ = nullptr;  // the scene on which the robot gave up
+    long resultFrames_ = 0;             // frames the result overlay has stood (headless autoplay)
+    std::unique_ptr<Soak> soak_;        // --soak
+    std::unique_ptr<engine::NullRenderer> nullRenderer_;
 };
 
 int DesktopRun::prepare() {
@@ -373,18 +386,62 @@ int DesktopRun::launch() {
             engine::log("runner: the race service does not answer; asking anyway");
         askForRace(o.race);
     }
+    if (o.nullRenderer) {
+        nullRenderer_ = std::make_unique<engine::NullRenderer>();
+        Director::getInstance()->setFrameConsumer(nullRenderer_.get());
+    }
+    if (o.soak) {
+        SoakPlan plan;
+        plan.firstStage = o.soakFirstStage;
+        plan.lastStage = o.soakLastStage;
+        plan.firstDark = o.soakFirstDark;
+        plan.lastDark = o.soakLastDark;
+        soak_ = std::make_unique<Soak>(plan, engine::FileUtils::getInstance()->getWritablePath(),
+                                       robotTouch(), [this] { return robot_.frame(0, robotTouch()); });
+    }
     return 0;
+}
+
+RouteWalker::Touch DesktopRun::robotTouch() {
+    return [this](int phase, Vec2 at) {
+        touch(phase == 0   ? ScriptPlayer::TouchPhase::Down
+              : phase == 1 ? ScriptPlayer::TouchPhase::Move
+                           : ScriptPlayer::TouchPhase::Up,
+              at);
+    };
+}
+
+void DesktopRun::touch(ScriptPlayer::TouchPhase phase, Vec2 p) {
+    recorder_.touch(phase, p);
+    engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
+    if (phase == ScriptPlayer::TouchPhase::Down) t.touchBegan(0, p);
+    if (phase == ScriptPlayer::TouchPhase::Move) t.touchMoved(0, p);
+    if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
+}
+
+void DesktopRun::autoplayFrame(double cpuSeconds, double wallSeconds) {
+    if (soak_) {
+        if (!soak_->afterFrame(cpuSeconds, wallSeconds)) quit_ = true;
+        return;
+    }
+    if (!o_.autoplay) return;
+    const void* scene = Director::getInstance()->getRunningScene();
+    if (scene != walkerIdle_) {
+        walkerIdle_ = nullptr;
+        const bool ended = robot_.frame(0, robotTouch());
+        // Off the route (a finger took the marker elsewhere): wait for the next play.
+        if (ended && !GameManager::Instance()->isFinishGame()) walkerIdle_ = scene;
+    }
+    // A headless run with nothing else to do ends once the result has stood 2 s.
+    if (o_.headless && o_.scriptFile.empty()) {
+        resultFrames_ = playShowsResult() ? resultFrames_ + 1 : 0;
+        if (resultFrames_ > 120) quit_ = true;
+    }
 }
 
 ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     ScriptPlayer::Hooks hooks;
-    hooks.touch = [this](ScriptPlayer::TouchPhase phase, Vec2 p) {
-        recorder_.touch(phase, p);
-        engine::TouchDispatcher& t = Director::getInstance()->getTouchDispatcher();
-        if (phase == ScriptPlayer::TouchPhase::Down) t.touchBegan(0, p);
-        if (phase == ScriptPlayer::TouchPhase::Move) t.touchMoved(0, p);
-        if (phase == ScriptPlayer::TouchPhase::Up) t.touchEnded(0, p);
-    };
+    hooks.touch = [this](ScriptPlayer::TouchPhase phase, Vec2 p) { touch(phase, p); };
     hooks.back = [this] {
         recorder_.back();
         Director::getInstance()->keyBackClicked();
@@ -453,12 +510,15 @@ void DesktopRun::frameLoop() {
         last = now;
 
         const Clock::time_point start = Clock::now();
+        timespec cpuStart{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
         view_->drawFrame(dt);
         if (director->isEnded()) break;
         recorder_.frameDrawn();
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
-            const engine::RenderStats& s = view_->getRenderer().stats();
+            const engine::RenderStats& s =
+                nullRenderer_ ? nullRenderer_->stats() : view_->getRenderer().stats();
             engine::log("stats: %.2f ms a frame, %u draw calls, %u vertices, %u passes", statTime / 60 * 1000,
                         s.drawCalls, s.vertices, s.targetPasses);
             statFrames = 0;
@@ -469,6 +529,16 @@ void DesktopRun::frameLoop() {
             if (script_->finished() && o.headless) quit_ = true;
         }
         view_->present();
+        // The idle GL renderer still collects the ids of released textures
+        // for freeing at its next frame, which never comes: let them go.
+        if (nullRenderer_) engine::TextureCache::getInstance()->takeReleasedTextures();
+        if (!quit_) {
+            timespec cpuEnd{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+            autoplayFrame(
+                double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9,
+                std::chrono::duration<double>(Clock::now() - start).count());
+        }
 
         if (paced) {
             nextFrame += std::chrono::duration_cast<Clock::duration>(
@@ -480,6 +550,7 @@ void DesktopRun::frameLoop() {
                 nextFrame = after;  // fell far behind: do not rush to catch up
         }
     }
+    if (soak_) soak_->report();
     engine::log("runner: the game ended");
     recorder_.close();
 }
@@ -487,6 +558,7 @@ void DesktopRun::frameLoop() {
 int DesktopRun::shutdown() {
     // Tear down with the context current, so GL objects go with their owners.
     surface_->makeCurrent();
+    if (nullRenderer_) Director::getInstance()->setFrameConsumer(nullptr);
     Director::getInstance()->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();
@@ -500,6 +572,7 @@ int DesktopRun::shutdown() {
     host_->uninstall();
     surface_.reset();
     engine::quitSdl();  // also closes what SDL opened on the side (the session bus)
+    if (soak_ && (soak_->failures() > 0 || !soak_->memoryFlat() || !soak_->finished())) return 5;
     return script_->failures() > 0 ? 3 : 0;
 }
 

@@ -22,12 +22,15 @@ namespace desktop {
 // regaining the window focus sends the game to the background and back.
 // A script (--script) plays input and captures frames (see ScriptPlayer);
 // a headless run ends with its script, a window stays open. Without a script
-// a headless run goes on until SIGINT or SIGTERM, which end it cleanly.
+// a headless run goes on until SIGINT or SIGTERM, which end it cleanly; with
+// --autoplay it ends 2 s after the result overlay shows, with --soak when the
+// last play is done (see Soak).
 //
 // Returns the process exit code: 0 on a clean end (also when the game ends
 // itself, as the quit question's yes does), 1 when the game could not start,
 // 3 when the script could not write a shot or dump, 4 when a window was asked
-// for and there is no display.
+// for and there is no display, 5 when a soak found a fault (a failed play,
+// memory that grew, or plays left undone).
 int runDesktop(const RunnerOptions& options);
 
 // The game language ("kr", "jp" or "en") of a locale such as "ko_KR.UTF-8":

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Soak.h"
+
 namespace desktop {
 namespace {
 
@@ -45,6 +47,13 @@ const char* runnerUsage() {
            "  --race invite NAME    invite NAME to a race\n"
            "  --friend NAME         whom the invite buttons invite (the phone asks the player)\n"
            "  --race invitations    show the invitations (an invitation opens the popup)\n"
+           "  --autoplay            the marker walks the route of every play by itself\n"
+           "                        (drags through the touch path, as the race robot)\n"
+           "  --soak STAGES DARK    play stages then dark stages in a row by --autoplay,\n"
+           "                        check each result and record, report memory and\n"
+           "                        frame times (ranges A-B or N, 0 for none; the whole\n"
+           "                        game is --soak 1-1000 1-600)\n"
+           "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
            "  --help                this text\n";
 }
 
@@ -157,6 +166,27 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 error = "--race takes quick, invite NAME or invitations";
                 return false;
             }
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--renderer") {
+            if (!needValue(i)) return false;
+            const std::string& v = args[++i];
+            if (v != "gl" && v != "null") {
+                error = "--renderer takes gl or null";
+                return false;
+            }
+            out.nullRenderer = v == "null";
+        } else if (a == "--soak") {
+            if (i + 2 >= args.size() ||
+                !parseSoakRange(args[i + 1], 1000, out.soakFirstStage, out.soakLastStage) ||
+                !parseSoakRange(args[i + 2], 600, out.soakFirstDark, out.soakLastDark) ||
+                out.soakFirstStage + out.soakFirstDark == 0) {
+                error = "--soak takes STAGES DARK: ranges A-B or N within 1-1000 and 1-600, 0 for none";
+                return false;
+            }
+            i += 2;
+            out.soak = true;
+            out.autoplay = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -164,6 +194,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
     }
     if (!out.race.empty() && out.raceHost.empty()) {
         error = "--race needs --race-server";
+        return false;
+    }
+    if (out.soak && !out.playMode.empty()) {
+        error = "--soak opens its own plays; leave out --play";
         return false;
     }
     return true;

@@ -34,6 +34,10 @@ struct RunnerOptions {
     std::string player = "PLAYER";  // the name it announces
     std::string race;               // "quick", "invite" or "invitations": asked for after the launch
     std::string inviteFriend;       // --race invite NAME or --friend NAME
+    bool autoplay = false;          // the route robot plays every play by drags
+    bool nullRenderer = false;      // --renderer null: frames are built but not drawn
+    bool soak = false;              // --soak STAGES DARK: play them in a row and report
+    int soakFirstStage = 0, soakLastStage = 0, soakFirstDark = 0, soakLastDark = 0;
 };
 
 // Parses argv; on a bad argument returns false and sets error.

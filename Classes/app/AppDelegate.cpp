@@ -9,6 +9,7 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "menus/Intro.h"
 #include "menus/Mainmenu.h"
 #include "online/CRecInfo.h"
@@ -93,6 +94,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    engine::drainSaves();  // every save on disk before the process may be ended
     engine::audio().pauseBackgroundMusic();
     engine::audio().pauseAllEffects();
 }

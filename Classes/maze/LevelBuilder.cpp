@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
 #include "maze/MazeModel.h"
 #include "maze/TutorialWalk.h"
 
@@ -13,15 +14,17 @@ int32_t LevelBuilder::seedFor(int64_t base, int n, int64_t attempt) {
     return static_cast<int32_t>(static_cast<uint32_t>(sum & 0xffffffffu));
 }
 
-bool LevelBuilder::acceptable(MazeModel& model) const {
+bool LevelBuilder::acceptable(MazeModel& model, int& longestRun) const {
     if (model.routeLength <= 0) return false;
-    if (model.longestCorridorRun() > MazeModel::kRunCapacity) return false;
+    longestRun = model.longestCorridorRun();
+    if (longestRun > MazeModel::kRunCapacity) return false;
     if (options_.requireWholeMaze && model.untouchedCellCount() > 0) return false;
     if (options_.requireTutorialWalk && !maze::followsTutorialWalk(model)) return false;
     return true;
 }
 
 int LevelBuilder::build(MazeModel& model, const std::function<void(const FileReport&)>& onFile) {
+    engine::AtomicFileBatch batch;
     int written = 0;
     for (int n = 1; n <= options_.count; ++n) {
         model.routeLength = 0;
@@ -48,15 +51,16 @@ int LevelBuilder::build(MazeModel& model, const std::function<void(const FileRep
                 model.makeMaze();
             }
             model.searchRoot();
-            found = acceptable(model);
+            found = acceptable(model, report.longestRun);
         }
         if (!found) break;
         report.routeLength = model.routeLength;
-        report.longestRun = model.longestCorridorRun();
-        report.fileNumber = model.writeMapfile(options_.folder);
+        // The files are synced together at the end, then the folder once.
+        report.fileNumber = model.writeMapfile(options_.folder, &batch);
         if (report.fileNumber == 0) break;
         ++written;
         if (onFile) onFile(report);
     }
+    if (!batch.commit()) return 0;
     return written;
 }

@@ -51,7 +51,8 @@ public:
     int64_t attempts() const { return attempts_; }
 
 private:
-    bool acceptable(MazeModel& model) const;
+    // Also gives the maze's longest corridor run, worked out once per maze.
+    bool acceptable(MazeModel& model, int& longestRun) const;
 
     Options options_;
     int64_t attempts_ = 0;

@@ -62,7 +62,7 @@ std::vector<uint8_t> MazeModel::encodeMap() {
     return bytes;
 }
 
-int MazeModel::writeMapfile(const std::string& folder) {
+int MazeModel::writeMapfile(const std::string& folder, engine::AtomicFileBatch* batch) {
     std::error_code ec;
     std::filesystem::path dir =
         folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
@@ -74,12 +74,13 @@ int MazeModel::writeMapfile(const std::string& folder) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (nextLevelFileNumber < 1) nextLevelFileNumber = 1;
     std::string path = (dir / levelFileName(nextLevelFileNumber)).string();
-    while (files->isFileExist(path)) {
+    while (files->isFileExist(path) || (batch && batch->has(path))) {
         if (nextLevelFileNumber >= kLastFileNumber) return 0;
         ++nextLevelFileNumber;
         path = (dir / levelFileName(nextLevelFileNumber)).string();
     }
     const std::vector<uint8_t> bytes = encodeMap();
-    if (!engine::writeFileAtomic(path, bytes.data(), bytes.size())) return 0;
-    return nextLevelFileNumber;
+    const bool written = batch ? batch->add(path, bytes.data(), bytes.size())
+                               : engine::writeFileAtomic(path, bytes.data(), bytes.size());
+    return written ? nextLevelFileNumber : 0;
 }

@@ -26,6 +26,10 @@ struct MazePoint {
 // The operations are spread over files by concern: MazeModel.cpp (grid),
 // MazeMapFile.cpp (level files), MazePathSearch.cpp (route, junctions, runs),
 // MazeGenerator.cpp (random mazes).
+namespace engine {
+class AtomicFileBatch;
+}
+
 class MazeModel {
 public:
     static constexpr int kMaxColumns = 37;
@@ -74,7 +78,9 @@ public:
     // Writes the grid to the first free "level%03d.dat" in `folder` (the working
     // directory when empty), starting the search at nextLevelFileNumber and
     // leaving it at the number written. Returns that number, or 0 on failure.
-    int writeMapfile(const std::string& folder = std::string());
+    // With a batch the file goes into it (in place once the batch is committed;
+    // names already in the batch count as taken).
+    int writeMapfile(const std::string& folder = std::string(), engine::AtomicFileBatch* batch = nullptr);
 
     // --- path analysis (MazePathSearch.cpp) ----------------------------------
     // The first cell with the flag, scanning column 0 first and each column from
@@ -140,6 +146,11 @@ private:
     bool stepRun(int& c, int& r, int direction, int& next, bool& deadEnd) const;
     // A run may continue through the cell just entered.
     bool runContinues(const MazeCube& entered) const;
+    // corridorRunLength, also giving where the run stopped: the cell and the
+    // direction it was entered in. `reversible`: the run stopped on a cell and
+    // the run from there back (opposite the arrival) is this run reversed.
+    int walkCorridor(int column, int row, int direction, int& endColumn, int& endRow, int& arrival,
+                     bool& reversible) const;
 
     MazeCube cells[kMaxColumns][kMaxRows];
     std::bitset<kMaxCells> searched_;  // cells the route search has entered

@@ -2,6 +2,7 @@
 // runs the marker makes.
 
 #include <algorithm>
+#include <vector>
 
 #include "maze/MazeModel.h"
 
@@ -185,10 +186,31 @@ void MazeModel::findNextJunction(const Character& me, int& direction) {
     }
 }
 
-int MazeModel::corridorRunLength(int column, int row, int direction) const {
+namespace {
+
+int oppositeOf(int direction) {
+    switch (direction) {
+        case DIR_UP:
+            return DIR_DOWN;
+        case DIR_DOWN:
+            return DIR_UP;
+        case DIR_LEFT:
+            return DIR_RIGHT;
+        default:
+            return DIR_LEFT;
+    }
+}
+
+}  // namespace
+
+int MazeModel::walkCorridor(int column, int row, int direction, int& endColumn, int& endRow, int& arrival,
+                            bool& reversible) const {
+    reversible = false;
     const MazeCube* from = cell(column, row);
     if (from == nullptr || direction < DIR_UP || direction > DIR_RIGHT || from->hasWall(direction)) return 0;
     int c = column, r = row, length = 0;
+    // Every wall seen from both sides (a damaged file may say otherwise).
+    bool bothWays = true;
     // A tree has no loop; the bound only guards damaged grids.
     const int bound = columns * rows;
     while (length < bound) {
@@ -196,21 +218,45 @@ int MazeModel::corridorRunLength(int column, int row, int direction) const {
         bool deadEnd = false;
         if (!stepRun(c, r, direction, next, deadEnd)) break;
         ++length;
-        if (deadEnd) break;
+        if (cells[c][r].hasWall(oppositeOf(direction))) bothWays = false;
+        if (deadEnd || !runContinues(cells[c][r])) {
+            endColumn = c;
+            endRow = r;
+            arrival = direction;
+            reversible = bothWays;
+            break;
+        }
         direction = next;
-        if (!runContinues(cells[c][r])) break;
     }
     return length;
 }
 
+int MazeModel::corridorRunLength(int column, int row, int direction) const {
+    int endColumn = 0, endRow = 0, arrival = 0;
+    bool reversible = false;
+    return walkCorridor(column, row, direction, endColumn, endRow, arrival, reversible);
+}
+
 int MazeModel::longestCorridorRun() const {
+    // Through the cells a run continues in there is one way on, so the run
+    // from A that stops on B is the run from B back to A (when every wall on
+    // the way is seen from both sides): each corridor is walked from one end.
+    auto bit = [](int direction) { return uint8_t(1u << direction); };
+    std::vector<uint8_t> walked(size_t(columns) * size_t(rows), 0);
     int longest = 0;
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             const MazeCube& cube = cells[c][r];
             // A marker only ever stands on the cells where runs end.
             if (runContinues(cube)) continue;
-            for (int d = DIR_UP; d <= DIR_RIGHT; ++d) longest = std::max(longest, corridorRunLength(c, r, d));
+            for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
+                if (walked[size_t(c) * size_t(rows) + size_t(r)] & bit(d)) continue;
+                int endColumn = 0, endRow = 0, arrival = 0;
+                bool reversible = false;
+                longest = std::max(longest, walkCorridor(c, r, d, endColumn, endRow, arrival, reversible));
+                if (reversible)
+                    walked[size_t(endColumn) * size_t(rows) + size_t(endRow)] |= bit(oppositeOf(arrival));
+            }
         }
     }
     return longest;

@@ -50,7 +50,7 @@ public:
     static constexpr int kPauseButtonTag = 0;
     static constexpr int kSearchButtonTag = 1;       // hint items held
     static constexpr int kSearchButtonEmptyTag = 2;  // no hint item
-    // Tag of route segments inside the maze batch.
+    // Tag of route segments inside the route batch.
     static constexpr int kRouteSegmentTag = 0;
     // The four-way drag.
     static constexpr int kControlFourWay = 4;
@@ -194,6 +194,9 @@ public:
     engine::Sprite* getEnemyMarker() const { return enemyMarker.get(); }
     const Character& getEnemy() const { return enemy; }
     engine::SpriteBatchNode* getMazeBatch() const { return mazeBatch.get(); }
+    // The hint route's marks: a batch of their own, drawn right over the maze
+    // batch, so that the walls stay cached while the marks fade.
+    engine::SpriteBatchNode* getRouteBatch() const { return routeBatch.get(); }
     engine::MenuItemSprite* getSearchButton() const { return searchButton.get(); }
     engine::ProgressTimer* getTimeBar() const { return timeBar.get(); }
     // Number of wall sprites drawMaze made (the batch's children at z 0 without a tag).
@@ -257,6 +260,8 @@ private:
     engine::RefPtr<engine::Sprite> searchCountSprite;
     engine::Color3B borderColor{120, 80, 25};
     engine::RefPtr<engine::SpriteBatchNode> mazeBatch;
+    engine::RefPtr<engine::SpriteBatchNode> routeBatch;
+    int sparkleCopies_ = 1;  // copies each twinkle() draws (drawRoad: one per route entry)
     engine::RefPtr<engine::Sprite> timeIcon;
     engine::RefPtr<engine::ProgressTimer> timeBar;
     engine::RefPtr<engine::Sprite> starMarker0, starMarker1, starMarker2;

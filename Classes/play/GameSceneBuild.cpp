@@ -142,6 +142,8 @@ bool GameScene::init() {
         SpriteBatchNode::create(kWhite, size_t(maze_->getColumns()) * size_t(maze_->getRows()) * 2 + 8);
     if (!mazeBatch) return false;
     addChild(mazeBatch.get(), 1);
+    routeBatch = SpriteBatchNode::createWithTexture(mazeBatch->getTexture(), 256);
+    addChild(routeBatch.get(), 1);
     if (RefPtr<Sprite> background = Sprite::create("ingame/background.png")) {
         background->setPosition(240, 400);
         addChild(background.get(), 0);
@@ -415,7 +417,7 @@ void GameScene::callback_MenuBtn(Node* sender) {
         case kSearchButtonTag:
             sound->playSound(SOUND_LIST::BUTTON);
             sound->playSound(SOUND_LIST::USED_ITEM);
-            if (mazeBatch->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
+            if (routeBatch->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
             PlayerInfo::Instance()->setSearchItem(-1);
             drawRoad();
             break;

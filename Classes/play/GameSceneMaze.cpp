@@ -1,10 +1,12 @@
-// The maze on screen: walls (built once, one batch), the hint route with its
-// fades, the hint button's wobble and sparkles, and the opening animation.
+// The maze on screen: walls (built once, one batch), the hint route (a batch
+// of its own) with its fades, the hint button's wobble and sparkles, and the opening animation.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Actions.h"
 #include "play/GameScene.h"
+#include "play/SparkleStack.h"
+#include "play/WobbleStack.h"
 #include "records/GameManager.h"
 
 using namespace engine;
@@ -88,6 +90,7 @@ void GameScene::drawRoad() {
     const float size = float(cellSize);
     const float ox = float(offsetX), oy = float(offsetY);
     const int entries = maze_->route.count();
+    int segments = 0;
     for (int i = 0; i < entries; ++i) {
         const MazeCell entry = maze_->route.get(i);
         const float c = float(entry.column), r = float(entry.row);
@@ -116,7 +119,7 @@ void GameScene::drawRoad() {
         RefPtr<Sprite> segment = flatSprite(centre, w, h, kRouteColor);
         segment->setOpacity(0);
         if (i == 0) segment->setUserData(1);
-        mazeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
+        routeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
         segment->runAction(Sequence::create({
             FadeIn::create(0.3f),
             DelayTime::create(5.0f),
@@ -129,24 +132,29 @@ void GameScene::drawRoad() {
             FadeOut::create(0.3f),
             CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
         }));
+        ++segments;
+    }
 
-        // The hint button wobbles and sparkles once per route entry.
-        if (searchButton) {
-            const float k = std::sqrt(0.1f * 0.1f / 2.0f);
-            std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
-                                        Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
-                                        Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
-            searchButton->runAction(Repeat::create(CardinalSplineBy::create(0.9f, circle, 0.0f), 11));
-            twinkle(Vec2(9, 16));
-            twinkle(Vec2(13, 50));
-            twinkle(Vec2(33, 30));
-        }
+    // The hint button wobbles and sparkles once per route entry (each entry
+    // with a segment), all in step: one action moves the button as all the
+    // wobbles together do, and each sparkle is drawn once per entry.
+    if (searchButton && segments > 0) {
+        const float k = std::sqrt(0.1f * 0.1f / 2.0f);
+        std::vector<Vec2> circle = {Vec2(0, 0),        Vec2(k, 0.1f - k),  Vec2(0.1f, 0.1f),
+                                    Vec2(k, 0.1f + k), Vec2(0, 0.2f),      Vec2(-k, 0.1f + k),
+                                    Vec2(-0.1f, 0.1f), Vec2(-k, 0.1f - k), Vec2(0, 0)};
+        searchButton->runAction(WobbleStack::create(0.9f, circle, 0.0f, 11, segments));
+        sparkleCopies_ = segments;
+        twinkle(Vec2(9, 16));
+        twinkle(Vec2(13, 50));
+        twinkle(Vec2(33, 30));
+        sparkleCopies_ = 1;
     }
 }
 
 void GameScene::twinkle(Vec2 point) {
     if (!searchButton) return;
-    RefPtr<Sprite> sparkle = Sprite::create("ingame/win_twinkle.png");
+    RefPtr<Sprite> sparkle = SparkleStack::create("ingame/win_twinkle.png", sparkleCopies_);
     if (!sparkle) return;
     sparkle->setOpacity(255);
     sparkle->setPosition(point);
@@ -181,6 +189,7 @@ void GameScene::drawStartEffect() {
         title->runAction(Sequence::create({
             EaseOut::create(MoveTo::create(0.6f, Vec2(190, 400)), 6.0f),
             EaseIn::create(MoveTo::create(0.6f, Vec2(titleWidth / 2 + 480, 400)), 6.0f),
+            RemoveSelf::create(),  // off screen now: not drawn for the rest of the play
         }));
         subtitle->runAction(Sequence::create({
             EaseOut::create(MoveTo::create(0.6f, Vec2(290, 340)), 6.0f),
@@ -188,6 +197,7 @@ void GameScene::drawStartEffect() {
             CallFuncND::create([this](Node* n, void* d) { setTouchable(n, d); },
                                reinterpret_cast<void*>(intptr_t(1))),
             CallFunc::create([this] { afterStartEffect(); }),
+            RemoveSelf::create(),
         }));
     }
     if (gameMode() == GameMode::DARK) scheduleDarkness();

@@ -8,6 +8,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
 #include "records/HostLink.h"
@@ -196,7 +197,7 @@ void PlayerInfo::loadLevelData() {
 }
 
 void PlayerInfo::saveLevelData() {
-    engine::writeFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade);
+    engine::saveFileAtomic(pathOf(levelDataFile()), clearGrade, sizeof clearGrade);
 }
 
 void PlayerInfo::loadDarkmodeData() {
@@ -224,8 +225,8 @@ void PlayerInfo::saveDarkmodeData() {
         std::memcpy(&v, &darkModeBestPoint[i], sizeof v);
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
     }
-    if (!engine::writeFileAtomic(pathOf(darkModeDataFile()), bytes, sizeof bytes)) return;
-    engine::writeFileAtomic(pathOf(darkModePerfectFile()), darkModePerfect, sizeof darkModePerfect);
+    engine::saveFileAtomic(pathOf(darkModeDataFile()), bytes, sizeof bytes);
+    engine::saveFileAtomic(pathOf(darkModePerfectFile()), darkModePerfect, sizeof darkModePerfect);
 }
 
 // ---- stages and grades ---------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "records/GameManager.h"
 #include "records/JNIType.h"
 #include "records/PlayerInfo.h"
@@ -57,6 +58,7 @@ void java2cpp(int code) {
             break;
         case JNIType::APP_PAUSE:
             gm->pause_app();
+            engine::drainSaves();  // the host may end a paused process
             break;
         case JNIType::APP_RESUME:
             engine::log("resume Application on JNIManager");

@@ -5,6 +5,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/EngineThread.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace engine {
 
@@ -149,6 +150,7 @@ void Director::mainLoop(float dt) {
     if (endRequested_) {
         endRequested_ = false;
         purge();
+        drainSaves();  // the program ends: every save on disk first
         ended_ = true;
         return;
     }

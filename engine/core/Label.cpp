@@ -1,10 +1,80 @@
 #include "engine/core/Label.h"
 
+#include <list>
+#include <map>
+#include <tuple>
+
 #include "engine/core/DrawList.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
+
+namespace {
+
+// The text pictures of labels, shared by every label that shows the same text
+// in the same font, size and box: an outline (copies of a label behind it) or
+// a clock going back to a reading it showed before costs no rendering, and
+// the labels of one picture drawn one after another are one draw call. The
+// most recently used pictures are kept; a label keeps its own alive.
+class TextPictures {
+public:
+    static TextPictures& get() {
+        static TextPictures* p = new TextPictures();
+        return *p;
+    }
+
+    RefPtr<Texture2D> picture(Font* font, const std::string& text, const TextLayout& layout) {
+        const Key key{font,
+                      text,
+                      layout.fontSize,
+                      layout.boxWidth,
+                      layout.boxHeight,
+                      int(layout.align),
+                      int(layout.valign)};
+        auto it = index_.find(key);
+        if (it != index_.end()) {
+            order_.splice(order_.begin(), order_, it->second);  // most recently used first
+            return it->second->second;
+        }
+        TextBitmap bm;
+        RefPtr<Texture2D> texture;
+        if (!text.empty() && font->render(text, layout, bm) && bm.width > 0 && bm.height > 0)
+            texture =
+                Texture2D::createWithPixels(Texture2D::Format::A8, bm.width, bm.height, std::move(bm.alpha));
+        order_.emplace_front(key, texture);
+        index_[key] = order_.begin();
+        bytes_ += bytesOf(texture.get());
+        while (order_.size() > 1 && (order_.size() > kKept || bytes_ > kKeptBytes)) {
+            bytes_ -= bytesOf(order_.back().second.get());
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return texture;
+    }
+
+private:
+    // At most this many pictures and bytes of pixels are kept for later.
+    static constexpr size_t kKept = 256;
+    static constexpr size_t kKeptBytes = size_t(4) << 20;
+    static size_t bytesOf(const Texture2D* t) { return t ? t->getPixels().size() : 0; }
+    struct Key {
+        Font* font;
+        std::string text;
+        float size, boxWidth, boxHeight;
+        int align, valign;
+        bool operator<(const Key& o) const {
+            return std::tie(font, text, size, boxWidth, boxHeight, align, valign) <
+                   std::tie(o.font, o.text, o.size, o.boxWidth, o.boxHeight, o.align, o.valign);
+        }
+    };
+    using Entry = std::pair<Key, RefPtr<Texture2D>>;
+    std::list<Entry> order_;
+    std::map<Key, std::list<Entry>::iterator> index_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace
 
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextAlign::Center, TextVAlign::Top);
@@ -68,15 +138,7 @@ void Label::setVerticalAlignment(TextVAlign a) {
 Texture2D* Label::getTexture() {
     if (bitmapDirty_) {
         bitmapDirty_ = false;
-        TextBitmap bm;
-        if (text_.empty() || !font_->render(text_, layout_, bm) || bm.width == 0 || bm.height == 0) {
-            texture_.reset();
-        } else if (texture_ && texture_->getFormat() == Texture2D::Format::A8) {
-            texture_->updatePixels(bm.width, bm.height, std::move(bm.alpha));
-        } else {
-            texture_ =
-                Texture2D::createWithPixels(Texture2D::Format::A8, bm.width, bm.height, std::move(bm.alpha));
-        }
+        texture_ = TextPictures::get().picture(font_, text_, layout_);
     }
     return texture_.get();
 }

@@ -88,7 +88,13 @@ bool Sprite::hasContent() const {
 
 void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
                         Color3B color) const {
-    if (empty_) return;
+    Vertex quad[4];
+    if (!writeQuad(quad, world, opacity, color)) return;
+    for (const Vertex& v : quad) out.push_back(v);
+}
+
+bool Sprite::writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacity, Color3B color) const {
+    if (empty_) return false;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
     float vTop = rect_.getMinY() / th, vBottom = rect_.getMaxY() / th;
@@ -100,18 +106,18 @@ void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, 
     const float vs[4] = {vBottom, vBottom, vTop, vTop};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = world.apply(corners[i]);
-        out.push_back(Vertex{p.x, p.y, us[i], vs[i], color.r, color.g, color.b, opacity});
+        out[i] = Vertex{p.x, p.y, us[i], vs[i], color.r, color.g, color.b, opacity};
     }
+    return true;
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& world, const VisitState& state) {
     if (empty_) return;
-    std::vector<Vertex> quad;
-    quad.reserve(4);
-    appendQuad(quad, world, displayedOpacity(state), displayedColor(state));
+    Vertex quad[4];
+    writeQuad(quad, world, displayedOpacity(state), displayedColor(state));
     ColorMask saved = list.currentMask;
     if (mask_ != ColorMask::all()) list.currentMask = mask_;
-    list.addQuads(texture_.get(), blend_, quad.data(), uint32_t(quad.size()));
+    list.addQuads(texture_.get(), blend_, quad, 4);
     list.currentMask = saved;
 }
 

@@ -54,6 +54,8 @@ public:
     // Adds this sprite's quad (4 vertices) in world space; nothing for an empty frame.
     void appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
                     Color3B color) const;
+    // The same quad into out[0..3]; false (nothing written) for an empty frame.
+    bool writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacity, Color3B color) const;
     bool hasContent() const;
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace engine {
 namespace {
@@ -88,6 +90,7 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
+    if (pendingSave(path, out)) return true;  // saved, not yet on disk
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t buf[65536];
@@ -112,46 +115,139 @@ bool makeDirectories(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+// Writes the whole of data to a new temporary file; the open descriptor, or
+// -1 (nothing left behind) on failure.
+int writeTemporary(const std::string& tmp, const void* data, size_t size) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("cannot write %s", path.c_str());
-        return false;
-    }
+    if (fd < 0) return -1;
     const char* p = static_cast<const char*>(data);
     size_t left = size;
-    bool ok = true;
     while (left > 0) {
         ssize_t w = ::write(fd, p, left);
         if (w < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return -1;
         }
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    return fd;
+}
+
+// Syncs (unless already synced) and closes the temporary file and renames it
+// over the target.
+bool settleTemporary(int fd, const std::string& tmp, const std::string& path, bool synced = false) {
+    bool ok = synced || ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+// Files a batch keeps open before it settles them.
+constexpr size_t kBatchOpenFiles = 256;
+
+}  // namespace
+
+bool syncFolder(const std::string& dir) {
+    if (dir.empty()) return false;
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool ok = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return ok;
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
+    const std::string tmp = temporaryNameFor(path);
+    const int fd = writeTemporary(tmp, data, size);
+    if (fd < 0 || !settleTemporary(fd, tmp, path)) {
         log("cannot write %s", path.c_str());
         return false;
     }
     // Make the rename itself durable.
-    std::string dir =
-        path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-    if (!dir.empty()) {
-        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
+    const std::string dir = folderOf(path);
+    if (!dir.empty()) syncFolder(dir);
+    return true;
+}
+
+AtomicFileBatch::~AtomicFileBatch() {
+    for (const Pending& p : pending_) {
+        ::close(p.fd);
+        ::unlink(p.tmp.c_str());
+    }
+}
+
+bool AtomicFileBatch::add(const std::string& path, const void* data, size_t size) {
+    if (!ok_) return false;
+    Pending p;
+    p.path = path;
+    p.tmp = temporaryNameFor(path);
+    p.fd = writeTemporary(p.tmp, data, size);
+    if (p.fd < 0) {
+        log("cannot write %s", path.c_str());
+        ok_ = false;
+        return false;
+    }
+#if defined(__linux__) && !defined(__ANDROID__)  // not in every Android API level
+    // Start the write-back now; commit() then waits for many files at once.
+    ::sync_file_range(p.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    pending_.push_back(std::move(p));
+    added_.push_back(path);
+    const std::string dir = folderOf(path);
+    if (std::find(folders_.begin(), folders_.end(), dir) == folders_.end()) folders_.push_back(dir);
+    if (pending_.size() >= kBatchOpenFiles && !settle()) return false;
+    return true;
+}
+
+bool AtomicFileBatch::has(const std::string& path) const {
+    return std::find(added_.begin(), added_.end(), path) != added_.end();
+}
+
+bool AtomicFileBatch::settle() {
+    // One sync of the file system for all of them where there is one (Linux),
+    // else one per file.
+    bool synced = false;
+#if defined(__linux__) && !defined(__ANDROID__)  // not in every Android API level
+    if (ok_ && !pending_.empty()) synced = ::syncfs(pending_.front().fd) == 0;
+#endif
+    for (const Pending& p : pending_) {
+        if (!ok_) {  // after a failure nothing more goes into place
+            ::close(p.fd);
+            ::unlink(p.tmp.c_str());
+        } else if (!settleTemporary(p.fd, p.tmp, p.path, synced)) {
+            log("cannot write %s", p.path.c_str());
+            ok_ = false;
         }
     }
-    return true;
+    pending_.clear();
+    return ok_;
+}
+
+bool AtomicFileBatch::commit() {
+    if (!settle()) return false;
+    for (const std::string& dir : folders_) {
+        if (!dir.empty() && !syncFolder(dir)) {
+            log("cannot sync %s", dir.c_str());
+            ok_ = false;
+        }
+    }
+    return ok_;
 }
 
 namespace {

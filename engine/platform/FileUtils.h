@@ -44,6 +44,40 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size);
 inline bool writeFileAtomic(const std::string& path, const std::string& data) {
     return writeFileAtomic(path, data.data(), data.size());
 }
+// Makes the renames into a folder durable; false when it cannot be synced.
+bool syncFolder(const std::string& dir);
+
+// Many whole files written crash-safely with few waits for the disk (the level
+// builder's files). add() writes a file to a temporary file beside its target
+// and starts it on its way to the disk without waiting; commit() syncs them
+// all at once (one sync of the file system on Linux, else one per file),
+// renames each into place and syncs each folder once. A target is
+// never torn: it is its old self (or absent) until its rename, whole after.
+// What is not committed (no commit(), or a failure) is removed again.
+class AtomicFileBatch {
+public:
+    AtomicFileBatch() = default;
+    AtomicFileBatch(const AtomicFileBatch&) = delete;
+    AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+    ~AtomicFileBatch();
+
+    // False (and the batch failed) when the temporary file cannot be written.
+    bool add(const std::string& path, const void* data, size_t size);
+    // Whether `path` was added (it may not be in place yet).
+    bool has(const std::string& path) const;
+    // True when every file added is in place and durable.
+    bool commit();
+
+private:
+    struct Pending {
+        std::string path, tmp;
+        int fd = -1;
+    };
+    bool settle();  // waits for the pending files and renames them into place
+    std::vector<Pending> pending_;
+    std::vector<std::string> added_, folders_;
+    bool ok_ = true;
+};
 
 // Removes the temporary files that interrupted atomic writes left in `dir`
 // (named "<file>.tmp.<process>.<number>"), except those of this process.
@@ -51,6 +85,7 @@ inline bool writeFileAtomic(const std::string& path, const std::string& data) {
 int removeStaleTempFiles(const std::string& dir);
 
 // Reads a whole file by path (no search paths). False when missing/unreadable.
+// A file handed to saveFileAtomic() and not yet written reads as its new contents.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Creates a directory and its parents; true if it exists afterwards.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include FT_FREETYPE_H
 
 #include "engine/platform/FontLookup.h"
@@ -57,10 +58,56 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
 
 namespace {
 
+// One glyph of a face at one size, as FreeType rendered it.
+struct Glyph {
+    float advance = 0;
+    int left = 0, top = 0;  // bitmap offset from the pen position, y up
+    int width = 0, rows = 0;
+    std::vector<uint8_t> coverage;  // width x rows, rows top to bottom
+};
+
+// The glyphs of one face, by size and code point, and the size the face is
+// set to: FreeType is asked for a glyph once per face and size, and the size
+// is set only when it changes.
+struct FaceCache {
+    long size = -1;  // 26.6 points the face is set to
+    std::unordered_map<uint64_t, Glyph> glyphs;
+};
+
+uint64_t g_glyphsLoaded = 0;
+
 struct FontSystem {
     FT_Library ft = nullptr;
     std::map<std::string, FT_Face> faces;  // by file path
     std::map<std::string, std::unique_ptr<Font>> fonts;
+    std::map<FT_Face, FaceCache> caches;
+
+    const Glyph& glyph(FT_Face f, uint32_t cp, float fontSize) {
+        const long size = long(std::lround(fontSize * 64));
+        FaceCache& cache = caches[f];
+        const uint64_t key = uint64_t(size) << 21 | (cp & 0x1FFFFF);
+        auto it = cache.glyphs.find(key);
+        if (it != cache.glyphs.end()) return it->second;
+        Glyph& g = cache.glyphs[key];
+        if (cache.size != size) {
+            FT_Set_Char_Size(f, 0, FT_F26Dot6(size), 72, 72);
+            cache.size = size;
+        }
+        ++g_glyphsLoaded;
+        if (FT_Load_Char(f, cp, FT_LOAD_RENDER) != 0) return g;
+        const FT_GlyphSlot slot = f->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        g.advance = float(slot->advance.x) / 64.0f;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = int(bm.width);
+        g.rows = int(bm.rows);
+        g.coverage.resize(size_t(g.width) * size_t(g.rows));
+        for (int row = 0; row < g.rows; ++row)
+            std::copy_n(bm.buffer + long(row) * bm.pitch, g.width,
+                        g.coverage.data() + size_t(row) * size_t(g.width));
+        return g;
+    }
 
     FontSystem() {
         if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
@@ -103,15 +150,8 @@ struct Font::Impl {
         fallback[cp] = f;
         return f;
     }
-    static void setSize(FT_Face f, float size) {
-        FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
-    }
-    float advance(uint32_t cp, float size) const {
-        FT_Face f = faceFor(cp);
-        setSize(f, size);
-        if (FT_Load_Char(f, cp, FT_LOAD_DEFAULT) != 0) return 0;
-        return float(f->glyph->advance.x) / 64.0f;
-    }
+    const Glyph& glyph(uint32_t cp, float size) const { return fonts().glyph(faceFor(cp), cp, size); }
+    float advance(uint32_t cp, float size) const { return glyph(cp, size).advance; }
 };
 
 Font::~Font() {
@@ -136,6 +176,10 @@ Font* Font::get(const std::string& family) {
     Font* raw = font.get();
     sys.fonts[family] = std::move(font);
     return raw;
+}
+
+uint64_t Font::glyphsLoaded() {
+    return g_glyphsLoaded;
 }
 
 float Font::ascender(float size) const {
@@ -226,25 +270,17 @@ bool Font::render(const std::string& text, const TextLayout& layout, TextBitmap&
         if (layout.align == TextAlign::Right) x = float(out.width) - line.width;
         int baseline = int(std::lround(top + asc + lh * float(li)));
         for (uint32_t cp : line.cps) {
-            FT_Face f = impl_->faceFor(cp);
-            Impl::setSize(f, layout.fontSize);
-            if (FT_Load_Char(f, cp, FT_LOAD_RENDER) != 0) continue;
-            FT_GlyphSlot g = f->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            int ox = int(std::lround(x)) + g->bitmap_left;
-            int oy = baseline - g->bitmap_top;
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                int y = oy + int(row);
-                if (y < 0 || y >= out.height) continue;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    int xx = ox + int(col);
-                    if (xx < 0 || xx >= out.width) continue;
-                    uint8_t v = bm.buffer[long(row) * bm.pitch + long(col)];
-                    uint8_t& dst = out.alpha[size_t(y) * size_t(out.width) + size_t(xx)];
-                    dst = std::max(dst, v);
-                }
+            const Glyph& g = impl_->glyph(cp, layout.fontSize);
+            const int ox = int(std::lround(x)) + g.left;
+            const int oy = baseline - g.top;
+            // The part of the glyph inside the bitmap.
+            const int col0 = std::max(0, -ox), col1 = std::min(g.width, out.width - ox);
+            for (int row = std::max(0, -oy); row < g.rows && oy + row < out.height; ++row) {
+                const uint8_t* src = g.coverage.data() + size_t(row) * size_t(g.width);
+                uint8_t* dst = out.alpha.data() + size_t(oy + row) * size_t(out.width);
+                for (int col = col0; col < col1; ++col) dst[ox + col] = std::max(dst[ox + col], src[col]);
             }
-            x += float(g->advance.x) / 64.0f;
+            x += g.advance;
         }
     }
     return true;

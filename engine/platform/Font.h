@@ -52,6 +52,10 @@ public:
     // Draws the text into a bitmap of the measured size.
     bool render(const std::string& utf8, const TextLayout& layout, TextBitmap& out) const;
 
+    // Glyphs asked of FreeType so far, in all fonts. Each glyph of a face at a
+    // size is loaded once and kept (tests, benchmarks).
+    static uint64_t glyphsLoaded();
+
     struct Impl;
     ~Font();
 

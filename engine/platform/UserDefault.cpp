@@ -10,6 +10,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace engine {
 namespace {
@@ -194,7 +195,9 @@ bool UserDefault::flush() {
         out += '\n';
     }
     out += "end\t\t" + std::to_string(values_.size()) + "\n";
-    return writeFileAtomic(path_, out);
+    // Written by the save writer, off this thread.
+    saveFileAtomic(path_, out);
+    return true;
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 // The key-value store: integers, floats and booleans by key, kept in memory and
 // written to "UserDefault.kv" in the writable directory by flush().
 //
-// The file is read on first use. flush() replaces it atomically, so a crash
+// The file is read on first use. flush() has it replaced atomically, so a crash
 // leaves the previous contents. A file that cannot be parsed is renamed to
 // "UserDefault.kv.corrupt", a line is logged, and the store starts empty (every
 // get returns its default). A value that parses but does not fit the slot it is
@@ -31,7 +31,9 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setBoolForKey(const std::string& key, bool value);
 
-    // Writes every value to disk; false when the file could not be written.
+    // Hands every value to the save writer (engine/platform/SaveWriter.h),
+    // which writes the file off this thread; always true (a failed write is
+    // logged by the writer and counted by failedSaves()).
     bool flush();
 
     const std::string& getFilePath() const { return path_; }

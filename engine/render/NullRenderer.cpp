@@ -1,5 +1,7 @@
 #include "engine/render/NullRenderer.h"
 
+#include <iterator>
+
 namespace engine {
 
 void NullRenderer::render(const DrawList& frame) {
@@ -16,9 +18,9 @@ void NullRenderer::render(const DrawList& frame) {
                 ++stats_.drawCalls;
                 stats_.vertices += c.vertexCount;
                 if (c.cacheKey) {
-                    auto it = cachedVersions_.find(c.cacheKey);
-                    if (it != cachedVersions_.end() && it->second == c.cacheVersion) ++stats_.uploadsSkipped;
-                    cachedVersions_[c.cacheKey] = c.cacheVersion;
+                    auto it = cached_.find(c.cacheKey);
+                    if (it != cached_.end() && it->second.version == c.cacheVersion) ++stats_.uploadsSkipped;
+                    cached_[c.cacheKey] = Cached{c.cacheVersion, frames_};
                 }
                 break;
             }
@@ -37,6 +39,9 @@ void NullRenderer::render(const DrawList& frame) {
         }
     }
     if (openTarget) ++malformed_;
+    // Batches that stopped drawing (their node is gone) are forgotten.
+    for (auto it = cached_.begin(); it != cached_.end();)
+        it = frames_ - it->second.lastFrame > kIdleFrames ? cached_.erase(it) : std::next(it);
     ++frames_;
 }
 

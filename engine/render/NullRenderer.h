@@ -15,11 +15,19 @@ public:
     uint64_t framesRendered() const { return frames_; }
     // Problems found in the last frame (0 for a well-formed list).
     uint32_t malformedCommands() const { return malformed_; }
+    // Cached batches it remembers; one that has not drawn for
+    // kIdleFrames frames is forgotten, as the GL renderer frees its buffer.
+    size_t cachedBatches() const { return cached_.size(); }
+    static constexpr uint64_t kIdleFrames = 120;
 
 private:
+    struct Cached {
+        uint64_t version = 0;
+        uint64_t lastFrame = 0;
+    };
     uint64_t frames_ = 0;
     uint32_t malformed_ = 0;
-    std::map<uint64_t, uint64_t> cachedVersions_;
+    std::map<uint64_t, Cached> cached_;  // by cache key
 };
 
 }  // namespace engine

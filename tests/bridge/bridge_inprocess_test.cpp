@@ -289,6 +289,7 @@ TEST_F(BridgeTest, IntegerStringAndPositionCarriers) {
 
 TEST_F(BridgeTest, CloudLoadRaisesOnlyAndSaves) {
     pi->loadCloud(5, 2);
+    engine::drainSaves();
     std::remove(dir.file(engine::UserDefault::fileName()).c_str());
     engine::UserDefault::destroyInstance();
     BridgeReceiver::java2cppInt2(58, 3, 1);

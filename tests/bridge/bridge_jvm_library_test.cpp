@@ -45,7 +45,9 @@ TEST(SharedLibraryInJvm, ExportedMethodsBindByName) {
     call("java2cppReceivePosition", "(IIII)V", 12, 1, 2, 3);
     EXPECT_EQ(counts(), (std::vector<int>{321, 6, 2}));
 
-    // The cloud counts were saved in the library's key-value store.
+    // The cloud counts were saved in the library's key-value store, on disk
+    // once the host has paused the game (code 16 drains the save writer).
+    call("java2cpp", "(I)V", 16);
     std::ifstream store(data.path() + "tunnelry/UserDefault.kv");
     std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("winCount\t6"), std::string::npos) << text;

@@ -95,6 +95,24 @@ TEST_F(NodesTest, SpriteQuadCarriesWorldCornersTextureCoordinatesAndTint) {
     EXPECT_EQ(v[0].a, 200);
 }
 
+// Every play builds new batches; the renderer must not remember the batches of
+// scenes long gone (a headless soak of 1600 plays would keep every one).
+TEST_F(NodesTest, NullRendererForgetsBatchesThatStoppedDrawing) {
+    rt.makePicture("white.png", 1, 1);
+    for (int play = 0; play < 40; ++play) {
+        auto batch = SpriteBatchNode::create("white.png", 4);
+        auto wall = Sprite::createWithTexture(batch->getTexture());
+        batch->addChild(wall.get());
+        scene->addChild(batch.get(), 1);
+        for (int i = 0; i < 10; ++i) frame();
+        batch->removeFromParent();
+    }
+    // The batches of the last kIdleFrames frames at most.
+    EXPECT_LE(rt.renderer().cachedBatches(), size_t(NullRenderer::kIdleFrames / 10 + 1));
+    for (uint64_t i = 0; i <= NullRenderer::kIdleFrames; ++i) frame();
+    EXPECT_EQ(rt.renderer().cachedBatches(), 0u);
+}
+
 TEST_F(NodesTest, BatchIsOneDrawCallAndKeepsItsVerticesUntilAChildChanges) {
     rt.makePicture("white.png", 1, 1);
     auto batch = SpriteBatchNode::create("white.png", 100);
@@ -178,6 +196,52 @@ TEST_F(NodesTest, ReleaseListHoldsDestroyedTexturesOnlyWhileOpen) {
     EXPECT_TRUE(cache->takeReleasedTextures().empty());
     cache->closeReleaseList();
     EXPECT_GT(make()->getId(), second);
+}
+
+TEST_F(NodesTest, GlyphsAreLoadedOncePerFontAndSize) {
+    Font* arial = Font::get("Arial");
+    ASSERT_NE(arial, nullptr);
+    TextLayout small, big;
+    small.fontSize = 23;  // sizes no other test uses, so nothing is cached yet
+    big.fontSize = 37;
+    TextBitmap first, again, large, back;
+    ASSERT_TRUE(arial->render("0123", small, first));
+    const uint64_t afterFirst = Font::glyphsLoaded();
+    ASSERT_TRUE(arial->render("3210", small, again));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst);  // the same glyphs, reordered
+    ASSERT_TRUE(arial->render("0123", big, large));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst + 4);  // another size: its own glyphs
+    EXPECT_GT(large.height, first.height);
+    ASSERT_TRUE(arial->render("0123", small, back));
+    EXPECT_EQ(Font::glyphsLoaded(), afterFirst + 4);
+    EXPECT_EQ(back.width, first.width);
+    EXPECT_EQ(back.alpha, first.alpha);  // cached glyphs draw the same text
+}
+
+TEST_F(NodesTest, LabelsOfTheSameTextShareOnePictureAndOneDrawCall) {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Label> front = Label::create("01:23", "Arial", 20);
+    ASSERT_TRUE(front);
+    for (int i = 0; i < 8; ++i) {  // an outline: copies of the text behind it
+        RefPtr<Label> copy = Label::create("01:23", "Arial", 20);
+        copy->setColor(Color3B(255, 214, 110));
+        front->addChild(copy.get(), -1);
+    }
+    RefPtr<Label> other = Label::create("01:23", "Arial", 21);  // another size: its own picture
+    scene->addChild(front.get());
+    scene->addChild(other.get());
+    rt.run(scene.get());
+    EXPECT_EQ(static_cast<Label*>(front->getChildren()[3].get())->getTexture(), front->getTexture());
+    EXPECT_NE(other->getTexture(), front->getTexture());
+    EXPECT_EQ(rt.renderer().stats().drawCalls, 2u);
+    // A label that changes gets the picture of its new text; the others keep theirs.
+    const std::vector<uint8_t> before = front->getTexture()->getPixels();
+    static_cast<Label*>(front->getChildren()[0].get())->setString("99:59");
+    rt.step();
+    EXPECT_NE(static_cast<Label*>(front->getChildren()[0].get())->getTexture(), front->getTexture());
+    EXPECT_EQ(front->getTexture()->getPixels(), before);
+    RefPtr<Label> fresh = Label::create("99:59", "Arial", 20);
+    EXPECT_EQ(fresh->getTexture(), static_cast<Label*>(front->getChildren()[0].get())->getTexture());
 }
 
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {

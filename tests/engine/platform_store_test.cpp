@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +26,10 @@ protected:
         FileUtils::getInstance()->setWritablePath(dir.path());
         UserDefault::destroyInstance();
     }
-    void TearDown() override { UserDefault::destroyInstance(); }
+    void TearDown() override {
+        engine::drainSaves();
+        UserDefault::destroyInstance();
+    }
     void reopen() { UserDefault::destroyInstance(); }
     std::string storePath() const { return dir.file(UserDefault::fileName()); }
     testing_support::TempDir dir;
@@ -108,6 +113,7 @@ TEST_F(StoreTest, ValuesThatDoNotFitTheirSlotCountAsAbsent) {
         std::filesystem::remove(storePath() + ".corrupt");
         const std::string content =
             std::string("# key-value store v1\n") + c.line + "\ni\tother\t5\nend\t\t2\n";
+        engine::drainSaves();  // the last round's save is on disk before the file is replaced
         { std::ofstream(storePath(), std::ios::binary) << content; }
         std::string logged;
         engine::setLogSink([&](const std::string& l) { logged += l; });
@@ -196,6 +202,59 @@ TEST(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(path, data)) return "<missing>";
+    return std::string(data.begin(), data.end());
+}
+
+TEST(FileUtilsTest, ABatchPutsItsFilesInPlaceOnCommitOnly) {
+    testing_support::TempDir d;
+    ASSERT_TRUE(engine::writeFileAtomic(d.file("a.dat"), std::string("old a")));
+    {
+        engine::AtomicFileBatch batch;
+        // More files than the batch keeps open, so some are settled on the way.
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = "level" + std::to_string(1000 + i) + ".dat";
+            ASSERT_TRUE(batch.add(d.file(name), name.data(), name.size()));
+        }
+        ASSERT_TRUE(batch.add(d.file("a.dat"), "new a", 5));
+        EXPECT_TRUE(batch.has(d.file("a.dat")));
+        EXPECT_FALSE(batch.has(d.file("b.dat")));
+        EXPECT_EQ(contentsOf(d.file("a.dat")), "old a");  // not yet in place
+        ASSERT_TRUE(batch.commit());
+    }
+    const std::vector<std::string> names = namesIn(d.path());
+    EXPECT_EQ(names.size(), 301u);  // no temporary file left
+    EXPECT_EQ(contentsOf(d.file("a.dat")), "new a");
+    EXPECT_EQ(contentsOf(d.file("level1299.dat")), "level1299.dat");
+}
+
+TEST(FileUtilsTest, ABatchThatFailsOrIsNotCommittedLeavesTheOldFiles) {
+    testing_support::TempDir d;
+    ASSERT_TRUE(engine::writeFileAtomic(d.file("a.dat"), std::string("old a")));
+    {
+        engine::AtomicFileBatch batch;
+        ASSERT_TRUE(batch.add(d.file("a.dat"), "new a", 5));
+        EXPECT_FALSE(batch.add(d.file("no-such-dir/b.dat"), "b", 1));
+        EXPECT_FALSE(batch.add(d.file("c.dat"), "c", 1));  // the batch has failed
+        EXPECT_FALSE(batch.commit());
+    }
+    {
+        engine::AtomicFileBatch forgotten;
+        ASSERT_TRUE(forgotten.add(d.file("a.dat"), "newer a", 7));
+    }
+    EXPECT_EQ(contentsOf(d.file("a.dat")), "old a");
+    EXPECT_EQ(namesIn(d.path()), std::vector<std::string>{"a.dat"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace fuzz_support {
 
@@ -32,6 +33,7 @@ const std::string& writableDir() {
 }
 
 void resetWritableDir() {
+    engine::drainSaves();  // nothing of the last input still on its way to the folder
     const std::string& dir = writableDir();
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -323,3 +325,43 @@ TEST(CorridorRunTurns, GatesInTheMiddleOfACorridorStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The longest run by its definition: every cell a run can start on, every direction.
+int longestRunByDefinition(const MazeModel& m) {
+    int longest = 0;
+    for (int c = 0; c < m.getColumns(); ++c) {
+        for (int r = 0; r < m.getRows(); ++r) {
+            const MazeCube* cube = m.cell(c, r);
+            if (cube->getWallCount() == 2 && !cube->isStart && !cube->isFinish) continue;
+            for (int d = DIR_UP; d <= DIR_RIGHT; ++d)
+                longest = std::max(longest, m.corridorRunLength(c, r, d));
+        }
+    }
+    return longest;
+}
+
+}  // namespace
+
+TEST(CorridorRunLongest, SameAsEveryRunFromEveryStop) {
+    // Generated mazes of several sizes, and damaged grids with random walls
+    // (loops, rings, open borders).
+    for (int level : {2, 101, 501, 1000}) {
+        for (long seed : {1L, 7L, 12345L}) {
+            MazeModel m;
+            m.setLevel(level);
+            srand48(seed);
+            m.initMaze();
+            m.makeMaze();
+            ASSERT_EQ(m.longestCorridorRun(), longestRunByDefinition(m)) << level << " " << seed;
+
+            MazeModel damaged;
+            damaged.setLevel(level);
+            std::vector<uint8_t> bytes(size_t(damaged.getColumns() * damaged.getRows()));
+            for (uint8_t& b : bytes) b = uint8_t(lrand48() & (seed == 7 ? 0x3F : 0x0F));
+            damaged.loadMapBytes(bytes.data(), bytes.size());
+            ASSERT_EQ(damaged.longestCorridorRun(), longestRunByDefinition(damaged)) << level << " " << seed;
+        }
+    }
+}

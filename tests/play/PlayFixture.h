@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "maze/Direction.h"
 #include "overlays/GameoverLayer.h"
@@ -33,6 +34,7 @@ protected:
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
+        engine::drainSaves();
         engine::Director::getInstance()->reset();
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);

@@ -122,7 +122,7 @@ TEST_F(PlayTest, HintSpendsOneItemWhileTheRouteIsShown) {
     EXPECT_NE(rt.findByImage("ingame/ea02.png"), nullptr);
     rt.tapNode(play->getSearchButton());
     EXPECT_EQ(PlayerInfo::Instance()->getSearchItem(), 1);
-    const int segments = int(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch()).size());
+    const int segments = int(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size());
     EXPECT_EQ(segments, play->maze().routeLength - 1);  // the last route cell has no segment
     EXPECT_EQ(soundCount("used_item"), 1);
     rt.tapNode(play->getSearchButton());  // again while shown: nothing spent
@@ -131,7 +131,7 @@ TEST_F(PlayTest, HintSpendsOneItemWhileTheRouteIsShown) {
     rt.step();
     EXPECT_NE(rt.findByImage("ingame/ea01.png"), nullptr);
     rt.advance(8.7f);
-    EXPECT_EQ(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch()).size(), 0u);
+    EXPECT_EQ(rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size(), 0u);
     EXPECT_EQ(soundCount("hint_item_out"), 1);
     // Gone: the next press spends again.
     rt.tapNode(play->getSearchButton());

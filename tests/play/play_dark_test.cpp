@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kTorch0X = 378, kItemY = 680, kFlashX = 220;
 
+// The size on disk once the save writer has written what the play saved.
 long fileSize(const std::string& path) {
+    engine::drainSaves();
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }

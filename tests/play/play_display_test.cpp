@@ -7,6 +7,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "maze/LevelTable.h"
@@ -102,6 +103,75 @@ TEST_F(PlayTest, WallsAreBuiltOnceAndNotRebuiltPerFrame) {
     EXPECT_LT(rt.renderer().stats().drawCalls, 60u);
 }
 
+TEST_F(PlayTest, WallsStayCachedWhileTheHintRouteFades) {
+    setItems(1);
+    open(1000);
+    engine::SpriteBatchNode* walls = play->getMazeBatch();
+    rt.tap(380, 680);
+    const size_t marks = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size();
+    ASSERT_GT(marks, 100u);
+    rt.step();
+    const uint64_t version = walls->getVersion();
+    rt.advance(0.4f);  // faded in
+    const uint64_t routeVersion = play->getRouteBatch()->getVersion();
+    rt.advance(1.0f);  // held: the marks' batch is cached too
+    EXPECT_EQ(play->getRouteBatch()->getVersion(), routeVersion);
+    rt.advance(4.3f);  // into the blinking
+    EXPECT_GT(play->getRouteBatch()->getVersion(), routeVersion);
+    EXPECT_EQ(walls->getVersion(), version);
+    rt.advance(3.5f);  // gone
+    EXPECT_EQ(play->getRouteBatch()->getChildrenCount(), 0u);
+    EXPECT_EQ(walls->getVersion(), version);
+}
+
+TEST_F(PlayTest, HintSparklesAreDrawnOncePerRouteEntryInOneRun) {
+    setItems(1);
+    open(1000);
+    rt.tap(380, 680);
+    const size_t marks = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch()).size();
+    rt.advance(0.45f);  // half a wobble: the top of its circle
+    // The button wobbles once per route entry: the wobbles add up.
+    EXPECT_NEAR(play->getSearchButton()->getPosition().x, 380.0f, 0.01f);
+    EXPECT_NEAR(play->getSearchButton()->getPosition().y, 680.0f + 0.2f * float(marks), 0.01f);
+    // Three sparkle nodes, however long the route ...
+    EXPECT_EQ(rt.findAllByImage("ingame/win_twinkle.png", play->getSearchButton()).size(), 3u);
+    // ... that still draw one sparkle per route entry at each of the three points.
+    const engine::DrawList& frame = rt.director().getLastFrame();
+    uint32_t sparkleVertices = 0, sparkleCommands = 0;
+    for (const engine::DrawCommand& c : frame.commands) {
+        const engine::Texture2D* t = frame.textureById(c.texture);
+        if (t && t->getName() == "ingame/win_twinkle.png") {
+            sparkleVertices += c.vertexCount;
+            ++sparkleCommands;
+        }
+    }
+    EXPECT_EQ(sparkleVertices, uint32_t(3 * marks * 4));
+    EXPECT_EQ(sparkleCommands, 1u);
+}
+
+TEST_F(PlayTest, ResultOverlaysOverTheLargestMazeTakeAtMostThirtyDrawCalls) {
+    struct Case {
+        GameMode::Type mode;
+        bool won;
+    };
+    for (const Case c :
+         {Case{GameMode::STAGE, true}, Case{GameMode::STAGE, false}, Case{GameMode::TIME_ATTACK, true}}) {
+        SCOPED_TRACE(int(c.mode) * 10 + int(c.won));
+        GameManager::Instance()->resetToInitialValues();
+        open(1000, c.mode);
+        play->finishGame(c.won);
+        uint32_t most = 0;
+        // The overlay's opening: the stars, the flashes and the labels come one by one.
+        for (int i = 0; i < 240; ++i) {
+            rt.step();
+            most = std::max(most, uint32_t(rt.renderer().stats().drawCalls));
+        }
+        ASSERT_EQ(resultLayers(), 1);
+        EXPECT_LE(most, 30u);
+        EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
+    }
+}
+
 TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
     // A 10 x 13 fixture: one open corridor along row 0 from the start gate at
     // (0, 0) to the finish gate at (9, 0), whose right wall flag is clear.
@@ -189,6 +259,15 @@ TEST_F(PlayTest, TimeAttackDisplayShowsTheBestTimeAndRunsTheClock) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getPosition(), engine::Vec2(135, 680));
     EXPECT_NE(rt.findByText(text, running), nullptr);
+}
+
+TEST_F(PlayTest, TheTimeAttackClockLaysOutNoGlyphTwice) {
+    open(700, GameMode::TIME_ATTACK);
+    rt.advance(10.5f);  // every digit has been shown in both labels ("00:10")
+    const uint64_t loaded = engine::Font::glyphsLoaded();
+    rt.advance(2.0f);
+    EXPECT_EQ(engine::Font::glyphsLoaded(), loaded);
+    EXPECT_NE(rt.findByText("00:12"), nullptr);  // and the clock still runs
 }
 
 // A damaged stored best time never reaches the digits unchecked: out of range
@@ -364,7 +443,7 @@ TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
     rt.tapNode(play->getSearchButton());
     MazeModel& m = play->maze();
     const int size = play->getCellSize();
-    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getMazeBatch());
+    std::vector<engine::Node*> segments = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch());
     ASSERT_EQ(int(segments.size()), m.routeLength - 1);
     for (int i = 0; i + 1 < m.routeLength; ++i) {
         const MazeCell a = m.route.get(i), b = m.route.get(i + 1);

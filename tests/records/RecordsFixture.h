@@ -9,6 +9,7 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
@@ -58,6 +59,7 @@ protected:
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
+        engine::drainSaves();  // nothing left to write into the temporary folder
         engine::setLogSink(nullptr);
         engine::setLogToStderr(true);
         setHostBridge(nullptr);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "RecordsFixture.h"
+#include "engine/platform/SaveWriter.h"
 
 namespace {
 
@@ -14,7 +15,10 @@ using CrashSafetyTest = RecordsTest;
 // The child saves a growing record: stage s gets one star and dark stage s
 // gets s points and a perfect clear, for s = 1, 2, ... So every state that was
 // ever on disk has a prefix of ones / of s values and zeros after it.
-// After each completed step it writes one byte to `progress`.
+// The saves go to the writer thread: the first step is waited for (so each
+// child gets at least one step onto the disk), the others are not, so the
+// kill lands anywhere in the writer's work while the child keeps saving.
+// After each step it writes one byte to `progress`.
 [[noreturn]] void saveForever(int progress) {
     engine::UserDefault::destroyInstance();
     PlayerInfo* pi = PlayerInfo::Instance();
@@ -27,6 +31,9 @@ using CrashSafetyTest = RecordsTest;
         pi->setDarkModePoint(dark, s);
         pi->setDarkModePerfectClear(dark);
         pi->setClearLevel(s);
+        static bool first = true;
+        if (first) engine::drainSaves();
+        first = false;
         char one = 1;
         if (write(progress, &one, 1) != 1) _exit(1);
     }
@@ -74,6 +81,7 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLeavesOldOrNewFiles) {
     for (int k = 0; k < kKills; ++k) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
+        engine::drainSaves();  // no write of this process in flight across the fork
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

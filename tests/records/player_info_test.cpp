@@ -25,10 +25,16 @@ protected:
         for (int i = from; i <= to; ++i) s.insert(i);
         return s;
     }
+    // Files are changed behind the game's back once its own saves are on disk.
     void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
+        engine::drainSaves();
         ASSERT_TRUE(engine::writeFileAtomic(dir.file(name), bytes.data(), bytes.size()));
     }
-    void removeStore() { std::remove(dir.file(engine::UserDefault::fileName()).c_str()); }
+    void removeStore() { removeFile(engine::UserDefault::fileName()); }
+    void removeFile(const char* name) {
+        engine::drainSaves();
+        std::remove(dir.file(name).c_str());
+    }
     bool storeWritten() const { return fileExists(engine::UserDefault::fileName()); }
 };
 
@@ -106,7 +112,7 @@ TEST_F(PlayerInfoTest, ClearGradeKeepsTheBestAndWritesOnlyOnChange) {
     pi->setClearGrade(5, 3);
     EXPECT_EQ(pi->getClearGrade(5), 3);
     ASSERT_TRUE(fileExists(PlayerInfo::levelDataFile()));
-    std::remove(dir.file(PlayerInfo::levelDataFile()).c_str());
+    removeFile(PlayerInfo::levelDataFile());
     removeStore();
 
     pi->setClearGrade(5, 2);  // worse
@@ -573,7 +579,7 @@ TEST_F(PlayerInfoTest, BadDarkModeFiles) {
 
     // No points file: the perfect file is not read either.
     preset();
-    std::remove(dir.file(PlayerInfo::darkModeDataFile()).c_str());
+    removeFile(PlayerInfo::darkModeDataFile());
     writeFile(PlayerInfo::darkModePerfectFile(), std::vector<uint8_t>(600, 1));
     pi->loadDarkmodeData();
     EXPECT_EQ(pi->getTotalPerfectCount(), 1);

@@ -18,6 +18,7 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 
 using namespace engine;
@@ -42,6 +43,7 @@ TestRuntime::TestRuntime() : clock_(int64_t(1767268800) * 1000000) {
 }
 
 TestRuntime::~TestRuntime() {
+    drainSaves();  // nothing left to write into the temporary folders
     Director* d = Director::getInstance();
     d->reset();
     d->setFrameConsumer(nullptr);
