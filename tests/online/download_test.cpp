@@ -426,6 +426,8 @@ TEST_F(DownloadClientTest, HostileServerPublishesAndReplacesNothing) {
 
 // Answers exactly at the caps (1 MiB for the list, 512 KiB for an icon) are taken.
 TEST_F(DownloadClientTest, AnswersAtTheSizeCapsAreTaken) {
+    // 1.5 MiB through a sanitised client and server: give a loaded machine time.
+    More_SetDLTimeout(5000);
     launch();
     ASSERT_EQ(packages(), kFourPackages);
     writeServerFile("board/info_gookr.dat", paddedTo(kListV2, 1 << 20));
