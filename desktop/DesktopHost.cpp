@@ -9,6 +9,7 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "records/GameManager.h"
 #include "records/JNIType.h"
 #include "shell/BridgeReceiver.h"
 
@@ -224,6 +225,13 @@ bool DesktopHost::injectLine(const std::string& line) {
 }
 
 void DesktopHost::enterBackground() {
+    // A race being played is lost on this side by going to the background (the
+    // game ends it so on the 16 below): the race service hears of it as given
+    // up, so the opponent wins that race and a rematch asked for later is not
+    // dropped as one asked during a race that runs on.
+    GameManager* gm = GameManager::Instance();
+    if (raceLink_ && gm->isNetWork() && gm->isPlaying())
+        raceLink_->send(std::to_string(JNIType::MULTI_GIVE_UP));
     post({Message::Code, JNIType::APP_PAUSE});
 }
 void DesktopHost::enterForeground() {

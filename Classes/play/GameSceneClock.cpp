@@ -10,6 +10,7 @@
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "records/PlayerInfo.h"
+#include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
 
@@ -104,6 +105,19 @@ void GameScene::update(float dt) {
     GameManager* gm = GameManager::Instance();
     const bool race = isRace();
     const int mode = gameMode();
+
+    // Yes to an invitation during a play that is no race has set the play
+    // state up for the race (network on, stage mode, the race's level): this
+    // play is left for the main menu without a result, where the host's start
+    // opens the race. Its clocks and movement stop, so it finishes nothing.
+    if (race && !play_.race) {
+        unscheduleAllTimers();
+        setTouchable(this, nullptr);
+        releasePressedItem();
+        if (myMarker) myMarker->stopAllActions();
+        GameFlow::goToMainMenu();
+        return;
+    }
 
     // 1. The darkness, every frame of a dark play (also a dark race).
     if (mode == GameMode::DARK) drawDark(dt);

@@ -44,11 +44,17 @@ void java2cpp(int code) {
             gm->resetRaceGrid();
             GameFlow::scheduleStartRacePlay();
             break;
+        // The race-end codes end a race only: the host's room can break up
+        // while the player plays a stage, which goes on (the partner still
+        // counts as gone).
         case JNIType::MULTI_ENEMY_LEFT:
-            gm->enemyLeftGame();
+            if (gm->isNetWork())
+                gm->enemyLeftGame();
+            else
+                gm->setEnemyLeft(true);
             break;
         case JNIType::MULTI_FINISH_GAME:
-            gm->setFinishGame();
+            if (gm->isNetWork()) gm->setFinishGame();
             break;
         case JNIType::APP_PAUSE:
             gm->pause_app();
@@ -65,6 +71,7 @@ void java2cpp(int code) {
             gm->setStartStartPosition();
             break;
         case JNIType::MULTI_WIN:
+            if (!gm->isNetWork()) break;
             gm->setWin();
             gm->setFinishGame();
             break;
@@ -75,7 +82,10 @@ void java2cpp(int code) {
             pi->setFacebookLoginState(false);
             break;
         case JNIType::MULTI_DISCONNECT:
-            gm->networkDisconnect();
+            if (gm->isNetWork())
+                gm->networkDisconnect();
+            else
+                gm->setEnemyLeft(true);
             break;
         case JNIType::MULTI_PING:
             gm->receivePing();

@@ -51,19 +51,24 @@ TEST_F(BridgeTest, CodesWithoutPayload) {
         bool (*check)();
         const char* log;
     };
+    // A race being played: the race-end codes end nothing else.
+    static void (*const startRace)() = [] {
+        GameManager::Instance()->setNetWork(true);
+        GameManager::Instance()->resetGame();
+    };
     const Case cases[] = {
         {1, [] { PlayerInfo::Instance()->setGPlusLogInState(true); },
          [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, nullptr},
         {2, [] {}, [] { return PlayerInfo::Instance()->isLoginGPlus(); }, "GPlus login success"},
         {3, [] { PlayerInfo::Instance()->setGPlusLogInState(true); },
          [] { return !PlayerInfo::Instance()->isLoginGPlus(); }, "GPlus login fail"},
-        {13, [] { GameManager::Instance()->resetGame(); },
+        {13, [] { startRace(); },
          [] {
              auto* g = GameManager::Instance();
              return g->isWin() && g->isFinishGame() && g->isEnemyLeft();
          },
          nullptr},
-        {14, [] { GameManager::Instance()->resetGame(); },
+        {14, [] { startRace(); },
          [] {
              auto* g = GameManager::Instance();
              return !g->isWin() && g->isFinishGame() && !g->isPlaying();
@@ -82,7 +87,7 @@ TEST_F(BridgeTest, CodesWithoutPayload) {
         {19, [] {}, [] { return GameManager::Instance()->getStartFinishPosition(); }, "setFinish"},
         {20, [] { GameManager::Instance()->setStartFinishPosition(); },
          [] { return !GameManager::Instance()->getStartFinishPosition(); }, "setStartstart"},
-        {24, [] { GameManager::Instance()->resetGame(); },
+        {24, [] { startRace(); },
          [] {
              auto* g = GameManager::Instance();
              return g->isWin() && g->isFinishGame() && !g->isPlaying();
@@ -91,7 +96,7 @@ TEST_F(BridgeTest, CodesWithoutPayload) {
         {59, [] {}, [] { return PlayerInfo::Instance()->isLoginFacebook(); }, nullptr},
         {60, [] { PlayerInfo::Instance()->setFacebookLoginState(true); },
          [] { return !PlayerInfo::Instance()->isLoginFacebook(); }, nullptr},
-        {77, [] { GameManager::Instance()->resetGame(); },
+        {77, [] { startRace(); },
          [] {
              auto* g = GameManager::Instance();
              return g->isFinishGame() && g->isEnemyLeft() && !g->isWin();

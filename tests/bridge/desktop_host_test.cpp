@@ -1,10 +1,13 @@
 // The desktop stand-in for the host, driven through the game's own senders.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "../records/RecordsFixture.h"
 #include "DesktopHost.h"
@@ -20,7 +23,11 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         desktop.install();
-        GameFlow::setStartRacePlay([this] { ++raceStarts; });
+        // As the main menu's start does: network play on (the play scene is left out).
+        GameFlow::setStartRacePlay([this] {
+            GameManager::Instance()->setNetWork(true);
+            ++raceStarts;
+        });
     }
     void TearDown() override {
         desktop.uninstall();
@@ -247,15 +254,19 @@ bool runTasksUntil(const std::function<bool()>& ready, double seconds = 5) {
 
 class DesktopHostRaceTest : public DesktopHostTest {
 protected:
-    void startService() {
+    void startService(double botStartDelay = 0.2) {
         raceserver::RaceServer::Options options;
         options.botSpeed = 100;
         options.botDelay = 0;
-        options.botStartDelay = 0.2;
+        options.botStartDelay = botStartDelay;
         options.level = 2;
         const char* assets = std::getenv("GAME_ASSETS_DIR");
         options.assetsDir = assets ? assets : "assets";
         service = std::make_unique<raceserver::RaceServer>(options);
+        service->setObserver([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(eventsMutex);
+            events.push_back(line);
+        });
         ASSERT_TRUE(service->start(0));
         DesktopHost::Options hostOptions{"de", "1"};
         hostOptions.raceHost = "127.0.0.1";
@@ -270,9 +281,29 @@ protected:
         service.reset();
         DesktopHostTest::TearDown();
     }
+    bool serviceSaw(const std::string& line) {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        return std::find(events.begin(), events.end(), line) != events.end();
+    }
     std::unique_ptr<raceserver::RaceServer> service;
     std::unique_ptr<DesktopHost> racer;
+    std::mutex eventsMutex;
+    std::vector<std::string> events;
 };
+
+// Going to the background loses a running race on this side; the service is
+// told, so the opponent wins it there too and the race does not run on.
+TEST_F(DesktopHostRaceTest, GoingToTheBackgroundMidRaceGivesTheRaceUpAtTheService) {
+    startService(60);  // the robot stands still: only giving up ends this race
+    jm->cpp2java(JNIType::MULTI_NORMAL_MAP);
+    jm->cpp2java(JNIType::MULTI_QUICK_START);
+    ASSERT_TRUE(runTasksUntil([&] { return raceStarts == 1; }));
+    gm->resetGame();  // the race scene's play runs
+    racer->enterBackground();
+    ASSERT_TRUE(runTasksUntil([&] { return serviceSaw("won ROBOT lost Tester"); }));
+    EXPECT_TRUE(gm->isFinishGame());
+    EXPECT_FALSE(gm->isWin());
+}
 
 TEST_F(DesktopHostRaceTest, TheServicesMessagesReachTheGameOnTheEngineThread) {
     startService();

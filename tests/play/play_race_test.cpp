@@ -348,4 +348,63 @@ TEST_F(PlayRaceTest, AnInvitationOpensThePopupOnTheNextFrameInEveryMode) {
     }
 }
 
+// Yes to an invitation during a stage, dark or time-attack play sets the play
+// state up for the race at once; the play that was running is left for the
+// main menu without a result, so it neither counts as a race nor writes its
+// points into the record of the race's level.
+TEST_F(PlayRaceTest, AcceptingAnInvitationDuringAPlayLeavesItWithoutAResult) {
+    struct Case {
+        GameMode::Type mode;
+        int level;
+    };
+    for (const Case c :
+         {Case{GameMode::STAGE, 12}, Case{GameMode::DARK, 12}, Case{GameMode::TIME_ATTACK, 501}}) {
+        SCOPED_TRACE(c.mode);
+        int mainMenus = 0;
+        GameFlow::setGoToMainMenu([&mainMenus] { ++mainMenus; });
+        ASSERT_TRUE(open(c.level, c.mode));
+        BridgeReceiver::java2cppString(75, "Friend");
+        rt.step();
+        ChoicePopup* popup = nullptr;
+        for (auto& child : play->getChildren())
+            if (auto* p = dynamic_cast<ChoicePopup*>(child.get())) popup = p;
+        ASSERT_NE(popup, nullptr);
+        engine::RefPtr<GameScene> keep(play);
+        rt.tap(320, 80);  // yes
+        EXPECT_TRUE(host.sent(JNIType::MULTI_ACCEPT_INVITATION));
+        EXPECT_TRUE(GameManager::Instance()->isNetWork());
+        rt.step();
+        EXPECT_EQ(mainMenus, 1);
+        // Steering on until the scene is replaced ends nothing.
+        dragTowards(routeDirectionHere());
+        rt.step(40);
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(resultLayers(), 0);
+        EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), 0);
+        EXPECT_EQ(PlayerInfo::Instance()->getLoseCount(), 0);
+        EXPECT_FALSE(host.sent(JNIType::MULTI_SEND_FINISH));
+        host.clear();
+    }
+}
+
+// The host's race-end codes can come while no race runs (the player plays a
+// stage while the host's room waits or breaks up): they end no stage play.
+TEST_F(PlayRaceTest, RaceEndCodesEndNoPlayThatIsNoRace) {
+    for (int code : {13, 14, 24, 77}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(12));
+        BridgeReceiver::java2cpp(code);
+        rt.step(3);
+        EXPECT_TRUE(GameManager::Instance()->isPlaying());
+        EXPECT_FALSE(GameManager::Instance()->isFinishGame());
+        EXPECT_FALSE(GameManager::Instance()->isWin());
+        EXPECT_EQ(resultLayers(), 0);
+        // The partner of a race to come is gone all the same.
+        if (code == 13 || code == 77) {
+            EXPECT_TRUE(GameManager::Instance()->isEnemyLeft());
+        }
+        GameManager::Instance()->setEnemyLeft(false);
+    }
+}
+
 }  // namespace
