@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "overlays/GameoverLayer.h"
 #include "play/GameScene.h"
@@ -198,6 +199,7 @@ void Soak::startPlay() {
     frames_ = 0;
     walkEnded_ = false;
     playFailed_ = false;
+    engine::drainSaves();
     before_ = readStoredRecord(dataDir_);
 }
 
@@ -211,6 +213,8 @@ void Soak::checkResult() {
     if (dark_ && gm->getCurrentLevel() != DARK_MODE_LEVEL[number_ - 1])
         return fail("the maze was level " + std::to_string(gm->getCurrentLevel()));
 
+    // What is on disk once the save writer has written what the play saved.
+    engine::drainSaves();
     const StoredRecord after = readStoredRecord(dataDir_);
     for (size_t i = 0; i < after.grades.size(); ++i)
         if (after.grades[i] < before_.grades[i]) return fail("a stored grade went down");
