@@ -301,7 +301,9 @@ TEST_F(DesktopHostRaceTest, GoingToTheBackgroundMidRaceGivesTheRaceUpAtTheServic
     gm->resetGame();  // the race scene's play runs
     racer->enterBackground();
     ASSERT_TRUE(runTasksUntil([&] { return serviceSaw("won ROBOT lost Tester"); }));
-    EXPECT_TRUE(gm->isFinishGame());
+    // The pause (16) reaches the game through the engine thread's queue, which
+    // the service can beat: the play ends once the queue has run.
+    EXPECT_TRUE(runTasksUntil([&] { return gm->isFinishGame(); }));
     EXPECT_FALSE(gm->isWin());
 }
 
