@@ -20,6 +20,23 @@ inline int rowStep(int direction) {
     return direction == DIR_UP ? 1 : direction == DIR_DOWN ? -1 : 0;
 }
 
+// The direction code that goes back the way `direction` came (DIR_NONE for
+// DIR_NONE or an unknown code).
+inline int oppositeDirection(int direction) {
+    switch (direction) {
+        case DIR_UP:
+            return DIR_DOWN;
+        case DIR_DOWN:
+            return DIR_UP;
+        case DIR_LEFT:
+            return DIR_RIGHT;
+        case DIR_RIGHT:
+            return DIR_LEFT;
+        default:
+            return DIR_NONE;
+    }
+}
+
 // Marker rotation in clockwise degrees for a direction code (the marker faces up at 0).
 inline float markerRotation(int direction) {
     switch (direction) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "maze/Direction.h"
 #include "maze/MazeModel.h"
 
 namespace {
@@ -186,23 +187,6 @@ void MazeModel::findNextJunction(const Character& me, int& direction) {
     }
 }
 
-namespace {
-
-int oppositeOf(int direction) {
-    switch (direction) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        default:
-            return DIR_LEFT;
-    }
-}
-
-}  // namespace
-
 int MazeModel::walkCorridor(int column, int row, int direction, int& endColumn, int& endRow, int& arrival,
                             bool& reversible) const {
     reversible = false;
@@ -218,7 +202,7 @@ int MazeModel::walkCorridor(int column, int row, int direction, int& endColumn, 
         bool deadEnd = false;
         if (!stepRun(c, r, direction, next, deadEnd)) break;
         ++length;
-        if (cells[c][r].hasWall(oppositeOf(direction))) bothWays = false;
+        if (cells[c][r].hasWall(maze::oppositeDirection(direction))) bothWays = false;
         if (deadEnd || !runContinues(cells[c][r])) {
             endColumn = c;
             endRow = r;
@@ -255,7 +239,8 @@ int MazeModel::longestCorridorRun() const {
                 bool reversible = false;
                 longest = std::max(longest, walkCorridor(c, r, d, endColumn, endRow, arrival, reversible));
                 if (reversible)
-                    walked[size_t(endColumn) * size_t(rows) + size_t(endRow)] |= bit(oppositeOf(arrival));
+                    walked[size_t(endColumn) * size_t(rows) + size_t(endRow)] |=
+                        bit(maze::oppositeDirection(arrival));
             }
         }
     }

@@ -16,21 +16,6 @@ struct RouteStep {
     int direction = DIR_NONE;
 };
 
-inline int oppositeDirection(int direction) {
-    switch (direction) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        case DIR_RIGHT:
-            return DIR_LEFT;
-        default:
-            return DIR_NONE;
-    }
-}
-
 // The searched route (searchRoot) walked cell by cell: from the start gate to
 // the finish gate, or backwards from the finish gate when `fromFinish`. Empty
 // when the model holds no route.

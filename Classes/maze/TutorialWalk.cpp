@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "maze/Direction.h"
 #include "maze/MazeModel.h"
 
 namespace maze {
@@ -64,21 +65,6 @@ Spot stepFrom(Spot s, int direction) {
     return Spot{s.column + columnStep(direction), s.row + rowStep(direction)};
 }
 
-int opposite(int direction) {
-    switch (direction) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        case DIR_RIGHT:
-            return DIR_LEFT;
-        default:
-            return DIR_NONE;
-    }
-}
-
 void openWall(MazeCube& cube, int direction) {
     switch (direction) {
         case DIR_UP:
@@ -102,7 +88,7 @@ void openWall(MazeCube& cube, int direction) {
 void carve(MazeModel& model, Spot from, int direction) {
     const Spot to = stepFrom(from, direction);
     openWall(*model.cell(from.column, from.row), direction);
-    openWall(*model.cell(to.column, to.row), opposite(direction));
+    openWall(*model.cell(to.column, to.row), oppositeDirection(direction));
 }
 
 int randomBelow(int n) {
