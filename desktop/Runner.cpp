@@ -34,6 +34,7 @@
 #include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "menus/GPlusPopup.h"
 #include "menus/StageScene_dark.h"
 #include "menus/StageScene_myscroll.h"
 #include "online/CRecInfo.h"
@@ -171,18 +172,11 @@ private:
 // buttons: a stage-mode race from the start gate on a random race level, the
 // opponent present, the maze kind, then the request.
 void askForRace(const std::string& kind) {
-    GameManager* gm = GameManager::Instance();
-    gm->setGameMode(GameMode::STAGE);
-    gm->makeRandomMapLevel();
-    gm->setStartStartPosition();
-    gm->setEnemyLeft(false);
-    gm->setNetWork(true);
-    JNIManager* jni = JNIManager::Instance();
-    jni->cpp2java(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP
-                                                          : JNIType::MULTI_NORMAL_MAP);
-    jni->cpp2java(kind == "invite"        ? JNIType::MULTI_INVITE
-                  : kind == "invitations" ? JNIType::MULTI_INVITATIONS
-                                          : JNIType::MULTI_QUICK_START);
+    GPlusPopup::prepareRace();
+    GPlusPopup::sendMapKind();
+    JNIManager::Instance()->cpp2java(kind == "invite"        ? JNIType::MULTI_INVITE
+                                     : kind == "invitations" ? JNIType::MULTI_INVITATIONS
+                                                             : JNIType::MULTI_QUICK_START);
 }
 
 }  // namespace

@@ -133,20 +133,24 @@ void GPlusPopup::disableUntilAnswered() {
     scheduleOnce([this](float dt) { gplus_touchAble(dt); }, kTouchAbleKey, 30.0f);
 }
 
+void GPlusPopup::requestRace(bool signedIn, JNIType::Type code, bool waitForAnswer) {
+    if (!signedIn) {
+        gplusLoginPopup();
+        return;
+    }
+    if (waitForAnswer) disableUntilAnswered();
+    prepareRace();
+    sendMapKind();
+    send(code);
+}
+
 void GPlusPopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<GPlusPopup> keep(this);
     const bool signedIn = PlayerInfo::Instance()->isLoginGPlus();
     switch (sender->getTag()) {
         case QUICK_RACE:
             playButton();
-            if (!signedIn) {
-                gplusLoginPopup();
-                break;
-            }
-            disableUntilAnswered();
-            prepareRace();
-            sendMapKind();
-            send(JNIType::MULTI_QUICK_START);
+            requestRace(signedIn, JNIType::MULTI_QUICK_START, true);
             break;
         case ACHIEVEMENTS:
             playButton();
@@ -164,24 +168,11 @@ void GPlusPopup::callback_menuBtn(engine::MenuItem* sender) {
             break;
         case INVITE:
             playButton();
-            if (!signedIn) {
-                gplusLoginPopup();
-                break;
-            }
-            disableUntilAnswered();
-            prepareRace();
-            sendMapKind();
-            send(JNIType::MULTI_INVITE);
+            requestRace(signedIn, JNIType::MULTI_INVITE, true);
             break;
         case INVITATIONS:
             playButton();
-            if (!signedIn) {
-                gplusLoginPopup();
-                break;
-            }
-            prepareRace();
-            sendMapKind();
-            send(JNIType::MULTI_INVITATIONS);
+            requestRace(signedIn, JNIType::MULTI_INVITATIONS, false);
             break;
         case SIGN_IN:
             playButton();

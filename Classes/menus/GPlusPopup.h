@@ -3,6 +3,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItemSprite.h"
+#include "records/JNIType.h"
 
 // The online-service panel that slides in from the right edge of the main
 // menu: race a random opponent, achievements, leaderboards, invite friends,
@@ -38,17 +39,23 @@ public:
 
     engine::Menu* getButtonMenu() const { return buttonMenu_; }
 
+    // The race set-up shared by the panel's race buttons (and the desktop
+    // runner's --race): stage mode, a random level, the start gate, an
+    // opponent present, network play; then the maze kind (110 or 111).
+    static void prepareRace();
+    static void sendMapKind();
+
 protected:
     GPlusPopup() = default;
     bool init();
 
 private:
     void slideOut();
-    // The race set-up shared by the race buttons: stage mode, a random level,
-    // the start gate, an opponent present, network play.
-    void prepareRace();
-    void sendMapKind();
     void disableUntilAnswered();
+    // A race request from the panel: the sign-in popup when signed out, else
+    // the race state, the maze kind and `code` (buttons held until the host
+    // answers when `waitForAnswer`).
+    void requestRace(bool signedIn, JNIType::Type code, bool waitForAnswer);
     void replaceBottomButton(int oldTag, const char* image, int newTag);
 
     engine::Menu* panelMenu_ = nullptr;

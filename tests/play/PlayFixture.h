@@ -98,18 +98,7 @@ protected:
             if (c.column != play->getMe().column || c.row != play->getMe().row) continue;
             if (!backwards) return c.direction;
             if (i == 0) return DIR_NONE;
-            switch (m.route.get(i - 1).direction) {
-                case DIR_UP:
-                    return DIR_DOWN;
-                case DIR_DOWN:
-                    return DIR_UP;
-                case DIR_LEFT:
-                    return DIR_RIGHT;
-                case DIR_RIGHT:
-                    return DIR_LEFT;
-                default:
-                    return DIR_NONE;
-            }
+            return maze::oppositeDirection(m.route.get(i - 1).direction);
         }
         return DIR_NONE;
     }

@@ -9,37 +9,13 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "tests/runner/RunnerProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// Runs the runner with `args` (output to `logFile`); returns its exit code.
-int runRunner(const std::vector<std::string>& args, const std::string& logFile) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        std::vector<char*> argv;
-        static std::string exe = RUNNER_PATH;
-        argv.push_back(exe.data());
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string readFile(const std::string& path) {
-    std::vector<uint8_t> data;
-    engine::readWholeFile(path, data);
-    return std::string(data.begin(), data.end());
-}
+using runner_process::readFile;
+using runner_process::runRunner;
 
 bool writeFile(const std::string& path, const std::string& text) {
     return engine::writeFileAtomic(path, text);

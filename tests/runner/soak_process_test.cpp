@@ -11,40 +11,21 @@
 
 #include "Soak.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/runner/RunnerProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 // Runs the runner headless at the fixed step with `args` and the data
 // directory `data`; the log goes to `log`. Returns its exit code.
+// A headless fixed-step run with `data` as its data directory.
 int runRunner(std::vector<std::string> args, const std::string& data, const std::string& log) {
     const std::vector<std::string> base = {"--headless", "--fixed-dt", "--data-dir", data};
     args.insert(args.begin(), base.begin(), base.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        std::vector<char*> argv;
-        static std::string exe = RUNNER_PATH;
-        argv.push_back(exe.data());
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return runner_process::runRunner(args, log);
 }
 
-std::string readFile(const std::string& path) {
-    std::vector<uint8_t> data;
-    engine::readWholeFile(path, data);
-    return std::string(data.begin(), data.end());
-}
+using runner_process::readFile;
 
 class SoakProcessTest : public ::testing::Test {
 protected:

@@ -12,28 +12,33 @@
 
 namespace tools {
 
-bool LoopbackListener::start(int port, Serve serve) {
-    if (listenFd_ >= 0) return false;
-    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        stop();
-        return false;
-    }
+int listenOnLoopback(int port, int backlog, bool nonBlocking, int& boundPort) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    if (fd < 0) return -1;
     const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(uint16_t(port));
     socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 8) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    boundPort = ntohs(addr.sin_port);
+    return fd;
+}
+
+bool LoopbackListener::start(int port, Serve serve) {
+    if (listenFd_ >= 0) return false;
+    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
+    listenFd_ = listenOnLoopback(port, 8, false, port_);
+    if (listenFd_ < 0) {
         stop();
         return false;
     }
-    port_ = ntohs(addr.sin_port);
     serve_ = std::move(serve);
     thread_ = std::thread(&LoopbackListener::run, this);
     return true;

@@ -5,6 +5,11 @@
 
 namespace tools {
 
+// A listening TCP socket on 127.0.0.1:port (0 picks a free port), close-on-exec,
+// with SO_REUSEADDR, non-blocking when asked. Returns the descriptor and the
+// port it got in `boundPort`, or -1 (nothing left open) when it cannot.
+int listenOnLoopback(int port, int backlog, bool nonBlocking, int& boundPort);
+
 // A TCP listener on 127.0.0.1 that serves connections one after the other on
 // its own thread. The serving function gets the connected socket (closed by the
 // listener afterwards); it should poll stopFd() next to the socket so that

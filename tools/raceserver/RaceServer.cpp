@@ -16,6 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "maze/MazeModel.h"
 #include "maze/RouteWalk.h"
+#include "tools/common/LoopbackListener.h"
 
 namespace raceserver {
 
@@ -373,25 +374,11 @@ RaceServer::~RaceServer() {
 bool RaceServer::start(int port) {
     if (listenFd_ >= 0) return false;
     if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    listenFd_ = tools::listenOnLoopback(port, 16, true, port_);
     if (listenFd_ < 0) {
         stop();
         return false;
     }
-    const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        stop();
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
     thread_ = std::thread(&RaceServer::run, this);
     return true;
 }
