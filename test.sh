@@ -22,7 +22,7 @@ scripts/check-layers.py
 # warnings a debug build does not).
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
-(cd build/asan && ctest --output-on-failure --parallel "$(nproc)" "$@")
+(cd build/asan && ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@")
 if [[ $# -eq 0 ]]; then
     scripts/tsan.sh
     scripts/fuzz.sh --ci

@@ -31,7 +31,7 @@ fi
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGAME_FUZZ=ON -DGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets --parallel "$(nproc)"
+cmake --build "$build" --target fuzz_targets --parallel "${JOBS:-$(nproc)}"
 
 targets=()
 for src in "$root"/tests/fuzz/*_fuzz.cpp; do
@@ -76,7 +76,7 @@ for t in "${targets[@]}"; do
     run_one "$t" &
     pids+=($!)
     # No more runs at once than cores.
-    while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || failed=1; done
+    while (($(jobs -rp | wc -l) >= ${JOBS:-$(nproc)})); do wait -n || failed=1; done
 done
 for p in "${pids[@]}"; do wait "$p" 2>/dev/null || failed=1; done
 if ((failed)); then

@@ -37,5 +37,5 @@ ensure_packages() {
 configure_and_build() {
     local build_dir="$1"; shift
     cmake -S "$root_dir" -B "$build_dir" -G Ninja "$@"
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"
 }

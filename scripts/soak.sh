@@ -33,7 +33,7 @@ stages="${1:-1-1000}"
 dark="${2:-1-600}"
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --parallel "$(nproc)" --target tunnelry
+cmake --build build/release --parallel "${JOBS:-$(nproc)}" --target tunnelry
 mkdir -p build/soak
 
 status=0
