@@ -3,8 +3,11 @@
 # UndefinedBehaviorSanitizer and runs every test suite through ctest.
 #
 #   ./test.sh            everything: the suites, the threaded suites under
-#                        ThreadSanitizer (build/tsan) and a short fuzz pass
-#                        over the committed inputs (build/fuzz, clang)
+#                        ThreadSanitizer (build/tsan), a short fuzz pass
+#                        over the committed inputs (build/fuzz, clang) and the
+#                        library-only build for arm64 with its suites under
+#                        qemu-user (build/cross-arm64; scripts/cross.sh armhf
+#                        runs the same for 32-bit ARM)
 #   ./test.sh --tsan     only the threaded suites under ThreadSanitizer
 #   ./test.sh ARGS       the suites only, ARGS passed to ctest (e.g. -R Maze)
 set -euo pipefail
@@ -26,4 +29,5 @@ configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 if [[ $# -eq 0 ]]; then
     scripts/tsan.sh
     scripts/fuzz.sh --ci
+    scripts/cross.sh arm64
 fi
