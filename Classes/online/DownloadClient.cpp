@@ -24,6 +24,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Socket.h"
 
 namespace {
@@ -77,36 +78,11 @@ void copyText(char* dst, size_t size, const char* src) {
 }
 
 // ---------------------------------------------------------------------------
-// Random draws. The engine thread uses the program's one 48-bit generator; the
-// refresh thread draws the same sequence from a private state of the same
-// generator, so it never races the game's own draws.
+// Random draws. The engine thread uses the program's one generator; the
+// refresh thread draws the same sequence from a generator of its own, so it
+// never races the game's own draws.
 
-class Random48 {
-public:
-    virtual ~Random48() = default;
-    virtual void seed(long s) = 0;
-    virtual long next() = 0;
-};
-
-class SharedRandom48 : public Random48 {
-public:
-    void seed(long s) override { srand48(s); }
-    long next() override { return lrand48(); }
-};
-
-class PrivateRandom48 : public Random48 {
-public:
-    void seed(long s) override {
-        // The state srand48(s) sets: high 32 bits = s, low 16 bits = 0x330E.
-        state_[0] = 0x330E;
-        state_[1] = static_cast<unsigned short>(s & 0xffff);
-        state_[2] = static_cast<unsigned short>((s >> 16) & 0xffff);
-    }
-    long next() override { return nrand48(state_); }
-
-private:
-    unsigned short state_[3] = {0x330E, 0, 0};
-};
+using engine::Random48;
 
 // ---------------------------------------------------------------------------
 // Files.
@@ -446,7 +422,7 @@ void runRefresh(const RefreshJob& job) {
     closeActiveSocket();
 
     // The new list must load before it replaces the old one.
-    PrivateRandom48 rng;
+    Random48 rng;
     std::vector<_DLInfo> records;
     if (g_stop.load() ||
         !insertInfoData(job.infoTmpFile, job.writeDir, job.type, job.gameCode.c_str(), rng, records) ||
@@ -531,7 +507,7 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
         if (count < 1) {
             refresh = true;
         } else {
-            SharedRandom48 rng;
+            Random48& rng = engine::random48();
             std::vector<_DLInfo> records;
             if (!insertInfoData(g_strInfoFile, g_strWriteDir, g_nType, g_szGameCode, rng, records)) {
                 refresh = true;
