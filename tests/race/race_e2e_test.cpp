@@ -597,22 +597,24 @@ TEST_F(RaceE2eTest, AnOpponentThatHangsLosesBySilenceOnTheOtherSide) {
 }
 
 TEST_F(RaceE2eTest, TwoWalkersFinishingTogetherGiveExactlyOneWin) {
-    // Bob's line is slow: he learns of Ann's finish seconds after he reached
-    // his own goal too, so both claim the finish. The service's order
-    // decides: one win and one loss on the two records.
+    // Both lines are slow: each learns of the other's finish seconds after
+    // reaching its own goal too, so both claim the finish. The service's
+    // order decides: one win and one loss on the two records.
     ASSERT_TRUE(startServer());
-    SlowLink slow;
-    ASSERT_TRUE(slow.start(port_, 5.0));
+    const int servicePort = port_;
+    SlowLink annLine, bobLine;
+    ASSERT_TRUE(annLine.start(servicePort, 8.0));
+    ASSERT_TRUE(bobLine.start(servicePort, 8.0));
     const char* script =
         "until play 20\n"
         "walk\n"
-        "until result 30\n"
+        "until result 40\n"
         "wait 0.3\n"
         "dump end.json\n";
+    port_ = annLine.port();
     const pid_t a = startRunner("Ann", script, "kr");
     ASSERT_TRUE(waitUntil([&] { return readFile(serverLog_).find("Ann waits") != std::string::npos; }, 15));
-    const int servicePort = port_;
-    port_ = slow.port();
+    port_ = bobLine.port();
     const pid_t b = startRunner("Bob", script, "de");
     port_ = servicePort;
     EXPECT_EQ(finish(a, "Ann"), 0);

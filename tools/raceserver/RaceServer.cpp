@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -560,6 +561,18 @@ RaceServer::~RaceServer() {
 
 bool RaceServer::start(int port) {
     if (listenFd_ >= 0) return false;
+    // As many connections as the descriptor limit allows (raised to its hard
+    // ceiling), less a reserve for the process's own; the rest are refused.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::getrlimit(RLIMIT_NOFILE, &files);
+        }
+        constexpr rlim_t kReserve = 32;
+        const rlim_t room = files.rlim_cur > 2 * kReserve ? files.rlim_cur - kReserve : kReserve;
+        if (room < rlim_t(std::max(0, options_.maxClients))) options_.maxClients = int(room);
+    }
     if (::pipe2(wakeFds_, O_CLOEXEC) != 0) return false;
     listenFd_ = tools::listenOnLoopback(port, kBacklog, true, port_);
     spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

@@ -57,7 +57,7 @@ public:
         int level = 0;               // 1-1000 plays this level in every race; 0: the proposer's
         bool dark = false;           // every race on a dark maze (else only when a player asks)
         std::string assetsDir;       // where "leveldata/" is, for the robot's maze and the goals
-        int maxClients = 2000;       // open connections at once; more are refused
+        int maxClients = 2000;       // open connections at once (at most the descriptor limit allows)
         size_t maxOutput = 1 << 20;  // bytes queued for one connection before it is dropped
         double helloTimeout = 10;    // seconds a new connection has to say hello
         double idleTimeout = 30;     // seconds of silence before the service pings

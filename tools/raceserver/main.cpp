@@ -13,7 +13,6 @@
 // port: 18090 (0 picks a free one).
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,20 +80,6 @@ int main(int argc, char** argv) {
             usage(argv[0]);
             return 2;
         }
-    }
-
-    // As many connections as the descriptor limit allows (raised to its hard
-    // ceiling), less a reserve for the service's own; the rest are refused.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        if (files.rlim_cur < files.rlim_max) {
-            files.rlim_cur = files.rlim_max;
-            setrlimit(RLIMIT_NOFILE, &files);
-            getrlimit(RLIMIT_NOFILE, &files);
-        }
-        constexpr rlim_t kReserve = 32;
-        const rlim_t room = files.rlim_cur > kReserve ? files.rlim_cur - kReserve : 1;
-        if (room < rlim_t(options.maxClients)) options.maxClients = int(room);
     }
 
     sigset_t stopSignals;
