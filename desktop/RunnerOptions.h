@@ -16,6 +16,7 @@ struct RunnerOptions {
     int height = 800;
     std::string dataDir;    // writable directory; empty = the default
     std::string assetsDir;  // empty = the assets folder beside the build
+    std::string packageFile;  // zip package (APK) whose "assets/" is the content
     std::string language;   // "kr", "jp", "en"; empty = from the locale
     std::string country;    // country code the host reports; empty = from the locale
     std::string scriptFile;

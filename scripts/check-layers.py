@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails, naming file and line, when a file in Classes/ or engine/ includes a
 layer its row in Classes/layers.txt does not allow, or a system header of a
-group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png) its row does not
+group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png, zip) its row does not
 list. The same table decides what Classes/CMakeLists.txt links.
 
     scripts/check-layers.py [--table FILE] [ROOT]
@@ -21,6 +21,7 @@ HEADER_GROUPS = [
     ("fontconfig", re.compile(r"^fontconfig/")),
     ("freetype", re.compile(r"^(ft2build\.h$|freetype/)")),
     ("png", re.compile(r"^(png\.h$|libpng)")),
+    ("zip", re.compile(r"^zip\.h$")),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CHECKED_ROOTS = ("Classes", "engine")
