@@ -1,6 +1,7 @@
 #include "engine/platform/ZipPackage.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -48,6 +49,7 @@ ZipPackage::ZipPackage(zip* archive, std::string path, std::vector<uint8_t> byte
 
 ZipPackage::~ZipPackage() {
     zip_discard(archive_);
+    if (map_) ::munmap(map_, mapSize_);
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::adopt(zip* archive, std::string path, std::vector<uint8_t> bytes,
@@ -67,14 +69,32 @@ std::unique_ptr<ZipPackage> ZipPackage::open(const std::string& path) {
         log("package: cannot open %s: not a file", path.c_str());
         return nullptr;
     }
-    int code = 0;
-    zip* archive = zip_fdopen(fd, 0, &code);  // owns fd from here on
-    if (!archive) {
-        ::close(fd);
-        log("package: cannot open %s: %s (truncated or not a zip package)", path.c_str(), errorText(code).c_str());
+    // Mapped: an entry is then read by copying it out of the page cache, with
+    // no system call (the installed package is never rewritten in place).
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        log("package: cannot open %s: %s", path.c_str(), size == 0 ? "empty file" : "cannot be mapped");
         return nullptr;
     }
-    return adopt(archive, path, {}, static_cast<uint64_t>(st.st_size));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(map, size, 0, &error);
+    zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        log("package: cannot open %s: %s (truncated or not a zip package)", path.c_str(),
+            zip_error_strerror(&error));
+        if (source) zip_source_free(source);
+        zip_error_fini(&error);
+        ::munmap(map, size);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+    auto package = adopt(archive, path, {}, static_cast<uint64_t>(size));
+    package->map_ = map;
+    package->mapSize_ = size;
+    return package;
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::openMemory(std::vector<uint8_t> bytes, const std::string& name) {

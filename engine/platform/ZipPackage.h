@@ -58,6 +58,8 @@ private:
     zip* archive_;
     std::string path_;
     std::vector<uint8_t> bytes_;  // the archive itself when opened from memory
+    void* map_ = nullptr;         // or the package file, mapped
+    size_t mapSize_ = 0;
     uint64_t archiveBytes_;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
