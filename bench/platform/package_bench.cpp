@@ -79,7 +79,8 @@ void BM_ReadEveryPicture(benchmark::State& state) {
         usePackage();
         // The package's own list of its pictures (the same files as the folder's).
         for (const std::string& entry : engine::ZipPackage::open(CONTENT_PACKAGE)->entryNames())
-            if (entry.size() > 11 && entry.compare(entry.size() - 4, 4, ".png") == 0) names.push_back(entry.substr(7));
+            if (entry.size() > 11 && entry.compare(entry.size() - 4, 4, ".png") == 0)
+                names.push_back(entry.substr(7));
         return names;
     }();
     kPackage ? usePackage() : useFolder();

@@ -34,8 +34,8 @@ ZipPackage::ZipPackage(zip* archive, std::string path, std::vector<uint8_t> byte
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !st.name)
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME) || !st.name)
             continue;
         std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;  // folders
@@ -54,7 +54,8 @@ ZipPackage::~ZipPackage() {
 
 std::unique_ptr<ZipPackage> ZipPackage::adopt(zip* archive, std::string path, std::vector<uint8_t> bytes,
                                               uint64_t archiveBytes) {
-    return std::unique_ptr<ZipPackage>(new ZipPackage(archive, std::move(path), std::move(bytes), archiveBytes));
+    return std::unique_ptr<ZipPackage>(
+        new ZipPackage(archive, std::move(path), std::move(bytes), archiveBytes));
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::open(const std::string& path) {

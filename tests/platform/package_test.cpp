@@ -52,7 +52,8 @@ std::string makeZip(const std::string& path, const std::vector<Member>& members)
         zip_source_t* src = zip_source_buffer(z, m.data.data(), m.data.size(), 0);
         zip_int64_t i = zip_file_add(z, m.name.c_str(), src, ZIP_FL_ENC_UTF_8);
         if (i < 0) return "zip_file_add failed";
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0);
     }
     if (zip_close(z) != 0) return "zip_close failed";
     return "";
@@ -116,10 +117,10 @@ TEST_F(PackageTest, StoredAndDeflatedEntriesReadWholeThroughTheSearchPath) {
         const char* name;
         std::string expected;
     } cases[] = {
-        {"ingame/wall.png", members_[2].data},          // stored
-        {"leveldata/level001.dat", members_[3].data},   // deflated
-        {"en.txt", members_[4].data},                   // deflated, small
-        {"empty.txt", ""},                              // zero bytes
+        {"ingame/wall.png", members_[2].data},         // stored
+        {"leveldata/level001.dat", members_[3].data},  // deflated
+        {"en.txt", members_[4].data},                  // deflated, small
+        {"empty.txt", ""},                             // zero bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,12 +142,12 @@ TEST_F(PackageTest, WhatIsNotAFileOfTheFolderIsNotFoundAndSaysNothing) {
     ASSERT_TRUE(files()->addSearchPackage(pkg_, "assets/"));
     LogCapture log;
     const char* names[] = {
-        "ingame/missing.png",      // no such entry
-        "ingame",                  // a folder entry
-        "ingame/",                 //
-        "../secret.txt",           // outside the folder, though in the package
+        "ingame/missing.png",       // no such entry
+        "ingame",                   // a folder entry
+        "ingame/",                  //
+        "../secret.txt",            // outside the folder, though in the package
         "ingame/../../secret.txt",  //
-        "Ingame/wall.png",         // names are exact
+        "Ingame/wall.png",          // names are exact
         "",
     };
     for (const char* name : names) {
@@ -243,7 +244,8 @@ TEST_F(PackageTest, DamagedEntryDataFailsThatEntryWithOneLine) {
     EXPECT_FALSE(files()->getDataFromFile("ingame/wall.png", data));
     EXPECT_TRUE(data.empty());
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("package: cannot read assets/ingame/wall.png from " + damaged), std::string::npos)
+    EXPECT_NE(log.lines[0].find("package: cannot read assets/ingame/wall.png from " + damaged),
+              std::string::npos)
         << log.lines[0];
     EXPECT_NE(log.lines[0].find("CRC"), std::string::npos) << log.lines[0];
     // The other entries are still read.
@@ -281,7 +283,8 @@ TEST_F(PackageTest, DirectoryClaimingMoreThanTheArchiveHoldsIsRefusedBeforeReadi
         std::vector<uint8_t> data;
         EXPECT_FALSE(files()->getDataFromFile("leveldata/level001.dat", data));
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("package: cannot read assets/leveldata/level001.dat from " + path + ": " + c.why),
+        EXPECT_NE(log.lines[0].find("package: cannot read assets/leveldata/level001.dat from " + path + ": " +
+                                    c.why),
                   std::string::npos)
             << log.lines[0];
         EXPECT_EQ(files()->getStringFromFile("en.txt"), "key\tvalue\n");

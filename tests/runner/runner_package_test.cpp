@@ -16,21 +16,25 @@ namespace {
 using runner_process::readFile;
 using runner_process::runRunner;
 
-const char* const kCaptures[] = {"intro.json", "menu.json", "menu.png",     "list.json",
+const char* const kCaptures[] = {"intro.json", "menu.json",   "menu.png",  "list.json",
                                  "play.png",   "result.json", "result.png"};
 
 std::string launchAndStageOne(const std::string& d) {
     return "frames 1\ndump " + d + "intro.json\n" +
            "wait 3.0\nframes 1\n"
-           "tap 290 45\nframes 2\n"    // help pages: to the main menu
-           "tap 240 100\nframes 2\n"   // the first day's gift
-           "dump " + d + "menu.json\nshot " + d + "menu.png\n" +
-           "tap 130 460\nframes 3\n"   // stage mode
-           "dump " + d + "list.json\n" +
-           "tap 60 70\n"               // stage 1
-           "until play 10\nshot " + d + "play.png\n" +
+           "tap 290 45\nframes 2\n"   // help pages: to the main menu
+           "tap 240 100\nframes 2\n"  // the first day's gift
+           "dump " +
+           d + "menu.json\nshot " + d + "menu.png\n" +
+           "tap 130 460\nframes 3\n"  // stage mode
+           "dump " +
+           d + "list.json\n" +
+           "tap 60 70\n"  // stage 1
+           "until play 10\nshot " +
+           d + "play.png\n" +
            "walk\nuntil result 60\nframes 30\n"
-           "dump " + d + "result.json\nshot " + d + "result.png\nquit\n";
+           "dump " +
+           d + "result.json\nshot " + d + "result.png\nquit\n";
 }
 
 class RunnerPackageTest : public ::testing::Test {
@@ -39,8 +43,8 @@ protected:
         const std::string d = dir(name);
         engine::makeDirectories(d);
         EXPECT_TRUE(engine::writeFileAtomic(d + "script.txt", launchAndStageOne(d)));
-        std::vector<std::string> args = {"--headless", "--fixed-dt", "--language", "en", "--data-dir",
-                                         d + "data",   "--script",  d + "script.txt"};
+        std::vector<std::string> args = {"--headless", "--fixed-dt", "--language", "en",
+                                         "--data-dir", d + "data",   "--script",   d + "script.txt"};
         args.insert(args.end(), content.begin(), content.end());
         return runRunner(args, d + "log.txt");
     }
@@ -49,7 +53,8 @@ protected:
 };
 
 TEST_F(RunnerPackageTest, GamePlayedFromThePackageLooksAsFromTheFolder) {
-    ASSERT_EQ(run("folder", {"--assets", testing_support::assetsDir()}), 0) << readFile(dir("folder") + "log.txt");
+    ASSERT_EQ(run("folder", {"--assets", testing_support::assetsDir()}), 0)
+        << readFile(dir("folder") + "log.txt");
     ASSERT_EQ(run("package", {"--package", CONTENT_PACKAGE}), 0) << readFile(dir("package") + "log.txt");
     for (const char* file : kCaptures) {
         SCOPED_TRACE(file);
@@ -59,7 +64,8 @@ TEST_F(RunnerPackageTest, GamePlayedFromThePackageLooksAsFromTheFolder) {
     }
     // It is the package that was read, and everything was found in it.
     const std::string log = readFile(dir("package") + "log.txt");
-    EXPECT_NE(log.find(std::string("runner: content from ") + CONTENT_PACKAGE + "!/assets/"), std::string::npos)
+    EXPECT_NE(log.find(std::string("runner: content from ") + CONTENT_PACKAGE + "!/assets/"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find(std::string("path : ") + CONTENT_PACKAGE + "!/assets/leveldata/level001.dat"),
               std::string::npos)

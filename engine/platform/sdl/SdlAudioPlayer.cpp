@@ -53,7 +53,8 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
         // streams from this buffer while the music is loaded.
         musicData_.clear();
         if (FileUtils::getInstance()->getDataFromFile(full, musicData_) && !musicData_.empty())
-            music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size())), 1);
+            music_ =
+                Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size())), 1);
         musicPath_ = music_ ? full : std::string();
         if (!music_) {
             log("audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
