@@ -16,8 +16,21 @@ namespace {
 using runner_process::readFile;
 using runner_process::runRunner;
 
-const char* const kCaptures[] = {"intro.json", "menu.json",   "menu.png",  "list.json",
-                                 "play.png",   "result.json", "result.png"};
+// Every dump, and the screenshots of the screens without the main menu's
+// banner: the menu picks its banner by the wall clock's second, so two runs
+// may show different ones (the dumps are compared with its name masked).
+const char* const kDumps[] = {"intro.json", "menu.json", "list.json", "result.json"};
+const char* const kShots[] = {"play.png", "result.png"};
+
+std::string withoutBanner(std::string dump) {
+    const std::string key = "\"more/banner_";
+    for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
+        const size_t end = dump.find('"', at + 1);
+        if (end == std::string::npos) break;
+        dump.replace(at + 1, end - at - 1, "more/banner_*");
+    }
+    return dump;
+}
 
 std::string launchAndStageOne(const std::string& d) {
     return "frames 1\ndump " + d + "intro.json\n" +
@@ -56,12 +69,20 @@ TEST_F(RunnerPackageTest, GamePlayedFromThePackageLooksAsFromTheFolder) {
     ASSERT_EQ(run("folder", {"--assets", testing_support::assetsDir()}), 0)
         << readFile(dir("folder") + "log.txt");
     ASSERT_EQ(run("package", {"--package", CONTENT_PACKAGE}), 0) << readFile(dir("package") + "log.txt");
-    for (const char* file : kCaptures) {
+    for (const char* file : kDumps) {
+        SCOPED_TRACE(file);
+        const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
+        ASSERT_FALSE(a.empty()) << "not written";
+        EXPECT_TRUE(withoutBanner(a) == withoutBanner(b)) << "differs between the folder and the package";
+    }
+    for (const char* file : kShots) {
         SCOPED_TRACE(file);
         const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
         ASSERT_FALSE(a.empty()) << "not written";
         EXPECT_TRUE(a == b) << "differs between the folder and the package";
     }
+    EXPECT_NE(readFile(dir("package") + "menu.json").find("mainmenu/en/mainmenu_stage.png"),
+              std::string::npos);
     // It is the package that was read, and everything was found in it.
     const std::string log = readFile(dir("package") + "log.txt");
     EXPECT_NE(log.find(std::string("runner: content from ") + CONTENT_PACKAGE + "!/assets/"),
