@@ -32,6 +32,11 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
 
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack", "--clock", "1767268800"}, o, err));
     EXPECT_EQ(o.clockSeconds, 1767268800);
+
+    ASSERT_TRUE(parseRunnerOptions({"--package", "/tmp/app.apk"}, o, err)) << err;
+    EXPECT_EQ(o.packageFile, "/tmp/app.apk");
+    EXPECT_EQ(o.assetsDir, "");
+
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack"}, o, err));
     EXPECT_EQ(o.playMode, "timeattack");
     EXPECT_FALSE(o.headless);
@@ -66,6 +71,8 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         {"--player", "two words"},
         {"--player", ""},
         {"--player", std::string(41, 'p')},
+        {"--package"},
+        {"--package", "a.apk", "--assets", "assets"},  // two sources of content
     };
     for (const auto& args : bad) {
         RunnerOptions o;
