@@ -55,7 +55,7 @@ build="build/cross-$arch"
 # The suites run under emulation: an optimised build runs them several times
 # faster than a debug one.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" \
-    -DGAME_LIBRARY_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DGAME_LIBRARY_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR="${GAME_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
 
 lib="$build/proj.android/jni/libtunnelry.so"
