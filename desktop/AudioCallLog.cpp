@@ -8,7 +8,8 @@
 namespace desktop {
 
 void AudioCallLog::note(const std::string& call) {
-    lines_ += "frame " + std::to_string(frame_) + " sample " + std::to_string(samplesMixed_()) + " " + call + "\n";
+    lines_ +=
+        "frame " + std::to_string(frame_) + " sample " + std::to_string(samplesMixed_()) + " " + call + "\n";
 }
 
 bool AudioCallLog::close(const std::string& path) {

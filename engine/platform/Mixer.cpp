@@ -10,9 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr int kChunkFrames = 1024;       // frames mixed at a time
-constexpr long kDecodeFrames = 1024;     // music frames decoded at a time
-constexpr size_t kQueueReserve = 64;     // commands between two buffers before the queue grows
+constexpr int kChunkFrames = 1024;    // frames mixed at a time
+constexpr long kDecodeFrames = 1024;  // music frames decoded at a time
+constexpr size_t kQueueReserve = 64;  // commands between two buffers before the queue grows
 constexpr size_t kRetiredReserve = 8;
 
 // Source frames per output frame, as 32.32 fixed point.
@@ -319,10 +319,9 @@ void Mixer::applyCommands() {
                 if (renderEffectsPaused_) break;
                 if (int(voices_.size()) >= maxEffects()) {
                     // All voices busy: the one that has sounded longest gives way.
-                    auto oldest = std::max_element(voices_.begin(), voices_.end(),
-                                                   [](const EffectVoice& a, const EffectVoice& b) {
-                                                       return a.pos < b.pos;
-                                                   });
+                    auto oldest = std::max_element(
+                        voices_.begin(), voices_.end(),
+                        [](const EffectVoice& a, const EffectVoice& b) { return a.pos < b.pos; });
                     voices_.erase(oldest);
                 }
                 EffectVoice v;

@@ -31,7 +31,9 @@ size_t memRead(void* ptr, size_t size, size_t count, void* source) {
 
 int memSeek(void* source, ogg_int64_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->at) : ogg_int64_t(f->size);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? ogg_int64_t(f->at)
+                                            : ogg_int64_t(f->size);
     if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(f->size)) return -1;

@@ -22,9 +22,9 @@ namespace {
 using runner_process::readFile;
 using runner_process::runRunner;
 
-constexpr int kRate = 44100;          // the null output's rate
-constexpr int kFrameSamples = 735;    // one 1/60 s frame at that rate: one output buffer
-constexpr int kTolerance = 2;         // rounding of float to 16 bits, in steps
+constexpr int kRate = 44100;        // the null output's rate
+constexpr int kFrameSamples = 735;  // one 1/60 s frame at that rate: one output buffer
+constexpr int kTolerance = 2;       // rounding of float to 16 bits, in steps
 const int kRamp = int(std::ceil(engine::Mixer::kRampSeconds * kRate)) + 2;
 
 struct Capture {
@@ -36,8 +36,8 @@ bool readWav(const std::string& path, Capture& out) {
     const std::string d = readFile(path);
     if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 8, "WAVEfmt ") != 0) return false;
     auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at + 2])) << 16 |
-               uint32_t(uint8_t(d[at + 3])) << 24;
+        return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
+               uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
     };
     auto u16 = [&](size_t at) { return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); };
     if (u16(20) != 1 || u16(22) != 2 || u32(24) != uint32_t(kRate) || u16(34) != 16) return false;
@@ -111,9 +111,9 @@ protected:
         dir_ = tmp_.file(name + "/");
         engine::makeDirectories(dir_);
         ASSERT_TRUE(engine::writeFileAtomic(dir_ + "script.txt", script));
-        std::vector<std::string> args = {"--headless",        "--fixed-dt",   "--data-dir",  dir_ + "data",
-                                         "--script",          dir_ + "script.txt", "--audio-out", dir_ + "out.wav",
-                                         "--audio-log",       dir_ + "calls.txt"};
+        std::vector<std::string> args = {"--headless",  "--fixed-dt",        "--data-dir",  dir_ + "data",
+                                         "--script",    dir_ + "script.txt", "--audio-out", dir_ + "out.wav",
+                                         "--audio-log", dir_ + "calls.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         const int rc = runRunner(args, dir_ + "log.txt");
         ASSERT_EQ(rc, 0) << readFile(dir_ + "log.txt");
@@ -121,7 +121,8 @@ protected:
         calls_ = readCalls(dir_ + "calls.txt");
         ASSERT_FALSE(calls_.empty());
         for (const Call& c : calls_)
-            EXPECT_EQ(c.sample, c.frame * kFrameSamples) << "the null output follows the frame clock: " << c.what;
+            EXPECT_EQ(c.sample, c.frame * kFrameSamples)
+                << "the null output follows the frame clock: " << c.what;
     }
 
     const Call* find(const std::string& what, size_t from = 0) const {
@@ -143,13 +144,15 @@ protected:
                 ++bad;
             }
         }
-        EXPECT_EQ(bad, 0) << what << ": " << bad << " frames of [" << from << ", " << to << ") differ, first at "
-                          << first << " (" << (first >= 0 ? capture_.left[size_t(first)] : 0) << " instead of "
+        EXPECT_EQ(bad, 0) << what << ": " << bad << " frames of [" << from << ", " << to
+                          << ") differ, first at " << first << " ("
+                          << (first >= 0 ? capture_.left[size_t(first)] : 0) << " instead of "
                           << (first >= 0 ? asSample(expected(first)) : 0) << ")";
     }
 
     void expectSilence(long from, long to, const char* what) const {
-        expectSamples(from, to, [](long) { return 0.0; }, what);
+        expectSamples(
+            from, to, [](long) { return 0.0; }, what);
     }
 
     testing_support::TempDir tmp_;
@@ -181,7 +184,8 @@ TEST_F(RunnerAudioTest, FootstepsStartInTheBufferOfTheirFrameOverTheMusic) {
         // A footstep after a pause in the walk (the one before has died away).
         if (k == 0 || s - steps[k - 1] > step.outputFrames() + kFrameSamples) {
             SCOPED_TRACE("footstep at sample " + std::to_string(s));
-            expectSamples(std::max(quietUntil, s - 2 * kFrameSamples), s, musicAt, "music alone before the step");
+            expectSamples(std::max(quietUntil, s - 2 * kFrameSamples), s, musicAt,
+                          "music alone before the step");
             long onset = s - 2 * kFrameSamples;
             while (onset < long(capture_.size()) &&
                    std::abs(capture_.left[size_t(onset)] - asSample(musicAt(onset))) <= 200)
@@ -206,14 +210,16 @@ TEST_F(RunnerAudioTest, MusicLoopsWithoutAGapOrAClick) {
     for (const Call& c : calls_) ASSERT_EQ(c.what.rfind("effect", 0), std::string::npos) << c.what;
 
     // Every frame, through the loop point and half a second past it, is the file's own.
-    expectSamples(start, loopAt + kRate / 2, [&](long j) { return bgm.at(j - start); }, "looped music");
+    expectSamples(
+        start, loopAt + kRate / 2, [&](long j) { return bgm.at(j - start); }, "looped music");
 
     // No step between neighbouring frames across the loop is larger than the
     // largest the file has anywhere, its end-to-start step included.
     double fileStep = 0;
     const long n = long(bgm.clip.frames());
     for (long i = 0; i < n; ++i)
-        fileStep = std::max(fileStep, std::fabs(double(bgm.clip.samples[size_t((i + 1) % n)]) - bgm.clip.samples[size_t(i)]));
+        fileStep = std::max(
+            fileStep, std::fabs(double(bgm.clip.samples[size_t((i + 1) % n)]) - bgm.clip.samples[size_t(i)]));
     int largest = 0;
     for (long j = loopAt - 2000; j < loopAt + 2000; ++j)
         largest = std::max(largest, std::abs(capture_.left[size_t(j + 1)] - capture_.left[size_t(j)]));
@@ -261,8 +267,9 @@ TEST_F(RunnerAudioTest, TwoEffectsMixBackgroundSilencesAndResumeContinues) {
     }
 
     // Background: silence from the end of the fade until the return.
-    expectSamples(paused->sample - kFrameSamples, paused->sample, [&](long j) { return bgm.at(j - start); },
-                  "music before the pause");
+    expectSamples(
+        paused->sample - kFrameSamples, paused->sample, [&](long j) { return bgm.at(j - start); },
+        "music before the pause");
     expectSilence(paused->sample + kRamp, resumed->sample, "in the background");
 
     // Back in the foreground the music goes on from where it stopped: the
@@ -273,17 +280,20 @@ TEST_F(RunnerAudioTest, TwoEffectsMixBackgroundSilencesAndResumeContinues) {
     for (long fade = 0; fade <= kRamp && best < 0; ++fade) {
         bool same = true;
         for (long j = resumed->sample + kRamp; j < resumed->sample + kRamp + 2000 && same; ++j)
-            same = std::abs(capture_.left[size_t(j)] - asSample(bgm.at(j - start - away + fade))) <= kTolerance;
+            same =
+                std::abs(capture_.left[size_t(j)] - asSample(bgm.at(j - start - away + fade))) <= kTolerance;
         if (same) best = fade;
     }
     ASSERT_GE(best, 0) << "after the return the music is not the continuation of where it stopped";
-    expectSamples(resumed->sample + kRamp, long(capture_.size()),
-                  [&](long j) { return bgm.at(j - start - away + best); }, "music after the return");
+    expectSamples(
+        resumed->sample + kRamp, long(capture_.size()),
+        [&](long j) { return bgm.at(j - start - away + best); }, "music after the return");
 
     // The same script mixes the same samples again.
     const std::string first = readFile(dir_ + "out.wav");
     run("pause-again", script, {"--play", "stage", "1"});
-    EXPECT_TRUE(first == readFile(dir_ + "out.wav")) << "a fixed-step run mixed other samples the second time";
+    EXPECT_TRUE(first == readFile(dir_ + "out.wav"))
+        << "a fixed-step run mixed other samples the second time";
 }
 
 TEST_F(RunnerAudioTest, TheSettingsSoundSwitchSilencesEverythingAndBringsBackTheTitleMusic) {
@@ -312,8 +322,9 @@ TEST_F(RunnerAudioTest, TheSettingsSoundSwitchSilencesEverythingAndBringsBackThe
     EXPECT_NE(capture_.left[size_t(off->sample - 1)], 0) << "nothing was playing before the switch";
     expectSilence(off->sample + kRamp, on->sample, "with sound off");
     // Switched on: the title music from its start, under the button sound.
-    expectSamples(on->sample + button.outputFrames() + 2, long(capture_.size()),
-                  [&](long j) { return title.at(j - on->sample); }, "the title music after switching on");
+    expectSamples(
+        on->sample + button.outputFrames() + 2, long(capture_.size()),
+        [&](long j) { return title.at(j - on->sample); }, "the title music after switching on");
 }
 
 }  // namespace

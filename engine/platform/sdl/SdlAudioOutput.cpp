@@ -21,8 +21,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(Mixer& mixer) {
     want.userdata = out.get();
     SDL_AudioSpec have{};
     // The mixer follows the device's rate; format and layout stay ours.
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
         log("audio: cannot open the audio device (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
