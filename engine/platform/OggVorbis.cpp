@@ -24,6 +24,7 @@ size_t memRead(void* ptr, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     const size_t left = f->size - f->at;
     const size_t n = std::min(count, left / size);
+    if (n == 0) return 0;
     std::memcpy(ptr, f->data + f->at, n * size);
     f->at += n * size;
     return n;
