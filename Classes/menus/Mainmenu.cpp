@@ -438,14 +438,7 @@ void Mainmenu::changeBanner() {
 void Mainmenu::update(float) {
     changeBanner();
     GameManager* gm = GameManager::Instance();
-    if (gm->isInvited()) {
-        RefPtr<ChoicePopup> popup = ChoicePopup::create();
-        if (popup) {
-            addChild(popup.get(), 200);
-            popup->setPopupType(ChoicePopupType::INVITED);
-        }
-        gm->setInvited(false);
-    }
+    ChoicePopup::offerInvitation(this, 200);
     if (gm->isGPlusTouchAble() && !menu->isEnabled()) menu->setEnabled(true);
 }
 
