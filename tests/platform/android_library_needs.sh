@@ -15,7 +15,7 @@ phone='libc|libm|libdl|liblog|libandroid|libGLESv2|libEGL|libz|libOpenSLES|libaa
 runtime='libc\+\+_shared|libstdc\+\+|libgcc_s|ld-linux[-a-z0-9_.]*'
 # The libraries the app carries (docs/android.md, "Dependencies of the Android
 # build"): built from source, static in an NDK build.
-carried='libfreetype|libpng16|libjsoncpp|libzip'
+carried='libfreetype|libpng16|libjsoncpp|libzip|libvorbisfile|libvorbis|libogg'
 allowed="$phone|$runtime|$carried"
 [ "$sanitized" = "--sanitized" ] && allowed="$allowed|libasan|libubsan"
 bad=$(echo "$needed" | grep -Ev "^($allowed)\.so(\.[0-9]+)*$" || true)
