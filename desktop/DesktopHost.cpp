@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -473,10 +474,17 @@ void DesktopHost::fromRaceService(const std::string& line) {
         engine::log("race link: the race service %s", line.c_str());
         return;
     }
-    std::istringstream in(line);
-    std::string codeText;
+    // Split by hand: positions can come by the million.
+    std::vector<std::string> words;
+    for (size_t at = 0; at < line.size() && words.size() < 5;) {
+        const size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
     int code = 0;
-    if (!(in >> codeText) || !parseInt(codeText, code) || !raceServiceSpeaks(code)) {
+    if (words.empty() || !parseInt(words[0], code) || !raceServiceSpeaks(code)) {
         engine::log("race link: not a race service message, dropped: %s", line.c_str());
         return;
     }
@@ -488,8 +496,7 @@ void DesktopHost::fromRaceService(const std::string& line) {
         // Positions are states: only the latest one waits for the engine
         // thread, however fast they come.
         int x = 0, y = 0, d = 0;
-        std::string a, b, c, more;
-        if (!(in >> a >> b >> c) || (in >> more) || !parseInt(a, x) || !parseInt(b, y) || !parseInt(c, d)) {
+        if (words.size() != 4 || !parseInt(words[1], x) || !parseInt(words[2], y) || !parseInt(words[3], d)) {
             engine::log("race link: not a host message: %s", line.c_str());
             return;
         }

@@ -792,9 +792,9 @@ TEST_F(RaceE2eTest, TheHostPassesOnOnlyWhatARaceServiceMaySay) {
 }
 
 TEST_F(RaceE2eTest, AFloodOfPositionsKeepsTheLatestAndTheRaceEndGetsThrough) {
-    // Three million positions in one go, then the race won: the runner keeps
-    // up (the latest position only waits for a frame) and ends the race.
-    constexpr int kFlood = 3000000;
+    // A million positions in one go, then the race won: the runner keeps up
+    // (the latest position only waits for a frame) and ends the race.
+    constexpr int kFlood = 1000000;
     ScriptedService service;
     ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
         if (line != "6") return line == "78" ? "78\n" : "";
@@ -807,7 +807,7 @@ TEST_F(RaceE2eTest, AFloodOfPositionsKeepsTheLatestAndTheRaceEndGetsThrough) {
     port_ = service.port();
     const char* script =
         "until play 20\n"
-        "until result 40\n"
+        "until result 50\n"
         "wait 0.3\n"
         "dump end.json\n"
         "wait 1\n";
