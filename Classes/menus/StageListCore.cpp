@@ -1,5 +1,6 @@
 #include "menus/StageListCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -219,6 +220,12 @@ bool StageListCore::buildFrame() {
     totalBoard_ = total.get();
 
     totalLabel->setPosition(417.6f, 608);
+    // A large total (a saturated sum of dark points) is drawn smaller so that
+    // it stays on its board, kBoardMargin inside both of its edges.
+    const float boardLeft = total->getPositionX() - total->getContentSize().width / 2;
+    const float room = 2 * (std::min(417.6f - boardLeft, 480.0f - 417.6f) - kBoardMargin);
+    const float width = totalLabel->getContentSize().width;
+    if (width > room && room > 0) totalLabel->setScale(room / width);
     addChild(totalLabel.get(), 4);
     totalLabel_ = totalLabel.get();
 

@@ -77,6 +77,7 @@ public:
     static constexpr int kStageButtonTag = 0;
     static constexpr int kBackButtonTag = 1;
     static constexpr float kVelocityDecay = 0.9f;
+    static constexpr float kBoardMargin = 6;
     static const float kSlotX[8];
 
     using engine::Node::setPosition;

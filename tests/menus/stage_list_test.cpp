@@ -176,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, StageListGlideTest,
                              GlideCase{"UpOneFrameBefore", 0, -100, 3, 0, -271, -761, -72.9f},
                              GlideCase{"UpAcrossIndexOne", 0, -100, 4, 1, -343.9f, -553.9f, -65.61f},
                              // Down the path from index 2 (position -490): +100, +90, +81 reach -219,
-                             // past -280 x (2 - 1): index 1, r = -219, offset -280 - r = -61.
+                             // past -280 x (2 - 1): index 1, laid at the offset that keeps every
+                             // stage in place, -219 + 280 x 1 = 61.
                              GlideCase{"DownOneFrameBefore", 16, 100, 2, 2, -300, -230, 81},
-                             GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -551, 72.9f},
-                             // Exactly on the shift: -490 + 210 = -280 is index 1, r = -0, so the
-                             // window is laid at -280 - r = -280.
-                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -770, 189},
+                             GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -429, 72.9f},
+                             // Exactly on the shift: -490 + 210 = -280 is index 1, laid at offset 0.
+                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -490, 189},
                              // Down into index 0 from index 1 (position -210): -20 -> 61 > 0: the
                              // window is laid at r, the glide stops, and the path glides back.
                              GlideCase{"DownIntoIndexZero", 8, 100, 3, 0, 0, -429, 0},
@@ -666,6 +666,25 @@ TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
         const int before = playScenes;
         tapStage(1);
         EXPECT_EQ(playScenes, before + 1);
+    }
+}
+
+TEST_F(StageListTest, TheTotalFitsItsBoardUpToTheSaturatedSum) {
+    pi->setDarkModePoint(1, 2147483647);
+    pi->setDarkModePoint(2, 2147483647);
+    ASSERT_EQ(pi->getTotalDarkModePoint(), 2147483647);
+    for (int star = 1; star <= 1000; ++star) pi->setClearGrade(star, 3);
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "numbered");
+        open(dark);
+        EXPECT_EQ(list->getTotalLabel()->getString(), dark ? "2147483647" : "3000");
+        const engine::Rect board = testing_support::screenBox(list->getTotalBoard());
+        const engine::Rect number = testing_support::screenBox(list->getTotalLabel());
+        EXPECT_GE(number.getMinX(), board.getMinX() + StageListCore::kBoardMargin - 0.5f);
+        EXPECT_LE(number.getMaxX(), board.getMaxX() - StageListCore::kBoardMargin + 0.5f);
+        EXPECT_GE(number.getMinY(), board.getMinY());
+        EXPECT_LE(number.getMaxY(), board.getMaxY());
+        EXPECT_NEAR(list->getTotalLabel()->getPositionX(), 417.6f, 0.01);
     }
 }
 
