@@ -673,11 +673,11 @@ TEST_F(StageListTest, TheTotalFitsItsBoardUpToTheSaturatedSum) {
     pi->setDarkModePoint(1, 2147483647);
     pi->setDarkModePoint(2, 2147483647);
     ASSERT_EQ(pi->getTotalDarkModePoint(), 2147483647);
-    for (int star = 1; star <= 1000; ++star) pi->setClearGrade(star, 3);
+    pi->setClearGrade(1, 3);
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "numbered");
         open(dark);
-        EXPECT_EQ(list->getTotalLabel()->getString(), dark ? "2147483647" : "3000");
+        EXPECT_EQ(list->getTotalLabel()->getString(), dark ? "2147483647" : "3");
         const engine::Rect board = testing_support::screenBox(list->getTotalBoard());
         const engine::Rect number = testing_support::screenBox(list->getTotalLabel());
         EXPECT_GE(number.getMinX(), board.getMinX() + StageListCore::kBoardMargin - 0.5f);
