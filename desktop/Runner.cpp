@@ -26,6 +26,7 @@
 #include "engine/core/TextureCache.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/egl/HeadlessSurface.h"
@@ -218,6 +219,11 @@ namespace {
 class DesktopRun {
 public:
     explicit DesktopRun(const RunnerOptions& o) : o_(o) {}
+    ~DesktopRun() {
+        if (clock_) engine::setClock(nullptr);
+    }
+    DesktopRun(const DesktopRun&) = delete;
+    DesktopRun& operator=(const DesktopRun&) = delete;
 
     // Writable directory, content search path and the script. Exit status or 0.
     int prepare();
@@ -255,10 +261,16 @@ private:
     long resultFrames_ = 0;             // frames the result overlay has stood (headless autoplay)
     std::unique_ptr<Soak> soak_;        // --soak
     std::unique_ptr<engine::NullRenderer> nullRenderer_;
+    std::unique_ptr<engine::FixedClock> clock_;  // --clock: the game's clock, moved on by each frame's dt
 };
 
 int DesktopRun::prepare() {
     const RunnerOptions& o = o_;
+    if (o.clockSeconds >= 0) {
+        clock_ = std::make_unique<engine::FixedClock>();
+        clock_->setSeconds(static_cast<std::time_t>(o.clockSeconds));
+        engine::setClock(clock_.get());
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) {
         if (!engine::makeDirectories(o.dataDir)) {
@@ -510,6 +522,7 @@ void DesktopRun::frameLoop() {
         const Clock::time_point now = Clock::now();
         float dt = o.fixedDt ? 1.0f / 60 : std::min(0.25f, std::chrono::duration<float>(now - last).count());
         last = now;
+        if (clock_) clock_->advanceSeconds(dt);
 
         const Clock::time_point start = Clock::now();
         timespec cpuStart{};

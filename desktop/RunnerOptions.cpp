@@ -26,6 +26,8 @@ const char* runnerUsage() {
     return "usage: tunnelry [options]\n"
            "  --headless            render off screen (no display needed)\n"
            "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --clock SECONDS       the game's clock starts at SECONDS since 1970 and moves on\n"
+           "                        with the frames (random draws and dates then repeat too)\n"
            "  --size WxH            window size in pixels (default 480x800)\n"
            "  --data-dir DIR        writable directory (save files, key-value store)\n"
            "  --assets DIR          content folder\n"
@@ -98,6 +100,14 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
         } else if (a == "--fixed-dt") {
             out.fixedDt = true;
+        } else if (a == "--clock") {
+            int seconds = 0;
+            if (!needValue(i) || !toInt(args[i + 1], 0, 2147483647, seconds)) {
+                error = "--clock needs the seconds since 1970";
+                return false;
+            }
+            out.clockSeconds = seconds;
+            ++i;
         } else if (a == "--stats") {
             out.stats = true;
         } else if (a == "--showcase") {

@@ -17,7 +17,8 @@ suites=(
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done
 
-cmake -S "$root" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BUILD_BENCH=OFF \
+    -DGAME_WERROR="${GAME_WERROR:-OFF}" >/dev/null
 cmake --build build/tsan --target "${targets[@]}" --parallel "${JOBS:-$(nproc)}"
 
 export GAME_ASSETS_DIR="$root/assets" GAME_SOURCE_DIR="$root"
