@@ -88,6 +88,9 @@ int removeStaleTempFiles(const std::string& dir);
 // A file handed to saveFileAtomic() and not yet written reads as its new contents.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
+// Whether `path` names a regular file (no search paths).
+bool isRegularFile(const std::string& path);
+
 // Creates a directory and its parents; true if it exists afterwards.
 bool makeDirectories(const std::string& dir);
 

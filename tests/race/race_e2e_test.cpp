@@ -32,6 +32,27 @@ std::string readFile(const std::string& path) {
     return std::string(data.begin(), data.end());
 }
 
+// The bridge log's lines ("IN 9 MULTI_START_GAME 2") with the code names left
+// out ("IN 9 2"): the checks below name the codes by number.
+std::string withoutCodeNames(const std::string& log) {
+    std::string out;
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        if (second != std::string::npos) {
+            const size_t third = line.find(' ', second + 1);
+            line.erase(second, third == std::string::npos ? std::string::npos : third - second);
+        }
+        out += line + (end < log.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
+}
+
 bool hasLine(const std::string& text, const std::string& line) {
     size_t at = 0;
     while ((at = text.find(line, at)) != std::string::npos) {
@@ -192,7 +213,9 @@ protected:
         engine::makeDirectories(dir);
         return dir;
     }
-    std::string bridge(const std::string& name) { return readFile(folder(name) + "bridge.txt"); }
+    std::string bridge(const std::string& name) {
+        return withoutCodeNames(readFile(folder(name) + "bridge.txt"));
+    }
     std::string file(const std::string& name, const std::string& leaf) { return folder(name) + leaf; }
     // The race record as stored: "i\twinCount\tN" and "i\tloseCount\tN" in the store.
     std::string store(const std::string& name) { return readFile(folder(name) + "data/UserDefault.kv"); }
