@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "online/DownloadClient.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/FreshGame.h"
 #include "tests/support/TempDir.h"
 #include "tools/dlserver/DownloadServer.h"
@@ -552,6 +554,49 @@ TEST_F(DownloadClientTest, CloseStopsAStalledRefresh) {
     EXPECT_FALSE(More_IsRefreshing());
     EXPECT_EQ(More_GetDLInfoCount(), 0);
     EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
+}
+
+// Every way a refresh ends, and a close while it stalls, closes the client's
+// own socket once: a pipe churn on another thread keeps every end it opened,
+// and no descriptor stays open. Built with ThreadSanitizer by scripts/tsan.sh
+// as well, where the close and the stop's shutdown of the same socket meet.
+TEST_F(DownloadClientTest, EveryEndOfARefreshClosesOnlyItsOwnSocket) {
+    More_SetDLTimeout(5000);
+    const std::set<int> before = testing_support::openDescriptors();
+    testing_support::DescriptorChurn churn;
+    auto good = dlserver::folderHandler(remote_.path());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // A whole refresh, then one the server cuts short at its first answer.
+        TempDir dir;
+        engine::FileUtils::getInstance()->setWritablePath(dir.path());
+        server_.setHandler(good);
+        launch();
+        EXPECT_EQ(packages(), kFourPackages);
+        More_CloseDLSvr();
+        server_.setHandler([](const std::string&) { return Reply{"", -1, true, false, 0}; });
+        clock_.advanceSeconds(24 * 3600);
+        TempDir empty;
+        engine::FileUtils::getInstance()->setWritablePath(empty.path());
+        launch();
+        More_CloseDLSvr();
+        // A close while the server stalls its answer.
+        server_.setHandler([](const std::string&) { return Reply{"late", -1, true, false, 20000}; });
+        server_.clearLog();
+        TempDir stalled;
+        engine::FileUtils::getInstance()->setWritablePath(stalled.path());
+        More_ConnectDLSvr(kGame, 4, 1, 1);
+        while (server_.requests().empty() && More_IsRefreshing()) std::this_thread::yield();
+        More_CloseDLSvr();
+        EXPECT_FALSE(More_IsRefreshing());
+    }
+    churn.stop();
+    EXPECT_GT(churn.rounds(), 0);
+    EXPECT_EQ(churn.lost(), 0) << "a descriptor of another thread was closed";
+    // The stand-in closes its side of the last connection on its own thread.
+    for (int i = 0; i < 200 && testing_support::openDescriptors() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testing_support::openDescriptors(), before);
 }
 
 TEST_F(DownloadClientTest, SecondConnectWhileRefreshingStartsNoSecondThread) {
