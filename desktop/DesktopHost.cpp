@@ -68,6 +68,21 @@ DesktopHost::DesktopHost(Options options)
         raceLink_ = std::make_unique<RaceLink>(
             options_.raceHost, options_.racePort, options_.player,
             [this](const std::string& line) {
+                if (line == "ping") {
+                    // The service asks for a sign of life (for itself, or for
+                    // the opponent's ping): answered from the engine thread, so
+                    // that a game that has stopped does not answer.
+                    std::weak_ptr<bool> alive = alive_;
+                    engine::postToEngineThread([this, alive] {
+                        auto a = alive.lock();
+                        if (a && *a) toRaceService("pong");
+                    });
+                    return;
+                }
+                if (line.compare(0, 8, "refused ") == 0) {
+                    engine::log("race link: the race service %s", line.c_str());
+                    return;
+                }
                 const std::string code = line.substr(0, line.find(' '));
                 if (code == std::to_string(JNIType::MULTI_START_GAME)) inRoom_ = true;
                 if (code == std::to_string(JNIType::MULTI_ENEMY_LEFT)) inRoom_ = false;

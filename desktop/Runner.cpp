@@ -267,12 +267,20 @@ int DesktopRun::prepare() {
         }
         files->setWritablePath(o.dataDir);
     }
-    std::string assets = o.assetsDir;
-    if (assets.empty()) assets = findAssetsDir("", fs::read_symlink("/proc/self/exe").string());
-    std::string assetsSlash = assets.empty() || assets.back() == '/' ? assets : assets + "/";
-    files->setSearchPaths({assetsSlash});
-    engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
-                files->getWritablePath().c_str());
+    if (!o.packageFile.empty()) {
+        // As on a phone: the content is the package's "assets/" folder, read in place.
+        files->setSearchPaths({});
+        if (!files->addSearchPackage(o.packageFile, "assets/")) return 1;
+        engine::log("runner: content from %s, writable directory %s", files->getSearchPaths().front().c_str(),
+                    files->getWritablePath().c_str());
+    } else {
+        std::string assets = o.assetsDir;
+        if (assets.empty()) assets = findAssetsDir("", fs::read_symlink("/proc/self/exe").string());
+        std::string assetsSlash = assets.empty() || assets.back() == '/' ? assets : assets + "/";
+        files->setSearchPaths({assetsSlash});
+        engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
+                    files->getWritablePath().c_str());
+    }
 
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
     if (!o.recordFile.empty() &&

@@ -27,6 +27,8 @@ const char* runnerUsage() {
            "  --size WxH            window size in pixels (default 480x800)\n"
            "  --data-dir DIR        writable directory (save files, key-value store)\n"
            "  --assets DIR          content folder\n"
+           "  --package FILE        content from the \"assets/\" folder of a zip package\n"
+           "                        (an APK; scripts/make-package.sh builds one)\n"
            "  --language kr|jp|en   game language (default: from the locale)\n"
            "  --country CODE        country the host reports (default: from the locale)\n"
            "  --script FILE         run a script of input and capture lines\n"
@@ -98,11 +100,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log" || a == "--record") {
+                   a == "--bridge-log" || a == "--record" || a == "--package") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
             if (a == "--assets") out.assetsDir = v;
+            if (a == "--package") out.packageFile = v;
             if (a == "--country") out.country = v;
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
@@ -194,6 +197,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
     }
     if (!out.race.empty() && out.raceHost.empty()) {
         error = "--race needs --race-server";
+        return false;
+    }
+    if (!out.packageFile.empty() && !out.assetsDir.empty()) {
+        error = "--package and --assets both name the content; give one";
         return false;
     }
     if (out.soak && !out.playMode.empty()) {

@@ -14,10 +14,11 @@ struct RunnerOptions {
     bool help = false;
     int width = 480;  // window (or pbuffer) size in pixels
     int height = 800;
-    std::string dataDir;    // writable directory; empty = the default
-    std::string assetsDir;  // empty = the assets folder beside the build
-    std::string language;   // "kr", "jp", "en"; empty = from the locale
-    std::string country;    // country code the host reports; empty = from the locale
+    std::string dataDir;      // writable directory; empty = the default
+    std::string assetsDir;    // empty = the assets folder beside the build
+    std::string packageFile;  // zip package (APK) whose "assets/" is the content
+    std::string language;     // "kr", "jp", "en"; empty = from the locale
+    std::string country;      // country code the host reports; empty = from the locale
     std::string scriptFile;
     std::string bridgeLog;    // file that receives every bridge message
     std::string recordFile;   // file that receives the run's input as a script

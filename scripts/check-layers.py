@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails, naming file and line, when a file in Classes/ or engine/ includes a
 layer its row in Classes/layers.txt does not allow, or a system header of a
-group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png, POSIX sockets,
+group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png, zip, POSIX sockets,
 POSIX files) its row does not list, or calls a POSIX socket or C file function
 (the socket and file groups) its row does not list. The same table decides what
 Classes/CMakeLists.txt links.
@@ -23,6 +23,7 @@ HEADER_GROUPS = [
     ("fontconfig", re.compile(r"^fontconfig/")),
     ("freetype", re.compile(r"^(ft2build\.h$|freetype/)")),
     ("png", re.compile(r"^(png\.h$|libpng)")),
+    ("zip", re.compile(r"^zip\.h$")),
     ("socket", re.compile(r"^(sys/socket\.h|sys/un\.h|netdb\.h|netinet/|arpa/|poll\.h$|sys/select\.h)")),
     ("file", re.compile(r"^(unistd\.h|fcntl\.h|sys/stat\.h|dirent\.h|sys/mman\.h)$")),
 ]

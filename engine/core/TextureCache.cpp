@@ -14,14 +14,16 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second.get();
-    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    FileUtils* files = FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(name);
     if (path.empty()) {
         log("texture not found: %s", name.c_str());
         return nullptr;
     }
     Image image;
     ++decodes_;
-    if (!loadPngFile(path, image)) {
+    std::vector<uint8_t> data;
+    if (!files->getDataFromFile(path, data) || data.empty() || !decodePng(data.data(), data.size(), image)) {
         log("texture not decoded: %s", name.c_str());
         return nullptr;
     }

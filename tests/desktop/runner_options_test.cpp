@@ -28,6 +28,10 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
     EXPECT_EQ(o.updateHost, "127.0.0.1");
     EXPECT_EQ(o.updatePort, 18080);
 
+    ASSERT_TRUE(parseRunnerOptions({"--package", "/tmp/app.apk"}, o, err)) << err;
+    EXPECT_EQ(o.packageFile, "/tmp/app.apk");
+    EXPECT_EQ(o.assetsDir, "");
+
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack"}, o, err));
     EXPECT_EQ(o.playMode, "timeattack");
     EXPECT_FALSE(o.headless);
@@ -59,6 +63,8 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         {"--player", "two words"},
         {"--player", ""},
         {"--player", std::string(41, 'p')},
+        {"--package"},
+        {"--package", "a.apk", "--assets", "assets"},  // two sources of content
     };
     for (const auto& args : bad) {
         RunnerOptions o;

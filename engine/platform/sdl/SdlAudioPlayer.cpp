@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -47,7 +48,13 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
     }
     if (!music_ || full != musicPath_) {
         if (music_) Mix_FreeMusic(music_);
-        music_ = Mix_LoadMUS(full.c_str());
+        music_ = nullptr;
+        // Read through FileUtils (a folder or the app's package); the mixer
+        // streams from this buffer while the music is loaded.
+        musicData_.clear();
+        if (FileUtils::getInstance()->getDataFromFile(full, musicData_) && !musicData_.empty())
+            music_ =
+                Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size())), 1);
         musicPath_ = music_ ? full : std::string();
         if (!music_) {
             log("audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
@@ -78,7 +85,10 @@ int SdlAudioPlayer::channelCount() const {
 Mix_Chunk* SdlAudioPlayer::chunkFor(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    std::vector<uint8_t> data;
+    Mix_Chunk* chunk = nullptr;
+    if (FileUtils::getInstance()->getDataFromFile(fullPath, data) && !data.empty())
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
     if (!chunk) {
         log("audio: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
         return nullptr;  // not cached: a file that appears later can still be played

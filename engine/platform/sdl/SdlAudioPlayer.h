@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/AudioPlayer.h"
 
@@ -46,6 +48,7 @@ private:
 
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
+    std::vector<uint8_t> musicData_;  // the file music_ plays from
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     unsigned nextEffectId_ = 1;
 };
