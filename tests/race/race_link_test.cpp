@@ -164,4 +164,30 @@ TEST_F(RaceLinkCloseTest, EveryWayALinkEndsClosesOnlyItsOwnDescriptors) {
     EXPECT_EQ(testing_support::openDescriptors(), before);  // nothing left open
 }
 
+// A thread that sends the moment the link shows connected (the engine thread
+// asking for a race at once) still comes after the hello.
+TEST_F(RaceLinkCloseTest, TheHelloIsTheFirstLineEvenWhenAnotherThreadSendsAtOnce) {
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Heard heard;
+        std::atomic<bool> sent{false};
+        auto link = linkTo(port_, heard);
+        std::thread eager([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!link->isConnected() && std::chrono::steady_clock::now() < until) {
+            }
+            sent = link->send("6");
+        });
+        const int peer = acceptWithin(listener_, 5000);
+        ASSERT_GE(peer, 0);
+        eager.join();
+        ASSERT_TRUE(sent.load());
+        link.reset();
+        std::string got;
+        EXPECT_TRUE(readsToTheEnd(peer, 5000, &got));
+        EXPECT_EQ(got, "hello tester\n6\n");
+        ::close(peer);
+    }
+}
+
 }  // namespace
