@@ -1,7 +1,9 @@
 // What the race service (tools/raceserver) reads from its clients: two runners
 // on 127.0.0.1 send the parts of an input in turn (part 1 from the first, part
-// 2 from the second, ...). After each part its sender pings (78) and waits for
-// the answer, so the service has handled the part before the next one goes.
+// 2 from the second, ...), the first two parts being their hello names. After
+// each part its sender asks for its invitations (8) and waits for the answer,
+// so the service has handled the part before the next one goes; the service's
+// pings are answered as a host does.
 // The first byte sets the service up: bit 0 a robot that joins at once and
 // walks fast, bit 1 every race dark, bit 2 a fixed level.
 #include <arpa/inet.h>
@@ -10,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -44,38 +47,50 @@ bool sendAll(int fd, const std::string& data) {
     return true;
 }
 
-// Lines of `part` whose first word is the ping, each answered by one.
-int pingsIn(const std::string& part) {
-    int pings = 0;
+// Lines of `part` that the service may answer with 98 or 75 (7, 8, 76), as
+// it answers the "8" each part is followed by.
+int answeredIn(const std::string& part) {
+    int answered = 0;
     size_t at = 0;
     while (at <= part.size()) {
         size_t end = part.find('\n', at);
         if (end == std::string::npos) end = part.size();
-        const size_t first = part.find_first_not_of(' ', at);
-        if (first < end && part.compare(first, 2, "78") == 0 &&
-            (first + 2 == end || part[first + 2] == ' ' || part[first + 2] == '\r'))
-            ++pings;
+        const size_t first = part.find_first_not_of(" \t", at);
+        if (first < end) {
+            const size_t last = part.find_first_of(" \t\r", first);
+            const std::string head = part.substr(first, std::min(last, end) - first);
+            if (head == "7" || head == "8" || head == "76") ++answered;
+        }
         at = end + 1;
     }
-    return pings;
+    return answered;
 }
 
-// Reads what the service sends `fd` until `pings` ping answers have come, the
-// connection ends or the service stays quiet for a while.
-void awaitPings(int fd, int pings, std::string& buffer) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (pings > 0) {
+// Reads what the service sends `fd` (answering its pings as a host does)
+// until `answers` lines 98 or 75 have come, the connection ends, or the
+// service stays quiet: 20 ms once an answer came, 500 ms in all.
+void awaitAnswers(int fd, int answers, std::string& buffer) {
+    const auto start = std::chrono::steady_clock::now();
+    bool some = false;
+    while (answers > 0) {
         size_t nl;
-        while (pings > 0 && (nl = buffer.find('\n')) != std::string::npos) {
-            if (buffer.compare(0, nl, "78") == 0) --pings;
+        while (answers > 0 && (nl = buffer.find('\n')) != std::string::npos) {
+            const std::string line = buffer.substr(0, nl);
             buffer.erase(0, nl + 1);
+            if (line == "98" || line.compare(0, 3, "75 ") == 0) {
+                --answers;
+                some = true;
+            } else if (line == "ping") {
+                sendAll(fd, "pong\n");
+            }
         }
-        if (pings == 0) break;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        if (answers == 0) break;
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const int wait = some ? 20 : int(500 - spent.count());
+        if (wait <= 0) break;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, int(left.count())) <= 0) break;
+        if (::poll(&p, 1, wait) <= 0) break;
         char buf[4096];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) break;
@@ -104,13 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!server.start(0)) return 0;
     int clients[2] = {connectTo(server.port()), connectTo(server.port())};
     std::string buffers[2];
-    for (int turn = 0; turn < 32 && !in.empty(); ++turn) {
+    // The first two parts are the names the two say hello with; then each
+    // part is followed by an "8", whose answer shows the part handled.
+    for (int turn = 0; turn < 34 && !in.empty(); ++turn) {
         const int who = turn % 2;
         if (clients[who] < 0) continue;
-        const std::string part = in.part();
-        // The ping on a line of its own, also after a part that ends mid-line.
-        if (!sendAll(clients[who], part + "\n78\n")) continue;
-        awaitPings(clients[who], pingsIn(part + "\n78"), buffers[who]);
+        std::string part = in.part();
+        if (turn < 2) part = "hello " + part;
+        if (!sendAll(clients[who], part + "\n8\n")) continue;
+        awaitAnswers(clients[who], answeredIn(part) + 1, buffers[who]);
     }
     for (int fd : clients)
         if (fd >= 0) ::close(fd);
