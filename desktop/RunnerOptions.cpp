@@ -24,6 +24,8 @@ const char* runnerUsage() {
     return "usage: tunnelry [options]\n"
            "  --headless            render off screen (no display needed)\n"
            "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --clock SECONDS       the game's clock starts at SECONDS since 1970 and moves on\n"
+           "                        with the frames (random draws and dates then repeat too)\n"
            "  --size WxH            window size in pixels (default 480x800)\n"
            "  --data-dir DIR        writable directory (save files, key-value store)\n"
            "  --assets DIR          content folder\n"
@@ -56,6 +58,9 @@ const char* runnerUsage() {
            "                        frame times (ranges A-B or N, 0 for none; the whole\n"
            "                        game is --soak 1-1000 1-600)\n"
            "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
+           "  --audio-out FILE      write the mixed sound to FILE (WAV, 16-bit stereo)\n"
+           "  --audio-log FILE      write every call of the audio player to FILE, with\n"
+           "                        the frame and the output sample it came at\n"
            "  --help                this text\n";
 }
 
@@ -84,6 +89,14 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
         } else if (a == "--fixed-dt") {
             out.fixedDt = true;
+        } else if (a == "--clock") {
+            int seconds = 0;
+            if (!needValue(i) || !toInt(args[i + 1], 0, 2147483647, seconds)) {
+                error = "--clock needs the seconds since 1970";
+                return false;
+            }
+            out.clockSeconds = seconds;
+            ++i;
         } else if (a == "--stats") {
             out.stats = true;
         } else if (a == "--showcase") {
@@ -100,7 +113,8 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log" || a == "--record" || a == "--package") {
+                   a == "--bridge-log" || a == "--record" || a == "--package" || a == "--audio-out" ||
+                   a == "--audio-log") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
@@ -110,6 +124,8 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
             if (a == "--record") out.recordFile = v;
+            if (a == "--audio-out") out.audioOut = v;
+            if (a == "--audio-log") out.audioLog = v;
         } else if (a == "--language") {
             if (!needValue(i)) return false;
             out.language = args[++i];
