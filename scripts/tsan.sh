@@ -2,8 +2,8 @@
 # Builds the suites that run threads (the HTTP client, the download client, the
 # bridge called from host threads, the race service and the desktop host's line
 # to it, the race link's close paths, the save writer, the mixer and its
-# outputs) with ThreadSanitizer in build/tsan and runs them; fails on any test
-# failure or race report.
+# outputs, the AAudio output on its stand-in) with ThreadSanitizer in
+# build/tsan and runs them; fails on any test failure or race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -16,6 +16,7 @@ suites=(
     tests/engine/engine_save_writer_tests
     tests/race/race_link_tests
     tests/platform/platform_audio_tests
+    tests/platform/platform_aaudio_tests
 )
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done
