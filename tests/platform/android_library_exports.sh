@@ -8,11 +8,12 @@ lib="$1"
 list="$2"
 defined=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
 expected=$(grep -v '^#' "$list" | sed '/^$/d' | sort)
-echo "$defined" | grep -qx 'JNI_OnLoad' || { echo "$lib does not export JNI_OnLoad"; exit 1; }
-other=$(echo "$defined" | grep -vx 'JNI_OnLoad' | grep -v '^Java_' || true)
+# Here-strings, not pipes: grep -q leaving early must not fail the pipeline.
+grep -qx 'JNI_OnLoad' <<<"$defined" || { echo "$lib does not export JNI_OnLoad"; exit 1; }
+other=$(grep -vx 'JNI_OnLoad' <<<"$defined" | grep -v '^Java_' || true)
 if [ -n "$other" ]; then
     echo "$lib exports $(echo "$other" | wc -l) symbols besides its entry points, e.g.:"
-    echo "$other" | head -20
+    head -20 <<<"$other"
     exit 1
 fi
 extra=$(comm -23 <(echo "$defined") <(echo "$expected"))
