@@ -101,7 +101,8 @@ TEST(ScriptTest, NumbersAtTheTopOfTheirFieldAreTaken) {
 TEST(ScriptTest, WalkAndUntilTakeTheirOptionalNumbers) {
     std::vector<ScriptCommand> cmds;
     std::string err;
-    ASSERT_TRUE(parseScript("walk\nwalk 3\nuntil play\nuntil result 2.5\nuntil choice 4\n", cmds, err)) << err;
+    ASSERT_TRUE(parseScript("walk\nwalk 3\nuntil play\nuntil result 2.5\nuntil choice 4\n", cmds, err))
+        << err;
     ASSERT_EQ(cmds.size(), 5u);
     EXPECT_EQ(cmds[0].kind, ScriptCommand::Kind::Walk);
     EXPECT_TRUE(cmds[0].numbers.empty());
