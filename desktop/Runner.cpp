@@ -325,7 +325,9 @@ int DesktopRun::openSurface() {
                                : "runner: no window with GL ES 2 (try --headless)");
         return 1;
     }
-    view_ = std::make_unique<engine::GlView>(surface_.get());
+    std::vector<std::string> hidden;
+    if (o.losslessPictures) hidden.push_back("GL_OES_compressed_ETC1_RGB8_texture");
+    view_ = std::make_unique<engine::GlView>(surface_.get(), hidden);
     engine::GlView::setShared(view_.get());
     openAudio();
     return 0;

@@ -5,6 +5,7 @@
 #
 #   bench/pictures/shots.sh OUT_DIR [BUILD_DIR]     (default build/release)
 #   ONLY="stages popups"                            only these runs
+#   RENDERER=gl-lossless                            --renderer for every run
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$1"
@@ -21,7 +22,8 @@ run() {
     [[ -z "${ONLY:-}" || " $ONLY " == *" $name "* ]] || return 0
     mkdir -p "$work/$name"
     sed "s|@|$out/${name}_|g" "$script" >"$work/$name.txt"
-    "$runner" --headless --fixed-dt --language en --country us --data-dir "$work/$name" \
+    "$runner" --headless --fixed-dt ${RENDERER:+--renderer "$RENDERER"} --language en --country us \
+        --data-dir "$work/$name" \
         --script "$work/$name.txt" "$@" >"$work/$name.log" 2>&1 ||
         { echo "shots: $name failed"; tail -5 "$work/$name.log"; return 1; }
 }

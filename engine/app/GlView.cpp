@@ -14,8 +14,8 @@ std::unique_ptr<GlView> g_madeShared;  // a view getShared() had to make itself
 GlView* g_attached = nullptr;
 }  // namespace
 
-GlView::GlView(GlSurface* surface) : surface_(surface) {
-    auto gl = std::make_unique<GlRenderer>();
+GlView::GlView(GlSurface* surface, const std::vector<std::string>& hiddenExtensions) : surface_(surface) {
+    auto gl = std::make_unique<GlRenderer>(hiddenExtensions);
     gl_ = gl.get();
     renderer_ = std::move(gl);
     if (surface_) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
@@ -28,7 +30,8 @@ class Renderer;
 class GlView {
 public:
     // `surface` is not owned and may be null; its context must be current.
-    explicit GlView(GlSurface* surface);
+    // `hiddenExtensions`: GL extensions the renderer is not to use.
+    explicit GlView(GlSurface* surface, const std::vector<std::string>& hiddenExtensions = {});
     // A view without GL of `frame` pixels whose frames go to `renderer`.
     GlView(Size frame, std::unique_ptr<Renderer> renderer);
     ~GlView();

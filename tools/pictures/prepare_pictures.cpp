@@ -3,12 +3,15 @@
 //   prepare_pictures CONTENT_DIR OUT_DIR
 //
 // For each CONTENT_DIR/NAME.png it writes OUT_DIR/NAME.qoi (the same pixels,
-// lossless) and, for an opaque picture whose sides are multiples of 4,
-// OUT_DIR/NAME.pkm (ETC1). A variant newer than its PNG is left as it is;
+// lossless) and, for an opaque picture whose sides are multiples of 4 and
+// that ETC1 keeps within the stated error (a PSNR of at least 38 dB, no
+// channel of a pixel off by more than 72), OUT_DIR/NAME.pkm (ETC1). A variant newer than its PNG is left as it is;
 // variants whose PNG is gone are removed. Exit status 1 when a PNG cannot be
 // read or a variant cannot be written.
 #include <etc1.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,15 +51,35 @@ bool writeQoi(const fs::path& out, const engine::Image& image) {
     return ok;
 }
 
-bool writePkm(const fs::path& out, const engine::Image& image) {
+// The stated error of ETC1 (tests/render/picture_variants_test.cpp checks it).
+constexpr double kMinEtc1Psnr = 38.0;
+constexpr int kMaxEtc1Difference = 72;
+
+// ETC1 blocks with a PKM header, or nothing when the picture does not keep
+// within the stated error.
+std::vector<uint8_t> encodeEtc1(const engine::Image& image, const fs::path& name) {
     std::vector<uint8_t> rgb(size_t(image.width) * size_t(image.height) * 3);
     for (size_t p = 0, n = rgb.size() / 3; p < n; ++p)
         for (int c = 0; c < 3; ++c) rgb[p * 3 + size_t(c)] = image.rgba[p * 4 + size_t(c)];
     const etc1_uint32 w = etc1_uint32(image.width), h = etc1_uint32(image.height);
     std::vector<uint8_t> pkm(ETC_PKM_HEADER_SIZE + etc1_get_encoded_data_size(w, h));
     etc1_pkm_format_header(pkm.data(), w, h);
-    if (etc1_encode_image(rgb.data(), w, h, 3, w * 3, pkm.data() + ETC_PKM_HEADER_SIZE) != 0) return false;
-    return engine::writeFileAtomic(out.string(), pkm.data(), pkm.size());
+    if (etc1_encode_image(rgb.data(), w, h, 3, w * 3, pkm.data() + ETC_PKM_HEADER_SIZE) != 0) return {};
+    std::vector<uint8_t> back(rgb.size());
+    if (etc1_decode_image(pkm.data() + ETC_PKM_HEADER_SIZE, back.data(), w, h, 3, w * 3) != 0) return {};
+    double squares = 0;
+    int largest = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int d = std::abs(int(rgb[i]) - int(back[i]));
+        largest = std::max(largest, d);
+        squares += double(d) * d;
+    }
+    const double mse = squares / double(rgb.size());
+    const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+    const bool keep = psnr >= kMinEtc1Psnr && largest <= kMaxEtc1Difference;
+    std::printf("prepare_pictures: %s: ETC1 PSNR %.1f dB, largest difference %d%s\n", name.c_str(), psnr, largest,
+                keep ? "" : " (beyond the stated error: lossless only)");
+    return keep ? pkm : std::vector<uint8_t>();
 }
 
 }  // namespace
@@ -69,12 +92,14 @@ int main(int argc, char** argv) {
     const fs::path content = argv[1], out = argv[2];
     int failures = 0, written = 0;
     std::error_code ec;
+    const auto toolTime = fs::last_write_time(fs::read_symlink("/proc/self/exe", ec), ec);
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(content, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".png") continue;
         const fs::path rel = fs::relative(e.path(), content);
         const fs::path base = out / rel.parent_path() / rel.stem();
         const fs::path qoi = base.string() + ".qoi", pkm = base.string() + ".pkm";
-        const auto pngTime = fs::last_write_time(e.path());
+        // Variants older than this tool were made by other rules: made again.
+        const auto pngTime = std::max(fs::last_write_time(e.path()), toolTime);
         if (upToDate(qoi, pngTime) && (upToDate(pkm, pngTime) || !fs::exists(pkm))) continue;
         engine::Image image;
         if (!engine::loadPngFile(e.path().string(), image)) {
@@ -88,9 +113,12 @@ int main(int argc, char** argv) {
             ++failures;
         }
         fs::remove(pkm, ec);
-        if (opaque(image) && image.width % 4 == 0 && image.height % 4 == 0 && !writePkm(pkm, image)) {
-            std::fprintf(stderr, "prepare_pictures: cannot write %s\n", pkm.c_str());
-            ++failures;
+        if (opaque(image) && image.width % 4 == 0 && image.height % 4 == 0) {
+            const std::vector<uint8_t> blocks = encodeEtc1(image, rel);
+            if (!blocks.empty() && !engine::writeFileAtomic(pkm.string(), blocks.data(), blocks.size())) {
+                std::fprintf(stderr, "prepare_pictures: cannot write %s\n", pkm.c_str());
+                ++failures;
+            }
         }
         ++written;
     }

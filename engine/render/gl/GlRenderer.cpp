@@ -96,9 +96,9 @@ constexpr GLenum kEtc1Format = 0x8D64;  // GL_ETC1_RGB8_OES
 
 }  // namespace
 
-GlRenderer::GlRenderer(const std::vector<std::string>& hiddenExtensions) {
+GlRenderer::GlRenderer(const std::vector<std::string>& hiddenExtensions) : hiddenExtensions_(hiddenExtensions) {
     TextureCache::getInstance()->openReleaseList();
-    etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions);
+    etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions_);
     TextureCache::getInstance()->setAcceptsEtc1(etc1_);
     buildProgram();
 }
@@ -155,6 +155,8 @@ void GlRenderer::releaseAll(bool deleteObjects) {
 
 void GlRenderer::contextRecreated() {
     releaseAll(false);
+    etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions_);
+    TextureCache::getInstance()->setAcceptsEtc1(etc1_);
     buildProgram();
 }
 
@@ -205,6 +207,7 @@ GlRenderer::TextureEntry* GlRenderer::textureFor(const Texture2D* t) {
         if (picture.format == PictureData::Format::ETC1) {
             glCompressedTexImage2D(GL_TEXTURE_2D, 0, kEtc1Format, w, h, 0, GLsizei(picture.bytes.size()),
                                    picture.bytes.data());
+            ++uploads_.totalCompressedUploads;
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          picture.empty() ? nullptr : picture.bytes.data());

@@ -20,6 +20,7 @@ struct GlUploadStats {
     uint32_t frameTextureUploads = 0;  // textures (pictures, label bitmaps) uploaded this frame
     uint32_t frameBatchUploads = 0;    // cached batches whose vertex buffer was (re)filled this frame
     uint64_t totalTextureUploads = 0;
+    uint64_t totalCompressedUploads = 0;  // of those, pictures that went up as ETC1 blocks
     uint64_t totalBatchUploads = 0;
     uint32_t liveTextures = 0;      // GL textures held (render targets included)
     uint32_t liveBatchBuffers = 0;  // vertex buffers kept for cached batches
@@ -125,6 +126,7 @@ private:
     void drawVertices(const DrawCommand& c, uint32_t buffer, uintptr_t byteOffset);
     void beginScreen(const DrawList& frame, bool clear);
 
+    std::vector<std::string> hiddenExtensions_;
     bool etc1_ = false;
     uint32_t program_ = 0;
     int uProjection_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
