@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test suite through ctest.
+# Installs what playing and developing need, checks the sources and builds and
+# runs the tests. Warnings are errors in every build it makes.
 #
-#   ./test.sh            everything: the suites, the threaded suites under
-#                        ThreadSanitizer (build/tsan) and a short fuzz pass
-#                        over the committed inputs (build/fuzz, clang)
+#   ./test.sh            the format check, the layer check, the optimised tree
+#                        (build/optimised: everything, tests and benchmarks
+#                        included, built but not run), the ASan+UBSan tree
+#                        (build/asan) and every suite in it through ctest, the
+#                        threaded suites under ThreadSanitizer (build/tsan) and
+#                        a short fuzz pass over the committed inputs (build/fuzz)
+#   ./test.sh ARGS       the same checks and the two trees, then only the suites
+#                        ctest selects with ARGS (e.g. -R Maze); no ThreadSanitizer,
+#                        no fuzzing
 #   ./test.sh --tsan     only the threaded suites under ThreadSanitizer
-#   ./test.sh ARGS       the suites only, ARGS passed to ctest (e.g. -R Maze)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-ensure_packages
+ensure_packages play develop
+export GAME_WERROR=ON
 if [[ "${1:-}" == "--tsan" ]]; then
     exec scripts/tsan.sh
 fi
@@ -18,9 +24,9 @@ fi
 scripts/check-format.sh
 # Every include stays inside the layers of Classes/layers.txt.
 scripts/check-layers.py
-# The optimised build that run.sh uses must compile too (the optimiser sees
-# warnings a debug build does not).
-configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The optimised build of what run.sh builds, and of everything else, must
+# compile too (the optimiser sees warnings a debug build does not).
+configure_and_build build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 (cd build/asan && ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@")
 if [[ $# -eq 0 ]]; then

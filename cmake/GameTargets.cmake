@@ -1,13 +1,14 @@
 # Helpers shared by every CMakeLists of the project.
 
-# Warnings for our own code, treated as errors.
-# The fuzz tree is built with clang, whose warnings differ from g++'s; there
-# they do not stop the build.
+# Warnings for our own code; errors with GAME_WERROR (./test.sh's builds), so
+# that a newer compiler's new warning never stops a player's ./run.sh. The fuzz
+# tree is built with clang, whose warnings differ from g++'s; there they do not
+# stop the build.
 function(game_warnings target)
-    if(GAME_FUZZ)
-        target_compile_options(${target} PRIVATE -Wall -Wextra)
-    else()
+    if(GAME_WERROR AND NOT GAME_FUZZ)
         target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra)
     endif()
 endfunction()
 

@@ -9,21 +9,12 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "records/BridgeCodes.h"
 #include "records/GameManager.h"
 #include "records/JNIType.h"
 #include "shell/BridgeReceiver.h"
 
 namespace {
-
-bool isStringCode(int code) {
-    return code == JNIType::MULTI_ENEMY_NAME || code == JNIType::MY_COUNTRY ||
-           code == JNIType::MULTI_ENEMY_COUNTRY || code == JNIType::MULTI_INVITED ||
-           code == JNIType::VERSION_NAME;
-}
-
-bool isAchievementUnlock(int code) {
-    return (code >= 30 && code <= 50) || (code >= 102 && code <= 107);
-}
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
@@ -77,9 +68,24 @@ DesktopHost::DesktopHost(Options options)
         raceLink_ = std::make_unique<RaceLink>(
             options_.raceHost, options_.racePort, options_.player,
             [this](const std::string& line) {
+                if (line == "ping") {
+                    // The service asks for a sign of life (for itself, or for
+                    // the opponent's ping): answered from the engine thread, so
+                    // that a game that has stopped does not answer.
+                    std::weak_ptr<bool> alive = alive_;
+                    engine::postToEngineThread([this, alive] {
+                        auto a = alive.lock();
+                        if (a && *a) toRaceService("pong");
+                    });
+                    return;
+                }
+                if (line.compare(0, 8, "refused ") == 0) {
+                    engine::log("race link: the race service %s", line.c_str());
+                    return;
+                }
                 const std::string code = line.substr(0, line.find(' '));
-                if (code == "9") inRoom_ = true;
-                if (code == "13") inRoom_ = false;
+                if (code == std::to_string(JNIType::MULTI_START_GAME)) inRoom_ = true;
+                if (code == std::to_string(JNIType::MULTI_ENEMY_LEFT)) inRoom_ = false;
                 if (!injectLine(line)) engine::log("race link: not a host message: %s", line.c_str());
             },
             [this] {
@@ -117,9 +123,9 @@ void DesktopHost::writeLine(const char* direction, int code, const std::string& 
     std::lock_guard<std::mutex> lock(logMutex_);
     if (!logFile_) return;
     if (args.empty())
-        std::fprintf(logFile_, "%s %d\n", direction, code);
+        std::fprintf(logFile_, "%s %d %s\n", direction, code, bridge::name(code));
     else
-        std::fprintf(logFile_, "%s %d %s\n", direction, code, args.c_str());
+        std::fprintf(logFile_, "%s %d %s %s\n", direction, code, bridge::name(code), args.c_str());
     std::fflush(logFile_);
 }
 
@@ -187,7 +193,7 @@ void DesktopHost::deliver(const Message& m) {
 
 bool DesktopHost::inject(int code, const std::vector<std::string>& args) {
     Message m{Message::Code, code};
-    if (isStringCode(code)) {
+    if (bridge::arrivesAs(code, bridge::STRING)) {
         m.kind = Message::String;
         for (size_t i = 0; i < args.size(); ++i) m.text += (i ? " " : "") + args[i];
         post(m);
@@ -212,7 +218,7 @@ bool DesktopHost::injectLine(const std::string& line) {
     int code;
     if (!(in >> codeText) || !parseInt(codeText, code)) return false;
     std::vector<std::string> args;
-    if (isStringCode(code)) {
+    if (bridge::arrivesAs(code, bridge::STRING)) {
         std::string rest;
         std::getline(in, rest);
         size_t start = rest.find_first_not_of(" \t");
@@ -257,139 +263,111 @@ bool DesktopHost::loadCloud(int& wins, int& losses) const {
 
 void DesktopHost::cpp2java(int code) {
     writeLine("OUT", code, "");
-    if (isAchievementUnlock(code)) {
-        post({Message::Code, code});  // the service accepted it
-        return;
-    }
-    switch (code) {
-        case JNIType::GPLUS_LOGIN: {
+    answer(code, bridge::CODE, {});
+}
+
+void DesktopHost::cpp2javaInteger(int code, int value) {
+    const std::string args = std::to_string(value);
+    writeLine("OUT", code, args);
+    answer(code, bridge::INT, {value, 0, args, ""});
+}
+
+void DesktopHost::cpp2javaInteger2(int code, int a, int b) {
+    const std::string args = std::to_string(a) + " " + std::to_string(b);
+    writeLine("OUT", code, args);
+    answer(code, bridge::INT2, {a, b, args, ""});
+}
+
+void DesktopHost::cpp2javaString(int code, const char* text) {
+    const std::string t = text ? text : "";
+    writeLine("OUT", code, escape(t));
+    answer(code, bridge::STRING, {0, 0, escape(t), t});
+}
+
+void DesktopHost::cpp2javaSendPosition(int code, int x, int y, int direction) {
+    const std::string args = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(direction);
+    writeLine("OUT", code, args);
+    answer(code, bridge::POSITION, {x, y, args, ""});
+}
+
+// What the phone's host would do, by the answer column of the code's row. A
+// code the game does not send with this carrier is only written to the log.
+void DesktopHost::answer(int code, bridge::Form form, const Outgoing& m) {
+    const bridge::CodeInfo* row = bridge::find(code);
+    if (!row || (row->out & form) == 0) return;
+    using bridge::DesktopAnswer;
+    switch (row->answer) {
+        case DesktopAnswer::None:
+        case DesktopAnswer::Record:
+            break;  // announcements of a play: the bridge log line is all
+        case DesktopAnswer::Log: {
+            std::string line = row->answerLine;
+            const size_t at = line.find("%s");
+            if (at != std::string::npos) line.replace(at, 2, m.text);
+            engine::log("desktop host: %s", line.c_str());
+            break;
+        }
+        case DesktopAnswer::Confirm:
+            post({Message::Code, code});  // the service accepted it
+            break;
+        case DesktopAnswer::ConfirmCount:
+            if (m.a >= 1000) post({Message::Code, code});
+            break;
+        case DesktopAnswer::SignIn: {
             signedIn_ = true;
             post({Message::Code, JNIType::GPLUS_LOGIN_SUCCESS});
             int wins, losses;
             if (loadCloud(wins, losses)) post({Message::Int2, JNIType::CLOUD_LOAD_RECORD, wins, losses});
             break;
         }
-        case JNIType::GPLUS_LOGOUT:
+        case DesktopAnswer::SignOut:
             signedIn_ = false;
             post({Message::Code, JNIType::GPLUS_LOGOUT});
             break;
-        case JNIType::GPLUS_ACHIEVEMENTS:
-            engine::log("desktop host: would open the achievements screen");
-            break;
-        case JNIType::GPLUS_LEADERBOARDS:
-            engine::log("desktop host: would open the leaderboards screen");
-            break;
-        case JNIType::MULTI_QUICK_START:
-        case JNIType::MULTI_INVITE:
-        case JNIType::MULTI_INVITATIONS:
-        case JNIType::MULTI_ACCEPT_INVITATION:
-            raceRequest(code);
-            break;
-        case JNIType::MULTI_NORMAL_MAP:
-            darkRace_ = false;
-            toRaceService("110");
-            break;
-        case JNIType::MULTI_DARK_MAP:
-            darkRace_ = true;
-            toRaceService("111");
-            break;
-        case JNIType::MULTI_PING:
-        case JNIType::MULTI_SEND_FINISH:
-        case JNIType::MULTI_LEAVE_ROOM:
-        case JNIType::MULTI_REMATCH:
-        case JNIType::MULTI_GIVE_UP:
-            if (code == JNIType::MULTI_LEAVE_ROOM) inRoom_ = false;
-            if (code == JNIType::MULTI_REMATCH) {
-                // The service takes the rematch level from the record it is sent.
-                raceRequest(code);
-            } else {
-                toRaceService(std::to_string(code));
-            }
-            break;
-        case JNIType::FACEBOOK_LOGIN:
+        case DesktopAnswer::SocialSignIn:
             socialSignedIn_ = true;
             post({Message::Code, JNIType::FACEBOOK_LOGGED_IN});
             break;
-        case JNIType::FACEBOOK_LOGOUT:
+        case DesktopAnswer::SocialSignOut:
             socialSignedIn_ = false;
             post({Message::Code, JNIType::FACEBOOK_LOGGED_OUT});
             break;
-        case JNIType::FACEBOOK_POSTING:
-            engine::log("desktop host: would post to the social network");
+        case DesktopAnswer::RaceRequest:
+            // A rematch too: the service takes its level from the record sent first.
+            raceRequest(code);
             break;
-        case JNIType::FACEBOOK_PAGE:
-            engine::log("desktop host: would open the game's social-network page");
+        case DesktopAnswer::LeaveRoom:
+            inRoom_ = false;
+            toRaceService(std::to_string(code));
             break;
-        case JNIType::MORE_GAMES:
-            engine::log("desktop host: would open the maker's list of games in the store");
+        case DesktopAnswer::RaceMessage:
+            toRaceService(std::to_string(code) + (m.args.empty() ? "" : " " + m.args));
             break;
-        case JNIType::SHARE:
-            engine::log("desktop host: would open the share sheet");
+        case DesktopAnswer::RaceMap:
+            darkRace_ = code == JNIType::MULTI_DARK_MAP;
+            toRaceService(std::to_string(code));
             break;
-        case JNIType::BANNER_SHOW:
-            engine::log("desktop host: would show the banner ad");
-            break;
-        case JNIType::BANNER_HIDE:
-            engine::log("desktop host: would hide the banner ad");
-            break;
-        case JNIType::FULL_AD_SHOW:
-            engine::log("desktop host: would show a full-screen ad");
-            break;
-        case JNIType::MIDDLE_AD_SHOW:
-            engine::log("desktop host: would show the middle ad box");
-            break;
-        case JNIType::MIDDLE_AD_HIDE:
-            engine::log("desktop host: would hide the middle ad box");
-            break;
-        case JNIType::MY_COUNTRY: {
+        case DesktopAnswer::Country:
             // Answered before the call returns: the launch reads it right away.
             writeLine("IN", JNIType::MY_COUNTRY, escape(options_.country));
             BridgeReceiver::java2cppString(JNIType::MY_COUNTRY, options_.country.c_str());
             break;
-        }
-        case JNIType::VERSION_NAME: {
-            Message m{Message::String, JNIType::VERSION_NAME};
-            m.text = options_.versionName;
-            post(m);
+        case DesktopAnswer::Version: {
+            Message reply{Message::String, JNIType::VERSION_NAME};
+            reply.text = options_.versionName;
+            post(reply);
             break;
         }
-        default:
-            break;  // play announcements, race messages without a race: nothing to do
-    }
-}
-
-void DesktopHost::cpp2javaInteger(int code, int value) {
-    writeLine("OUT", code, std::to_string(value));
-    switch (code) {
-        case JNIType::ACHI_1000WIN:
-            if (value >= 1000) post({Message::Code, JNIType::ACHI_1000WIN});
+        case DesktopAnswer::TimeBoard:
+            timeBoard_ = m.a;
             break;
-        case JNIType::LEADERBOARD_TIME_ATTACK:
-            timeBoard_ = value;
+        case DesktopAnswer::DarkBoard:
+            darkBoard_ = m.a;
             break;
-        case JNIType::LEADERBOARD_DARK_MODE:
-            darkBoard_ = value;
-            break;
-        default:
+        case DesktopAnswer::CloudSave:
+            saveCloud(m.a, m.b);
             break;
     }
-}
-
-void DesktopHost::cpp2javaInteger2(int code, int a, int b) {
-    writeLine("OUT", code, std::to_string(a) + " " + std::to_string(b));
-    if (code == JNIType::CLOUD_SAVE_RECORD) saveCloud(a, b);
-}
-
-void DesktopHost::cpp2javaString(int code, const char* text) {
-    std::string t = text ? text : "";
-    writeLine("OUT", code, escape(t));
-    if (code == JNIType::OPEN_MARKET) engine::log("desktop host: would open the store page of %s", t.c_str());
-}
-
-void DesktopHost::cpp2javaSendPosition(int code, int x, int y, int direction) {
-    const std::string args = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(direction);
-    writeLine("OUT", code, args);
-    if (code == JNIType::MULTI_SEND_POSITION) toRaceService("11 " + args);
 }
 
 // ---- the race service ----------------------------------------------------

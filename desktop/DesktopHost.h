@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RaceLink.h"
+#include "records/BridgeCodes.h"
 #include "shell/HostBridge.h"
 
 // The desktop stand-in for the Android host. It answers what the game asks the
@@ -20,9 +21,13 @@
 // game through the bridge on the engine thread, between frames, as the phone
 // host's do. Without one, race requests only re-enable the buttons.
 //
+// What it does with each outgoing code is the answer column of the bridge
+// table (records/JNIType.h).
+//
 // Every message in either direction can be written to a log file, one line
-// each: "OUT <code> [args]" for game to host, "IN <code> [args]" for host to
-// game (strings written as they are, with \\, \n, \r and \t escaped).
+// each: "OUT <code> <name> [args]" for game to host, "IN <code> <name> [args]"
+// for host to game (strings written as they are, with \\, \n, \r and \t
+// escaped; the name is "?" for a code nobody uses).
 using desktop::RaceLink;
 
 class DesktopHost : public HostBridge {
@@ -51,7 +56,7 @@ public:
     bool setLogFile(const std::string& path);
 
     // A message from the host, delivered on the next frame. The carrier follows
-    // the code: 29, 72, 73, 75 and 79 take the arguments as one string; other
+    // the code: codes the host sends as a string take the arguments as one; other
     // codes take 0 to 3 integers (code alone, one integer, two integers, or a
     // position x y direction). False (nothing sent) when the arguments do not fit.
     bool inject(int code, const std::vector<std::string>& args);
@@ -95,6 +100,13 @@ private:
         int a, b, c;
         std::string text;
     };
+    // An outgoing message's values: integers, the logged arguments, the text.
+    struct Outgoing {
+        int a = 0, b = 0;
+        std::string args;
+        std::string text;
+    };
+    void answer(int code, bridge::Form form, const Outgoing& m);
     void post(Message m);
     void deliver(const Message& m);
     void writeLine(const char* direction, int code, const std::string& args);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "AudioCallLog.h"
 #include "DesktopHost.h"
 #include "InputRecorder.h"
 #include "PopupOpener.h"
@@ -25,12 +26,15 @@
 #include "engine/core/SceneDump.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Mixer.h"
 #include "engine/platform/Picture.h"
 #include "engine/platform/egl/HeadlessSurface.h"
-#include "engine/platform/sdl/SdlAudioPlayer.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/WindowEvents.h"
 #include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/NullRenderer.h"
@@ -222,12 +226,19 @@ namespace {
 class DesktopRun {
 public:
     explicit DesktopRun(const RunnerOptions& o) : o_(o) {}
+    ~DesktopRun() {
+        if (clock_) engine::setClock(nullptr);
+    }
+    DesktopRun(const DesktopRun&) = delete;
+    DesktopRun& operator=(const DesktopRun&) = delete;
 
     // Writable directory, content search path and the script. Exit status or 0.
     int prepare();
-    // The window or off-screen surface, the shared GL view on it, audio.
+    // The window or off-screen surface, the shared GL view on it.
     int openSurface();
-    void openAudio();
+    // The mixer and its output: the audio device in a window, the null output
+    // on the frame clock headless (or without a device); --audio-out, --audio-log.
+    int openAudio();
     // What the Android host does before the first frame, then the launch.
     int launch();
     // Frames until the game ends, the script is done or a stop is asked for.
@@ -248,21 +259,31 @@ private:
     std::unique_ptr<engine::GlSurface> surface_;
     engine::WindowSurface* window_ = nullptr;
     std::unique_ptr<engine::GlView> view_;
-    std::unique_ptr<engine::SdlAudioPlayer> audio_;
+    std::unique_ptr<engine::Mixer> mixer_;
+    std::unique_ptr<engine::AudioOutput> audioOutput_;
+    engine::NullAudioOutput* frameClockAudio_ = nullptr;  // audioOutput_ when it follows the frames
+    std::unique_ptr<AudioCallLog> audioLog_;
+    uint64_t framesDrawn_ = 0;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<ScriptPlayer> script_;
     RouteWalker walker_;  // the script's walk
     InputRecorder recorder_;
     bool quit_ = false;
-    RouteWalker robot_;                 // --autoplay and --soak
-    const void* walkerIdle_ = nullptr;  // the scene on which the robot gave up
-    long resultFrames_ = 0;             // frames the result overlay has stood (headless autoplay)
-    std::unique_ptr<Soak> soak_;        // --soak
+    RouteWalker robot_;                          // --autoplay and --soak
+    const void* walkerIdle_ = nullptr;           // the scene on which the robot gave up
+    long resultFrames_ = 0;                      // frames the result overlay has stood (headless autoplay)
+    std::unique_ptr<Soak> soak_;                 // --soak
+    std::unique_ptr<engine::FixedClock> clock_;  // --clock: the game's clock, moved on by each frame's dt
 };
 
 int DesktopRun::prepare() {
     const RunnerOptions& o = o_;
+    if (o.clockSeconds >= 0) {
+        clock_ = std::make_unique<engine::FixedClock>();
+        clock_->setSeconds(static_cast<std::time_t>(o.clockSeconds));
+        engine::setClock(clock_.get());
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) {
         if (!engine::makeDirectories(o.dataDir)) {
@@ -271,17 +292,25 @@ int DesktopRun::prepare() {
         }
         files->setWritablePath(o.dataDir);
     }
-    std::string assets = o.assetsDir;
-    if (assets.empty()) assets = findAssetsDir("", fs::read_symlink("/proc/self/exe").string());
-    std::string assetsSlash = assets.empty() || assets.back() == '/' ? assets : assets + "/";
-    files->setSearchPaths({assetsSlash});
-    // The build's prepared variants belong to the content of this source tree.
-    std::error_code ec;
-    if (fs::weakly_canonical(fs::path(assets), ec) ==
-        fs::weakly_canonical(fs::path(GAME_SOURCE_ASSETS_DIR), ec))
-        engine::setPreparedPictures(assetsSlash, GAME_BUILD_PREPARED_DIR);
-    engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
-                files->getWritablePath().c_str());
+    if (!o.packageFile.empty()) {
+        // As on a phone: the content is the package's "assets/" folder, read in place.
+        files->setSearchPaths({});
+        if (!files->addSearchPackage(o.packageFile, "assets/")) return 1;
+        engine::log("runner: content from %s, writable directory %s", files->getSearchPaths().front().c_str(),
+                    files->getWritablePath().c_str());
+    } else {
+        std::string assets = o.assetsDir;
+        if (assets.empty()) assets = findAssetsDir("", fs::read_symlink("/proc/self/exe").string());
+        std::string assetsSlash = assets.empty() || assets.back() == '/' ? assets : assets + "/";
+        files->setSearchPaths({assetsSlash});
+        // The build's prepared variants belong to the content of this source tree.
+        std::error_code ec;
+        if (fs::weakly_canonical(fs::path(assets), ec) ==
+            fs::weakly_canonical(fs::path(GAME_SOURCE_ASSETS_DIR), ec))
+            engine::setPreparedPictures(assetsSlash, GAME_BUILD_PREPARED_DIR);
+        engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
+                    files->getWritablePath().c_str());
+    }
 
     if (!o.scriptFile.empty() && !loadScript(o.scriptFile, commands_)) return 1;
     if (!o.recordFile.empty() &&
@@ -301,7 +330,6 @@ int DesktopRun::openSurface() {
         view_ = std::make_unique<engine::GlView>(engine::Size(float(o.width), float(o.height)),
                                                  std::make_unique<engine::NullRenderer>());
         engine::GlView::setShared(view_.get());
-        openAudio();
         return 0;
     }
     // The surface and the shared GL view on it.
@@ -329,16 +357,34 @@ int DesktopRun::openSurface() {
     if (o.losslessPictures) hidden.push_back("GL_OES_compressed_ETC1_RGB8_texture");
     view_ = std::make_unique<engine::GlView>(surface_.get(), hidden);
     engine::GlView::setShared(view_.get());
-    openAudio();
     return 0;
 }
 
-void DesktopRun::openAudio() {
-    audio_ = engine::SdlAudioPlayer::open();
-    if (audio_)
-        engine::setAudioPlayer(audio_.get());
-    else
-        engine::log("runner: no audio device, sound is silent");
+int DesktopRun::openAudio() {
+    const RunnerOptions& o = o_;
+    mixer_ = std::make_unique<engine::Mixer>();
+    if (!o.headless) {
+        audioOutput_ = engine::SdlAudioOutput::open(*mixer_);
+        if (!audioOutput_) engine::log("runner: no audio device, sound is silent");
+    }
+    if (!audioOutput_) {
+        auto null = std::make_unique<engine::NullAudioOutput>(*mixer_);
+        frameClockAudio_ = null.get();
+        audioOutput_ = std::move(null);
+    }
+    if (!o.audioOut.empty()) {
+        auto capture = engine::WavWriter::create(o.audioOut, audioOutput_->sampleRate());
+        if (!capture) return 1;
+        audioOutput_->setCapture(std::move(capture));
+    }
+    if (!o.audioLog.empty()) {
+        engine::AudioOutput* output = audioOutput_.get();
+        audioLog_ = std::make_unique<AudioCallLog>(*mixer_, [output] { return output->framesPulled(); });
+        engine::setAudioPlayer(audioLog_.get());
+    } else {
+        engine::setAudioPlayer(mixer_.get());
+    }
+    return 0;
 }
 
 int DesktopRun::launch() {
@@ -525,6 +571,7 @@ void DesktopRun::frameLoop() {
         const Clock::time_point now = Clock::now();
         float dt = o.fixedDt ? 1.0f / 60 : std::min(0.25f, std::chrono::duration<float>(now - last).count());
         last = now;
+        if (clock_) clock_->advanceSeconds(dt);
 
         const Clock::time_point start = Clock::now();
         timespec cpuStart{};
@@ -553,6 +600,11 @@ void DesktopRun::frameLoop() {
                 std::chrono::duration<double>(Clock::now() - start).count());
         }
 
+        // The sound of this frame: what the frame asked for is heard from here.
+        if (frameClockAudio_) frameClockAudio_->advance(dt);
+        ++framesDrawn_;
+        if (audioLog_) audioLog_->setFrame(framesDrawn_);
+
         if (paced) {
             nextFrame += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(director->getAnimationInterval()));
@@ -580,11 +632,14 @@ int DesktopRun::shutdown() {
     engine::GlView::setShared(nullptr);
     view_.reset();
     engine::setAudioPlayer(nullptr);
-    audio_.reset();
+    audioOutput_.reset();  // its thread stops pulling first
+    mixer_.reset();
+    const bool audioLogWritten = !audioLog_ || audioLog_->close(o_.audioLog);
     host_->uninstall();
     surface_.reset();
     engine::quitSdl();  // also closes what SDL opened on the side (the session bus)
     if (soak_ && (soak_->failures() > 0 || !soak_->memoryFlat() || !soak_->finished())) return 5;
+    if (!audioLogWritten) return 1;
     return script_->failures() > 0 ? 3 : 0;
 }
 
@@ -594,6 +649,7 @@ int runDesktop(const RunnerOptions& o) {
     DesktopRun run(o);
     if (int status = run.prepare()) return status;
     if (int status = run.openSurface()) return status;
+    if (int status = run.openAudio()) return status;
     if (int status = run.launch()) return status;
     run.frameLoop();
     return run.shutdown();

@@ -24,9 +24,13 @@ const char* runnerUsage() {
     return "usage: tunnelry [options]\n"
            "  --headless            render off screen (no display needed)\n"
            "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --clock SECONDS       the game's clock starts at SECONDS since 1970 and moves on\n"
+           "                        with the frames (random draws and dates then repeat too)\n"
            "  --size WxH            window size in pixels (default 480x800)\n"
            "  --data-dir DIR        writable directory (save files, key-value store)\n"
            "  --assets DIR          content folder\n"
+           "  --package FILE        content from the \"assets/\" folder of a zip package\n"
+           "                        (an APK; scripts/make-package.sh builds one)\n"
            "  --language kr|jp|en   game language (default: from the locale)\n"
            "  --country CODE        country the host reports (default: from the locale)\n"
            "  --script FILE         run a script of input and capture lines\n"
@@ -55,6 +59,9 @@ const char* runnerUsage() {
            "                        game is --soak 1-1000 1-600)\n"
            "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
            "  --renderer gl-lossless  OpenGL ES with every picture lossless (no ETC1)\n"
+           "  --audio-out FILE      write the mixed sound to FILE (WAV, 16-bit stereo)\n"
+           "  --audio-log FILE      write every call of the audio player to FILE, with\n"
+           "                        the frame and the output sample it came at\n"
            "  --help                this text\n";
 }
 
@@ -83,6 +90,14 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
         } else if (a == "--fixed-dt") {
             out.fixedDt = true;
+        } else if (a == "--clock") {
+            int seconds = 0;
+            if (!needValue(i) || !toInt(args[i + 1], 0, 2147483647, seconds)) {
+                error = "--clock needs the seconds since 1970";
+                return false;
+            }
+            out.clockSeconds = seconds;
+            ++i;
         } else if (a == "--stats") {
             out.stats = true;
         } else if (a == "--showcase") {
@@ -99,15 +114,19 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log" || a == "--record") {
+                   a == "--bridge-log" || a == "--record" || a == "--package" || a == "--audio-out" ||
+                   a == "--audio-log") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
             if (a == "--assets") out.assetsDir = v;
+            if (a == "--package") out.packageFile = v;
             if (a == "--country") out.country = v;
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
             if (a == "--record") out.recordFile = v;
+            if (a == "--audio-out") out.audioOut = v;
+            if (a == "--audio-log") out.audioLog = v;
         } else if (a == "--language") {
             if (!needValue(i)) return false;
             out.language = args[++i];
@@ -196,6 +215,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
     }
     if (!out.race.empty() && out.raceHost.empty()) {
         error = "--race needs --race-server";
+        return false;
+    }
+    if (!out.packageFile.empty() && !out.assetsDir.empty()) {
+        error = "--package and --assets both name the content; give one";
         return false;
     }
     if (out.soak && !out.playMode.empty()) {

@@ -8,19 +8,24 @@ namespace desktop {
 // Command line of the desktop runner.
 struct RunnerOptions {
     bool headless = false;
-    bool fixedDt = false;   // every frame advances exactly 1/60 s
+    bool fixedDt = false;  // every frame advances exactly 1/60 s
+    long long clockSeconds =
+        -1;                 // --clock: the game's clock starts here (seconds since 1970); -1: the system's
     bool stats = false;     // print frame time and draw calls
     bool showcase = false;  // open the development scene of every node kind
     bool help = false;
     int width = 480;  // window (or pbuffer) size in pixels
     int height = 800;
-    std::string dataDir;    // writable directory; empty = the default
-    std::string assetsDir;  // empty = the assets folder beside the build
-    std::string language;   // "kr", "jp", "en"; empty = from the locale
-    std::string country;    // country code the host reports; empty = from the locale
+    std::string dataDir;      // writable directory; empty = the default
+    std::string assetsDir;    // empty = the assets folder beside the build
+    std::string packageFile;  // zip package (APK) whose "assets/" is the content
+    std::string language;     // "kr", "jp", "en"; empty = from the locale
+    std::string country;      // country code the host reports; empty = from the locale
     std::string scriptFile;
     std::string bridgeLog;    // file that receives every bridge message
     std::string recordFile;   // file that receives the run's input as a script
+    std::string audioOut;     // WAV file that receives the mixed sound
+    std::string audioLog;     // file that receives every audio player call
     std::string commandLine;  // the arguments as given, joined by spaces
     std::string playMode;     // "stage", "dark" or "timeattack"; empty = normal start
     int playLevel = 1;        // level of --play stage, dark stage of --play dark

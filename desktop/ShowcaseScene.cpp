@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "maze/MazeModel.h"
 
 using namespace engine;
@@ -237,7 +238,7 @@ private:
         if (!maze_.readMapfile(1)) {
             log("showcase: no level 1 in the content, drawing a generated maze");
             maze_.initMaze();
-            srand48(1);
+            engine::random48().seed(1);
             maze_.makeMaze();
         }
         maze_.searchRoot();

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Fails, naming file and line, when a file in Classes/ or engine/ includes a
 layer its row in Classes/layers.txt does not allow, or a system header of a
-group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png) its row does not
-list. The same table decides what Classes/CMakeLists.txt links.
+group (SDL, GL, EGL, curl, JNI, fontconfig, freetype, png, zip, POSIX sockets,
+POSIX files) its row does not list, or calls a POSIX socket or C file function
+(the socket and file groups) its row does not list. The same table decides what
+Classes/CMakeLists.txt links.
 
     scripts/check-layers.py [--table FILE] [ROOT]
 
@@ -21,7 +23,32 @@ HEADER_GROUPS = [
     ("fontconfig", re.compile(r"^fontconfig/")),
     ("freetype", re.compile(r"^(ft2build\.h$|freetype/)")),
     ("png", re.compile(r"^(png\.h$|libpng)")),
+    ("zip", re.compile(r"^zip\.h$")),
+    ("socket", re.compile(r"^(sys/socket\.h|sys/un\.h|netdb\.h|netinet/|arpa/|poll\.h$|sys/select\.h)")),
+    ("file", re.compile(r"^(unistd\.h|fcntl\.h|sys/stat\.h|dirent\.h|sys/mman\.h)$")),
 ]
+# Calls that reach the OS's sockets and files past the platform services. The
+# socket calls are matched written with "::" (a member called send or close is
+# not one); the C file calls also plain or with "std::".
+CALL_GROUPS = [
+    (
+        "socket",
+        re.compile(
+            r"(?<![\w:])::(socket|connect|accept|bind|listen|recv|recvfrom|send|sendto|shutdown|"
+            r"setsockopt|getaddrinfo|poll|select)\s*\("
+        ),
+    ),
+    (
+        "file",
+        re.compile(
+            r"(?<![\w.>])(?:std::|::)?(fopen|freopen|fdopen|tmpfile)\s*\("
+            r"|(?<![\w:])(?:std::|::)(rename|unlink|open|close|fsync|stat|opendir|mkdir)\s*\("
+            # remove(path) takes one argument; the algorithm std::remove takes three.
+            r"|(?<![\w:])(?:std::|::)(remove)\s*\([^,;]*\)\s*[;)]"
+        ),
+    ),
+]
+LINE_COMMENT = re.compile(r"//.*$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CHECKED_ROOTS = ("Classes", "engine")
 
@@ -88,6 +115,12 @@ def check(root, rows):
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
                         if not m:
+                            code = LINE_COMMENT.sub("", line)
+                            for group, pattern in CALL_GROUPS:
+                                call = pattern.search(code)
+                                if call and not header_allowed(headers, group, filename):
+                                    name = next(g for g in call.groups() if g)
+                                    faults.append(f"{path}:{number}: {target} may not call {name}() ({group})")
                             continue
                         kind, name = m.groups()
                         if kind == "<":
@@ -126,7 +159,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) cross the layers of the table")
+        print(f"{len(faults)} include(s) or call(s) cross the layers of the table")
         return 1
     return 0
 

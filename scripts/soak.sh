@@ -22,7 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-ensure_packages
+ensure_packages play
 
 mode="${1:-both}"
 case "$mode" in
@@ -32,7 +32,7 @@ esac
 stages="${1:-1-1000}"
 dark="${2:-1-600}"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --parallel "${JOBS:-$(nproc)}" --target tunnelry
 mkdir -p build/soak
 

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "maze/MazeModel.h"
 #include "maze/TutorialWalk.h"
 
@@ -40,7 +41,7 @@ int LevelBuilder::build(MazeModel& model, const std::function<void(const FileRep
                 base = (micros / 1000000) * 1000 + (micros % 1000000) / 1000;
             }
             report.seed = seedFor(base, n, attempts_);
-            srand48(report.seed);
+            engine::random48().seed(report.seed);
             model.routeLength = 0;
             model.route.clear();
             model.initMaze();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/platform/Random.h"
 #include "maze/MazeModel.h"
 
 namespace {
@@ -24,12 +25,12 @@ int MazeModel::getRandomPath(int column, int row) {
     if (row - 1 >= 0 && untouched(column, row - 1)) candidates[n++] = GEN_DOWN;
     if (row + 1 <= rows - 1 && untouched(column, row + 1)) candidates[n++] = GEN_UP;
     if (n == 0) return GEN_STUCK;
-    return candidates[lrand48() % n];
+    return candidates[engine::random48().next() % n];
 }
 
 void MazeModel::makeMaze() {
-    const int startRow = static_cast<int>(lrand48() % rows);
-    const int finishRow = static_cast<int>(lrand48() % rows);
+    const int startRow = static_cast<int>(engine::random48().next() % rows);
+    const int finishRow = static_cast<int>(engine::random48().next() % rows);
     cells[0][startRow].isStart = true;
 
     struct Carved {

@@ -117,7 +117,7 @@ public:
     // random untouched neighbour.
     int getRandomPath(int column, int row);
     // Carves a perfect maze into a grid that initMaze() has just closed; start
-    // gate in column 0, finish gate in the last column. Uses lrand48().
+    // gate in column 0, finish gate in the last column. Draws from engine::random48().
     void makeMaze();
 
     // --- state ------------------------------------------------------------------

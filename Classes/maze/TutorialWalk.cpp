@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/platform/Random.h"
 #include "maze/Direction.h"
 #include "maze/MazeModel.h"
 
@@ -92,7 +93,7 @@ void carve(MazeModel& model, Spot from, int direction) {
 }
 
 int randomBelow(int n) {
-    return static_cast<int>(lrand48() % n);
+    return static_cast<int>(engine::random48().next() % n);
 }
 
 // Draws the route's cells: the start gate, then the cells of each run. The

@@ -35,7 +35,7 @@ bool followsTutorialWalk(MazeModel& model);
 // carries the tutorial's runs: a random route of seven runs in the tutorial's
 // directions (bending right or on in their own direction, never left or back,
 // each ending on a junction), then the rest of the grid grown from the ends of
-// the runs with the generator's random walk. Uses lrand48(). False, with the
+// the runs with the generator's random walk. Draws from engine::random48(). False, with the
 // grid left as it is, when no such route fits the geometry in a few thousand
 // draws; the maze may still leave cells untouched or fail the walk's check, so
 // callers check it (followsTutorialWalk).

@@ -66,9 +66,9 @@ void GPlusLoginPopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<GPlusLoginPopup> keep(this);
     if (sender->getTag() == kCloseTag) {
         SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        removeFromParent();
+        popup_frame::closeAfterTap(this);
     } else if (sender->getTag() == kSignInTag) {
-        removeFromParent();
+        popup_frame::closeAfterTap(this);
         SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
         send(JNIType::GPLUS_LOGIN);
     }

@@ -146,6 +146,7 @@ void GPlusPopup::requestRace(bool signedIn, JNIType::Type code, bool waitForAnsw
 
 void GPlusPopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<GPlusPopup> keep(this);
+    if (closing_) return;  // sliding out: the panel's buttons are already leaving
     const bool signedIn = PlayerInfo::Instance()->isLoginGPlus();
     switch (sender->getTag()) {
         case QUICK_RACE:

@@ -4,8 +4,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "menus/HelpScene.h"
 #include "menus/MoreLayer.h"
 #include "records/PlayerInfo.h"
@@ -45,8 +45,8 @@ void Intro::skipIntro(float) {
     engine::log("start count : %d", count);
     bool help = true;
     if (count > 3) {
-        srand48(static_cast<long>(engine::clock().nowSeconds()));
-        help = lrand48() % 2 != 0;
+        engine::seedRandomFromClock();
+        help = engine::random48().next() % 2 != 0;
     }
     RefPtr<engine::Scene> next = help ? HelpScene::scene() : MoreLayer::scene();
     if (next) engine::Director::getInstance()->replaceScene(next.get());

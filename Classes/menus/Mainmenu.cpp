@@ -12,6 +12,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
 #include "menus/GPlusLoginPopup.h"
@@ -228,18 +229,18 @@ bool Mainmenu::addBanner() {
     uint8_t pressedOpacity = 200;
     _DLInfo records[4];
     if (More_GetDLInfoCount() > 0 && More_GetDLInfo(records, 4) == 4) {
-        srand48(static_cast<long>(engine::clock().nowSeconds()));
-        _DLInfo& chosen = records[lrand48() % 4];
+        engine::seedRandomFromClock();
+        _DLInfo& chosen = records[engine::random48().next() % 4];
         chosen.szData[sizeof(chosen.szData) - 1] = '\0';
         chosen.szFileName[sizeof(chosen.szFileName) - 1] = '\0';
         std::strncpy(bannerPackage, chosen.szData, sizeof(bannerPackage) - 1);
         picture = engine::FileUtils::getInstance()->getWritablePath() + chosen.szFileName;
         pressedOpacity = 220;
     } else {
-        srand48(static_cast<long>(engine::clock().nowSeconds()));
+        engine::seedRandomFromClock();
         const auto region = promotion_table::regionOf(GameManager::Instance()->getMyCountry());
-        const auto& entry =
-            promotion_table::entry(region, static_cast<int>(lrand48() % promotion_table::kEntries));
+        const auto& entry = promotion_table::entry(
+            region, static_cast<int>(engine::random48().next() % promotion_table::kEntries));
         std::strncpy(bannerPackage, entry.package, sizeof(bannerPackage) - 1);
         picture = entry.banner;
     }
@@ -307,9 +308,9 @@ void Mainmenu::callback_menuBtn(engine::MenuItem* sender) {
                 setKeypadEnabled(true);
                 break;
             }
-            srand48(static_cast<long>(engine::clock().nowSeconds()));
-            const long level = lrand48();
-            lrand48();  // the start side, which the menu sets back to the start gate
+            engine::seedRandomFromClock();
+            const long level = engine::random48().next();
+            engine::random48().next();  // the start side, which the menu sets back to the start gate
             gm->setGameMode(GameMode::TIME_ATTACK);
             gm->setStartStartPosition();
             gm->setNetWork(false);
@@ -437,14 +438,7 @@ void Mainmenu::changeBanner() {
 void Mainmenu::update(float) {
     changeBanner();
     GameManager* gm = GameManager::Instance();
-    if (gm->isInvited()) {
-        RefPtr<ChoicePopup> popup = ChoicePopup::create();
-        if (popup) {
-            addChild(popup.get(), 200);
-            popup->setPopupType(ChoicePopupType::INVITED);
-        }
-        gm->setInvited(false);
-    }
+    ChoicePopup::offerInvitation(this, 200);
     if (gm->isGPlusTouchAble() && !menu->isEnabled()) menu->setEnabled(true);
 }
 

@@ -6,8 +6,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Touch.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "menus/Mainmenu.h"
 #include "menus/PromotionTable.h"
 #include "menus/UpdatePopup.h"
@@ -118,11 +118,11 @@ bool MoreLayer::init() {
             icons_[i] = icon.get();
         }
     } else {
-        srand48(static_cast<long>(engine::clock().nowSeconds()));
+        engine::seedRandomFromClock();
         int pool[promotion_table::kEntries] = {0, 1, 2, 3, 4};
         int remaining = promotion_table::kEntries;
         for (int i = 0; i < promotion_table::kEntries; ++i) {
-            const int at = static_cast<int>(lrand48() % remaining);
+            const int at = static_cast<int>(engine::random48().next() % remaining);
             order_[i] = pool[at];
             for (int k = at; k + 1 < remaining; ++k) pool[k] = pool[k + 1];
             --remaining;

@@ -54,20 +54,23 @@ void UpdatePopup::callback_menuBtn(engine::MenuItem* sender) {
                                                type_ == 1 ? gm->getPidStrong() : gm->getPidChoice());
         return;
     }
-    declined();
+    declined(true);
 }
 
 void UpdatePopup::onKeyBack() {
     RefPtr<UpdatePopup> keep(this);
-    declined();
+    declined(false);
 }
 
-void UpdatePopup::declined() {
+void UpdatePopup::declined(bool byTap) {
     GameManager::Instance()->setUpdateNone();
     if (type_ == 1) {
         // The installed version may no longer be played.
         engine::Director::getInstance()->end();
         return;
     }
-    removeFromParent();
+    if (byTap)
+        popup_frame::closeAfterTap(this);
+    else
+        removeFromParent();
 }

@@ -22,7 +22,8 @@ protected:
     bool init();
 
 private:
-    void declined();
+    // `byTap`: by the no button (else by the back key).
+    void declined(bool byTap);
 
     int type_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "GameSettings.h"
 #include "engine/platform/FileUtils.h"
@@ -256,12 +257,10 @@ const std::string& CRecInfo::storedFilePath() {
 }
 
 bool CRecInfo::updateInfoRead() {
-    std::FILE* f = std::fopen(storedFilePath().c_str(), "rb");
-    if (!f) return false;
-    std::fread(m_stored, 1, sizeof m_stored, f);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(storedFilePath(), data)) return false;
+    if (!data.empty()) std::memcpy(m_stored, data.data(), std::min(data.size(), sizeof m_stored));
+    return true;
 }
 
 bool CRecInfo::updateInfoWrite() {

@@ -1,18 +1,8 @@
 #include "online/DownloadClient.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -24,43 +14,48 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Socket.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Module state. Everything but the published records is written on the engine
-// thread before a refresh starts; the refresh works on its own copy (RefreshJob).
+// Module state, in one place. Everything but the published records and the
+// thread control is written on the engine thread before a refresh starts; the
+// refresh works on its own copy (RefreshJob).
 
-int g_nType = 4;
-int g_nCategory = 1;
-char g_szMoreFileName[32] = {};
-char g_szGameCode[48] = {};
-std::string g_strWriteDir;
-std::string g_strInfoFile;
-std::string g_strInfoTmpFile;
-std::string g_strTimeFile;
-char g_szToday[9] = {};
-char g_szData[9] = {};
-char g_szFileVer[9] = {};
-bool m_bMustDownload = false;
+struct ModuleState {
+    int nType = 4;
+    int nCategory = 1;
+    char szMoreFileName[32] = {};
+    char szGameCode[48] = {};
+    std::string strWriteDir;
+    std::string strInfoFile;
+    std::string strTimeFile;
+    char szToday[9] = {};
+    char szData[9] = {};
+    char szFileVer[9] = {};
+    bool mustDownload = false;
 
-// Published list: guarded by g_MutexLock.
-std::mutex g_MutexLock;
-int g_nCount = 0;
-std::vector<_DLInfo> g_dlInfo;
+    // Published list: guarded by mutexLock.
+    std::mutex mutexLock;
+    int nCount = 0;
+    std::vector<_DLInfo> dlInfo;
 
-// Server and refresh-thread control.
-std::string g_host = settings::kDownloadHost;
-int g_port = settings::kDownloadPort;
-int g_timeoutMs = 5000;
+    // Server and refresh-thread control.
+    std::string host = settings::kDownloadHost;
+    int port = settings::kDownloadPort;
+    int timeoutMs = 5000;
 
-std::mutex g_threadLock;          // guards g_thread
-std::thread* g_thread = nullptr;  // joined by More_CloseDLSvr, at the latest when the process ends
-std::atomic<bool> g_running{false};
-std::atomic<bool> g_stop{false};
-std::mutex g_socketLock;  // guards g_socket against close/shutdown races
-int g_socket = -1;
+    std::mutex threadLock;          // guards thread
+    std::thread* thread = nullptr;  // joined by More_CloseDLSvr, at the latest when the process ends
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+    std::mutex socketLock;  // guards socket against close/shutdown races
+    int socket = -1;
+};
+
+ModuleState g_more;
 
 constexpr int kLineLimit = 128;  // a line is read with this limit: at most 127 characters
 constexpr int kRecvBufferSize = 10240;
@@ -77,76 +72,42 @@ void copyText(char* dst, size_t size, const char* src) {
 }
 
 // ---------------------------------------------------------------------------
-// Random draws. The engine thread uses the program's one 48-bit generator; the
-// refresh thread draws the same sequence from a private state of the same
-// generator, so it never races the game's own draws.
+// Random draws. The engine thread uses the program's one generator; the
+// refresh thread draws the same sequence from a generator of its own, so it
+// never races the game's own draws.
 
-class Random48 {
-public:
-    virtual ~Random48() = default;
-    virtual void seed(long s) = 0;
-    virtual long next() = 0;
-};
-
-class SharedRandom48 : public Random48 {
-public:
-    void seed(long s) override { srand48(s); }
-    long next() override { return lrand48(); }
-};
-
-class PrivateRandom48 : public Random48 {
-public:
-    void seed(long s) override {
-        // The state srand48(s) sets: high 32 bits = s, low 16 bits = 0x330E.
-        state_[0] = 0x330E;
-        state_[1] = static_cast<unsigned short>(s & 0xffff);
-        state_[2] = static_cast<unsigned short>((s >> 16) & 0xffff);
-    }
-    long next() override { return nrand48(state_); }
-
-private:
-    unsigned short state_[3] = {0x330E, 0, 0};
-};
+using engine::Random48;
 
 // ---------------------------------------------------------------------------
 // Files.
 
 bool is_exist_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return engine::isRegularFile(path);
 }
 
-// Writes a whole file (atomically) or appends to it.
-bool file_write(const std::string& path, const void* data, size_t len, bool append) {
-    if (!append) return engine::writeFileAtomic(path, data, len);
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, len, f) == len;
-    return (std::fclose(f) == 0) && ok;
-}
-
-// Reads lines as fgets with a 128-byte buffer does (so a longer line comes in
-// pieces of 127 characters), without the line terminator.
+// Splits a list file's bytes into lines as fgets with a 128-byte buffer does
+// (so a longer line comes in pieces of 127 characters), without the line
+// terminator.
 class ListReader {
 public:
-    explicit ListReader(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {}
-    ~ListReader() {
-        if (f_) std::fclose(f_);
-    }
-    ListReader(const ListReader&) = delete;
-    ListReader& operator=(const ListReader&) = delete;
+    explicit ListReader(const std::vector<uint8_t>& data) : data_(data) {}
 
-    bool isOpen() const { return f_ != nullptr; }
     bool next(std::string& line) {
-        char buf[kLineLimit];
-        if (!f_ || !std::fgets(buf, sizeof buf, f_)) return false;
-        line.assign(buf);  // a NUL byte ends the line's text, as with any C string
+        if (at_ >= data_.size()) return false;
+        size_t end = at_;
+        while (end < data_.size() && end - at_ < size_t(kLineLimit - 1)) {
+            if (data_[end++] == '\n') break;
+        }
+        const char* text = reinterpret_cast<const char*>(data_.data() + at_);
+        line.assign(text, strnlen(text, end - at_));  // a NUL byte ends the line's text, as with any C string
+        at_ = end;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         return true;
     }
 
 private:
-    FILE* f_;
+    const std::vector<uint8_t>& data_;
+    size_t at_ = 0;
 };
 
 bool isShortLine(const std::string& line) {
@@ -212,11 +173,10 @@ struct ListFile {
     std::vector<std::string> lines;  // entry lines up to the stopping line, own-package lines left out
 };
 
-ListFile readListFile(const std::string& path, const char* gameCode) {
+ListFile parseListFile(const std::vector<uint8_t>& data, const char* gameCode) {
     ListFile list;
-    ListReader reader(path);
-    if (!reader.isOpen()) return list;
     list.opened = true;
+    ListReader reader(data);
     std::string line;
     if (!reader.next(line)) return list;
     std::strncpy(list.version, line.c_str(), 8);
@@ -230,18 +190,17 @@ ListFile readListFile(const std::string& path, const char* gameCode) {
     return list;
 }
 
-// Number of entries of the list file (-1 when there is none) and its version.
-int getLineCount(const std::string& path, char versionOut[9], const char* gameCode) {
-    const ListFile list = readListFile(path, gameCode);
-    std::memcpy(versionOut, list.version, 9);
-    return list.opened ? int(list.lines.size()) : -1;
+ListFile readListFile(const std::string& path, const char* gameCode) {
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(path, data)) return {};
+    return parseListFile(data, gameCode);
 }
 
-// Parses the list file into records placed in a random order. Fails when an
-// entry is malformed or its icon is not in `writeDir`.
-bool insertInfoData(const std::string& path, const std::string& writeDir, int type, const char* gameCode,
-                    Random48& rng, std::vector<_DLInfo>& out) {
-    const ListFile list = readListFile(path, gameCode);
+// Makes the records of a parsed list, placed in a random order. Fails when an
+// entry is malformed or its icon is not in `writeDir` (or, during a refresh,
+// about to be written there: `arriving`).
+bool insertInfoData(const ListFile& list, const std::string& writeDir, int type, Random48& rng,
+                    std::vector<_DLInfo>& out, const engine::AtomicFileBatch* arriving = nullptr) {
     if (!list.opened) return false;
     const int count = int(list.lines.size());
 
@@ -260,7 +219,8 @@ bool insertInfoData(const std::string& path, const std::string& writeDir, int ty
     for (int i = 0; i < count; ++i) {
         Entry e;
         if (!parseEntry(list.lines[size_t(i)], type, e)) return false;
-        if (!is_exist_file(writeDir + e.iconName)) return false;
+        const std::string icon = writeDir + e.iconName;
+        if (!is_exist_file(icon) && !(arriving && arriving->has(icon))) return false;
         _DLInfo& r = records[size_t(slot[size_t(i)])];
         std::memset(&r, 0, sizeof r);
         copyText(r.szFileName, sizeof r.szFileName, e.iconName.c_str());
@@ -270,20 +230,18 @@ bool insertInfoData(const std::string& path, const std::string& writeDir, int ty
     return true;
 }
 
-// Reads the first 8 bytes of "contime.dat" into g_szData; false when there is no such file.
+// Reads the first 8 bytes of "contime.dat" into szData; false when there is no such file.
 bool date_read() {
-    g_strTimeFile = g_strWriteDir + "contime.dat";
-    std::memset(g_szData, 0, sizeof g_szData);
-    FILE* f = std::fopen(g_strTimeFile.c_str(), "rb");
-    if (!f) return false;
-    const size_t n = std::fread(g_szData, 1, 8, f);
-    g_szData[n] = '\0';
-    std::fclose(f);
+    g_more.strTimeFile = g_more.strWriteDir + "contime.dat";
+    std::memset(g_more.szData, 0, sizeof g_more.szData);
+    std::vector<uint8_t> data;
+    if (!engine::readWholeFile(g_more.strTimeFile, data)) return false;
+    if (!data.empty()) std::memcpy(g_more.szData, data.data(), std::min(data.size(), size_t(8)));
     return true;
 }
 
 bool writeToday(const std::string& timeFile, const char* today) {
-    return file_write(timeFile, today, std::strlen(today), false);
+    return engine::writeFileAtomic(timeFile, today, std::strlen(today));
 }
 
 // ---------------------------------------------------------------------------
@@ -306,65 +264,42 @@ bool _send(int sock, const char* data, size_t len) {
     return engine::net::sendAll(sock, buf.data(), buf.size());
 }
 
-using engine::net::recvSome;
-
-// Receives one answer into the file at `path` (created). Succeeds when exactly
-// the announced number of bytes arrived and was written; an answer announcing
-// more than `maxBytes` is refused before its content is read.
-bool _recv(int sock, char* buffer, const std::string& path, int32_t maxBytes) {
+// Receives one answer into `content`. Succeeds when exactly the announced
+// number of bytes arrived; an answer announcing more than `maxBytes` is
+// refused before its content is read.
+bool _recv(int sock, std::vector<uint8_t>& content, int32_t maxBytes) {
     unsigned char head[4];
     if (!engine::net::recvExactly(sock, head, 4)) return false;
     const int32_t m = _makeint(head);
     if (m <= 0 || m > maxBytes) return false;
-
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = true;
-    int64_t total = 0;
-    size_t fill = 0;  // bytes of `buffer` in use; it wraps to its start when full
-    while (ok && total < m) {
-        if (fill == size_t(kRecvBufferSize)) fill = 0;
-        const ssize_t r = recvSome(sock, buffer + fill, size_t(kRecvBufferSize) - fill);
-        if (r <= 0) {
-            ok = false;
-            break;
-        }
-        total += r;
-        if (total > m) {
-            ok = false;  // more than announced
-            break;
-        }
-        ok = std::fwrite(buffer + fill, 1, size_t(r), f) == size_t(r);
-        fill += size_t(r);
+    content.resize(size_t(m));
+    size_t total = 0;
+    while (total < size_t(m)) {
+        const size_t chunk = std::min(size_t(m) - total, size_t(kRecvBufferSize));
+        const ssize_t r = engine::net::recvSome(sock, content.data() + total, chunk);
+        if (r <= 0) return false;
+        total += size_t(r);
     }
-    if (ok) {
-        // Bytes already waiting before the next request are more than announced.
-        char extra;
-        const ssize_t r = ::recv(sock, &extra, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (r > 0) ok = false;
-    }
-    ok = (std::fflush(f) == 0) && ok;
-    ok = ok && ::fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    // Bytes already waiting before the next request are more than announced.
+    return !engine::net::hasWaitingBytes(sock);
 }
 
 void setActiveSocket(int sock) {
-    std::lock_guard<std::mutex> lock(g_socketLock);
-    g_socket = sock;
+    std::lock_guard<std::mutex> lock(g_more.socketLock);
+    g_more.socket = sock;
 }
 
 void closeActiveSocket() {
-    std::lock_guard<std::mutex> lock(g_socketLock);
-    if (g_socket >= 0) ::close(g_socket);
-    g_socket = -1;
+    std::lock_guard<std::mutex> lock(g_more.socketLock);
+    if (g_more.socket >= 0) engine::net::closeSocket(g_more.socket);
+    g_more.socket = -1;
 }
 
 int connectToServer(const std::string& host, int port, int timeoutMs) {
     const int sock = engine::net::openTcpSocket(timeoutMs);
     if (sock < 0) return -1;
     setActiveSocket(sock);  // a stop closes it, also while connecting
-    if (g_stop.load() || !engine::net::connectSocket(sock, host, port)) {
+    if (g_more.stop.load() || !engine::net::connectSocket(sock, host, port)) {
         closeActiveSocket();
         return -1;
     }
@@ -379,7 +314,7 @@ struct RefreshJob {
     std::string folder;    // "/board/" or "/gamble/"
     std::string listName;  // list file name on the server
     std::string gameCode;
-    std::string writeDir, infoFile, infoTmpFile, timeFile;
+    std::string writeDir, infoFile, timeFile;
     std::string today;
     char fileVer[9] = {};
     bool mustDownload = false;
@@ -389,69 +324,62 @@ struct RefreshJob {
 };
 
 void publish(std::vector<_DLInfo>&& records) {
-    std::lock_guard<std::mutex> lock(g_MutexLock);
-    g_dlInfo.swap(records);
-    g_nCount = int(g_dlInfo.size());
+    std::lock_guard<std::mutex> lock(g_more.mutexLock);
+    g_more.dlInfo.swap(records);
+    g_more.nCount = int(g_more.dlInfo.size());
 }
 
+// The new list and the icons it needs arrive in memory and are put in place
+// together, each file whole, only when everything arrived and the list loads:
+// a refresh that fails anywhere leaves the old list and icons as they were.
 void runRefresh(const RefreshJob& job) {
-    std::vector<char> buffer(kRecvBufferSize);
     const int sock = connectToServer(job.host, job.port, job.timeoutMs);
     if (sock < 0) return;
 
-    auto fail = [&](const std::string& partial) {
-        closeActiveSocket();
-        if (!partial.empty()) std::remove(partial.c_str());
-    };
-
-    std::remove(job.infoTmpFile.c_str());
+    std::vector<uint8_t> listData;
     const std::string listPath = job.folder + job.listName;
-    if (g_stop.load() || !_send(sock, listPath.data(), listPath.size()) ||
-        !_recv(sock, buffer.data(), job.infoTmpFile, kMaxListBytes)) {
-        return fail(job.infoTmpFile);
+    if (g_more.stop.load() || !_send(sock, listPath.data(), listPath.size()) ||
+        !_recv(sock, listData, kMaxListBytes)) {
+        return closeActiveSocket();
     }
 
-    const ListFile list = readListFile(job.infoTmpFile, job.gameCode.c_str());
+    const ListFile list = parseListFile(listData, job.gameCode.c_str());
     if (std::strncmp(list.version, job.fileVer, 8) == 0 && !job.mustDownload) {
         // The list is unchanged: only the date is confirmed.
-        fail(job.infoTmpFile);
+        closeActiveSocket();
         writeToday(job.timeFile, job.today.c_str());
         return;
     }
 
     // A list without a single record (cut short, empty) never replaces one.
-    if (list.lines.empty()) return fail(job.infoTmpFile);
+    if (list.lines.empty()) return closeActiveSocket();
 
     // Every entry is checked before anything is fetched.
     std::vector<Entry> entries(list.lines.size());
     for (size_t i = 0; i < list.lines.size(); ++i) {
         if (!parseEntry(list.lines[i], job.type, entries[i]) ||
             job.folder.size() + entries[i].iconPath.size() > kMaxRequestPath) {
-            return fail(job.infoTmpFile);
+            return closeActiveSocket();
         }
     }
+    engine::AtomicFileBatch batch;
     for (const Entry& e : entries) {
         const std::string iconRequest = job.folder + e.iconPath;
         const std::string icon = job.writeDir + e.iconName;
-        if (is_exist_file(icon)) continue;
-        const std::string partial = icon + "_1";
-        std::remove(partial.c_str());
-        if (g_stop.load() || !_send(sock, iconRequest.data(), iconRequest.size()) ||
-            !_recv(sock, buffer.data(), partial, kMaxIconBytes) ||
-            std::rename(partial.c_str(), icon.c_str()) != 0) {
-            std::remove(partial.c_str());
-            return fail(job.infoTmpFile);
+        if (is_exist_file(icon) || batch.has(icon)) continue;
+        std::vector<uint8_t> iconData;
+        if (g_more.stop.load() || !_send(sock, iconRequest.data(), iconRequest.size()) ||
+            !_recv(sock, iconData, kMaxIconBytes) || !batch.add(icon, iconData.data(), iconData.size())) {
+            return closeActiveSocket();
         }
     }
     closeActiveSocket();
 
     // The new list must load before it replaces the old one.
-    PrivateRandom48 rng;
+    Random48 rng;
     std::vector<_DLInfo> records;
-    if (g_stop.load() ||
-        !insertInfoData(job.infoTmpFile, job.writeDir, job.type, job.gameCode.c_str(), rng, records) ||
-        std::rename(job.infoTmpFile.c_str(), job.infoFile.c_str()) != 0) {
-        std::remove(job.infoTmpFile.c_str());
+    if (g_more.stop.load() || !insertInfoData(list, job.writeDir, job.type, rng, records, &batch) ||
+        !batch.add(job.infoFile, listData.data(), listData.size()) || !batch.commit()) {
         return;
     }
     publish(std::move(records));
@@ -461,14 +389,14 @@ void runRefresh(const RefreshJob& job) {
 void threadFunc(RefreshJob job) {
     runRefresh(job);
     closeActiveSocket();
-    g_running.store(false);
+    g_more.running.store(false);
 }
 
 void joinThreadLocked() {
-    if (g_thread) {
-        if (g_thread->joinable()) g_thread->join();
-        delete g_thread;
-        g_thread = nullptr;
+    if (g_more.thread) {
+        if (g_more.thread->joinable()) g_more.thread->join();
+        delete g_more.thread;
+        g_more.thread = nullptr;
     }
 }
 
@@ -500,47 +428,48 @@ struct ThreadReaper {
 }  // namespace
 
 void More_ConnectDLSvr(const char* gameCode, int type, int category, int region) {
-    std::lock_guard<std::mutex> threadLock(g_threadLock);
-    if (g_running.load()) return;  // at most one refresh at a time
+    ModuleState& m = g_more;
+    std::lock_guard<std::mutex> threadLock(m.threadLock);
+    if (m.running.load()) return;  // at most one refresh at a time
     joinThreadLocked();
 
     // 1. Channel, category, list name, own package; no records yet.
-    g_nType = type;
-    g_nCategory = category;
-    copyText(g_szMoreFileName, sizeof g_szMoreFileName, listFileName(type, region));
-    std::memset(g_szFileVer, 0, sizeof g_szFileVer);
-    copyText(g_szGameCode, sizeof g_szGameCode, gameCode);
+    m.nType = type;
+    m.nCategory = category;
+    copyText(m.szMoreFileName, sizeof m.szMoreFileName, listFileName(type, region));
+    std::memset(m.szFileVer, 0, sizeof m.szFileVer);
+    copyText(m.szGameCode, sizeof m.szGameCode, gameCode);
     publish({});
-    m_bMustDownload = false;
+    m.mustDownload = false;
 
-    if (g_szMoreFileName[0] == '\0') return;  // no list exists for an unknown channel
+    if (m.szMoreFileName[0] == '\0') return;  // no list exists for an unknown channel
 
     // 2. Paths in the writable directory.
-    g_strWriteDir = engine::FileUtils::getInstance()->getWritablePath();
-    g_strInfoFile = g_strWriteDir + g_szMoreFileName;
-    g_strInfoTmpFile = g_strWriteDir + "info_tmp.dat";
+    m.strWriteDir = engine::FileUtils::getInstance()->getWritablePath();
+    m.strInfoFile = m.strWriteDir + m.szMoreFileName;
 
     // 3. Today as month and day, four digits.
     const engine::LocalDate d = engine::clock().today();
-    std::snprintf(g_szToday, sizeof g_szToday, "%.2d%.2d", d.month % 100, d.day % 100);
+    std::snprintf(m.szToday, sizeof m.szToday, "%.2d%.2d", d.month % 100, d.day % 100);
 
     // 4-7. Decide whether a refresh is due.
     bool refresh = !date_read();
     if (!refresh) {
-        const int count = getLineCount(g_strInfoFile, g_szFileVer, g_szGameCode);
-        if (count < 1) {
+        const ListFile stored = readListFile(m.strInfoFile, m.szGameCode);
+        std::memcpy(m.szFileVer, stored.version, sizeof m.szFileVer);
+        if (!stored.opened || stored.lines.empty()) {
             refresh = true;
         } else {
-            SharedRandom48 rng;
+            Random48& rng = engine::random48();
             std::vector<_DLInfo> records;
-            if (!insertInfoData(g_strInfoFile, g_strWriteDir, g_nType, g_szGameCode, rng, records)) {
+            if (!insertInfoData(stored, m.strWriteDir, m.nType, rng, records)) {
                 refresh = true;
-                m_bMustDownload = true;
+                m.mustDownload = true;
             } else {
                 publish(std::move(records));
-                if (std::strncmp(g_szData, g_szToday, 4) != 0) {
+                if (std::strncmp(m.szData, m.szToday, 4) != 0) {
                     if (rng.next() % 10 > 2) {
-                        writeToday(g_strTimeFile, g_szToday);
+                        writeToday(m.strTimeFile, m.szToday);
                     } else {
                         refresh = true;
                     }
@@ -552,75 +481,74 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
 
     // 8. Start the refresh on its own thread, with its own copy of the state.
     RefreshJob job;
-    job.type = g_nType;
-    job.folder = g_nCategory == 1 ? "/board/" : "/gamble/";
-    job.listName = g_szMoreFileName;
-    job.gameCode = g_szGameCode;
-    job.writeDir = g_strWriteDir;
-    job.infoFile = g_strInfoFile;
-    job.infoTmpFile = g_strInfoTmpFile;
-    job.timeFile = g_strTimeFile;
-    job.today = g_szToday;
-    std::memcpy(job.fileVer, g_szFileVer, sizeof job.fileVer);
-    job.mustDownload = m_bMustDownload;
-    job.host = g_host;
-    job.port = g_port;
-    job.timeoutMs = g_timeoutMs;
+    job.type = m.nType;
+    job.folder = m.nCategory == 1 ? "/board/" : "/gamble/";
+    job.listName = m.szMoreFileName;
+    job.gameCode = m.szGameCode;
+    job.writeDir = m.strWriteDir;
+    job.infoFile = m.strInfoFile;
+    job.timeFile = m.strTimeFile;
+    job.today = m.szToday;
+    std::memcpy(job.fileVer, m.szFileVer, sizeof job.fileVer);
+    job.mustDownload = m.mustDownload;
+    job.host = m.host;
+    job.port = m.port;
+    job.timeoutMs = m.timeoutMs;
 
-    g_stop.store(false);
-    g_running.store(true);
+    m.stop.store(false);
+    m.running.store(true);
     try {
-        g_thread = new std::thread(threadFunc, std::move(job));
+        m.thread = new std::thread(threadFunc, std::move(job));
     } catch (const std::exception&) {
-        g_thread = nullptr;
-        g_running.store(false);
+        m.thread = nullptr;
+        m.running.store(false);
         engine::log("Thread Create Failed.");
     }
 }
 
 int More_GetDLInfoCount() {
-    std::lock_guard<std::mutex> lock(g_MutexLock);
-    return g_nCount;
+    std::lock_guard<std::mutex> lock(g_more.mutexLock);
+    return g_more.nCount;
 }
 
 int More_GetDLInfo(_DLInfo* out, int max) {
     if (!out || max <= 0) return 0;
-    std::lock_guard<std::mutex> lock(g_MutexLock);
-    const int n = std::min(max, g_nCount);
-    std::copy(g_dlInfo.begin(), g_dlInfo.begin() + n, out);
+    std::lock_guard<std::mutex> lock(g_more.mutexLock);
+    const int n = std::min(max, g_more.nCount);
+    std::copy(g_more.dlInfo.begin(), g_more.dlInfo.begin() + n, out);
     return n;
 }
 
 void More_CloseDLSvr() {
     {
-        std::lock_guard<std::mutex> threadLock(g_threadLock);
-        g_stop.store(true);
+        std::lock_guard<std::mutex> threadLock(g_more.threadLock);
+        g_more.stop.store(true);
         {
-            std::lock_guard<std::mutex> lock(g_socketLock);
-            if (g_socket >= 0) ::shutdown(g_socket, SHUT_RDWR);
+            std::lock_guard<std::mutex> lock(g_more.socketLock);
+            if (g_more.socket >= 0) engine::net::shutdownSocket(g_more.socket);
         }
         joinThreadLocked();
-        g_stop.store(false);
+        g_more.stop.store(false);
     }
     publish({});
 }
 
 void More_SetDLServer(const char* host, int port) {
-    std::lock_guard<std::mutex> threadLock(g_threadLock);
-    g_host = host ? host : settings::kDownloadHost;
-    g_port = port;
+    std::lock_guard<std::mutex> threadLock(g_more.threadLock);
+    g_more.host = host ? host : settings::kDownloadHost;
+    g_more.port = port;
 }
 
 void More_SetDLTimeout(int milliseconds) {
-    std::lock_guard<std::mutex> threadLock(g_threadLock);
-    g_timeoutMs = milliseconds > 0 ? milliseconds : 5000;
+    std::lock_guard<std::mutex> threadLock(g_more.threadLock);
+    g_more.timeoutMs = milliseconds > 0 ? milliseconds : 5000;
 }
 
 bool More_IsRefreshing() {
-    return g_running.load();
+    return g_more.running.load();
 }
 
 void More_WaitDLSvr() {
-    std::lock_guard<std::mutex> threadLock(g_threadLock);
+    std::lock_guard<std::mutex> threadLock(g_more.threadLock);
     joinThreadLocked();
 }

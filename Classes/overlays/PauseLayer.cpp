@@ -6,6 +6,7 @@
 #include "shell/SoundManager.h"
 #include "ui/ChoicePopup.h"
 #include "ui/OverlayWidgets.h"
+#include "ui/PopupFrame.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -123,7 +124,7 @@ void PauseLayer::callback_menuBtn(engine::MenuItem* sender) {
             break;
         case kContinueTag:
             sound->playSound(SOUND_LIST::BUTTON);
-            removeFromParent();
+            popup_frame::closeAfterTap(this);
             break;
         default:
             break;

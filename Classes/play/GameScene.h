@@ -269,6 +269,9 @@ private:
     float cellMoveTime = 0.1f;
     engine::RefPtr<engine::Label> myWinLabel, myLoseLabel, enemyWinLabel, enemyLoseLabel;
     bool tutorial = false;
+    // A race: the own marker reached its goal and the finish went out; the
+    // race service's verdict (won or lost) ends the play.
+    bool raceFinishClaimed = false;
     int32_t tutorialStep = 0;
     int32_t tutorialCounter = 0;
 

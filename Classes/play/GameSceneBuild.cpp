@@ -138,6 +138,9 @@ bool GameScene::init() {
     scheduleUpdate();
     setKeypadEnabled(true);
     gm->resetGame();
+    // The opponent left between the start (9) and this build: the race ends
+    // at once as one the opponent left.
+    if (isRace() && gm->isEnemyLeft()) gm->enemyLeftGame();
 
     // 8. Maze batch, background, top decoration.
     mazeBatch =

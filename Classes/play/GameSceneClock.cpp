@@ -181,6 +181,17 @@ void GameScene::finishGame(bool won) {
     // With touch off the finger's lift never arrives: a torch being dragged
     // or an item held is let go now.
     releasePressedItem();
+    if (isRace() && won) {
+        // Reaching the goal first is for the race service to decide: two
+        // players can get there within the same moment, and only one wins.
+        // The marker stops and the finish goes out once; the play runs on
+        // (ping, opponent) until the verdict, won (24) or lost (14), or the
+        // opponent's leaving or the lost connection ends it.
+        myMarker->stopAllActions();
+        if (!raceFinishClaimed) JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
+        raceFinishClaimed = true;
+        return;
+    }
     gm->setFinishGame();
     myMarker->stopAllActions();
     if (won) gm->setWin();

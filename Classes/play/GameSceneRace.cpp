@@ -118,11 +118,5 @@ void GameScene::checkPing(float) {
 }
 
 void GameScene::offerInvitation() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm->isInvited()) return;
-    if (RefPtr<ChoicePopup> popup = ChoicePopup::create()) {
-        popup->setPopupType(ChoicePopupType::INVITED);
-        addChild(popup.get(), kInvitationZ);
-    }
-    gm->setInvited(false);
+    ChoicePopup::offerInvitation(this, kInvitationZ);
 }

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "records/PlayerInfo.h"
 #include "records/TextCut.h"
 
@@ -109,8 +109,8 @@ void GameManager::nextLevel() {
 }
 
 void GameManager::makeRandomMapLevel() {
-    srand48(static_cast<long>(engine::clock().nowSeconds()));
-    long r = lrand48();
+    engine::seedRandomFromClock();
+    long r = engine::random48().next();
     currentLevel = 51 + static_cast<int32_t>(r % 200);
     engine::log("map level : %d", currentLevel.load());
 }

@@ -8,10 +8,12 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 #include "records/GameManager.h"
 #include "records/HostLink.h"
+#include "records/JNIType.h"
 
 namespace {
 
@@ -29,34 +31,34 @@ struct Achievement {
 // The 1000-wins achievement (index 21) is never raised here: its count goes
 // to the host after every won race until the host confirms it.
 const Achievement kAchievements[PlayerInfo::kAchievementCount] = {
-    {"achi_1stage", 30, Counter::StagesCleared, 1},
-    {"achi_3stage", 31, Counter::StagesCleared, 3},
-    {"achi_5stage", 32, Counter::StagesCleared, 5},
-    {"achi_10stage", 33, Counter::StagesCleared, 10},
-    {"achi_30stage", 34, Counter::StagesCleared, 30},
-    {"achi_50stage", 35, Counter::StagesCleared, 50},
-    {"achi_100stage", 36, Counter::StagesCleared, 100},
-    {"achi_300stage", 37, Counter::StagesCleared, 300},
-    {"achi_500stage", 38, Counter::StagesCleared, 500},
-    {"achi_1000stage", 39, Counter::StagesCleared, 1000},
-    {"achi_10star", 40, Counter::Stars, 10},
-    {"achi_100star", 41, Counter::Stars, 100},
-    {"achi_300star", 42, Counter::Stars, 300},
-    {"achi_500star", 43, Counter::Stars, 500},
-    {"achi_1000star", 44, Counter::Stars, 1000},
-    {"achi_2000star", 45, Counter::Stars, 2000},
-    {"achi_3000star", 46, Counter::Stars, 3000},
-    {"achi_1win", 47, Counter::RaceWins, 1},
-    {"achi_3win", 48, Counter::RaceWins, 3},
-    {"achi_10win", 49, Counter::RaceWins, 10},
-    {"achi_100win", 50, Counter::RaceWins, 100},
-    {"achi_1000win", 51, Counter::RaceWinsByHost, 1000},
-    {"achi_dark_2stage", 102, Counter::DarkStagesCleared, 2},
-    {"achi_dark_100stage", 103, Counter::DarkStagesCleared, 100},
-    {"achi_dark_300stage", 104, Counter::DarkStagesCleared, 300},
-    {"achi_dark_perfect1", 105, Counter::DarkPerfectClears, 1},
-    {"achi_dark_perfect100", 106, Counter::DarkPerfectClears, 100},
-    {"achi_dark_perfect300", 107, Counter::DarkPerfectClears, 300},
+    {"achi_1stage", JNIType::ACHI_1STAGE, Counter::StagesCleared, 1},
+    {"achi_3stage", JNIType::ACHI_3STAGE, Counter::StagesCleared, 3},
+    {"achi_5stage", JNIType::ACHI_5STAGE, Counter::StagesCleared, 5},
+    {"achi_10stage", JNIType::ACHI_10STAGE, Counter::StagesCleared, 10},
+    {"achi_30stage", JNIType::ACHI_30STAGE, Counter::StagesCleared, 30},
+    {"achi_50stage", JNIType::ACHI_50STAGE, Counter::StagesCleared, 50},
+    {"achi_100stage", JNIType::ACHI_100STAGE, Counter::StagesCleared, 100},
+    {"achi_300stage", JNIType::ACHI_300STAGE, Counter::StagesCleared, 300},
+    {"achi_500stage", JNIType::ACHI_500STAGE, Counter::StagesCleared, 500},
+    {"achi_1000stage", JNIType::ACHI_1000STAGE, Counter::StagesCleared, 1000},
+    {"achi_10star", JNIType::ACHI_10STAR, Counter::Stars, 10},
+    {"achi_100star", JNIType::ACHI_100STAR, Counter::Stars, 100},
+    {"achi_300star", JNIType::ACHI_300STAR, Counter::Stars, 300},
+    {"achi_500star", JNIType::ACHI_500STAR, Counter::Stars, 500},
+    {"achi_1000star", JNIType::ACHI_1000STAR, Counter::Stars, 1000},
+    {"achi_2000star", JNIType::ACHI_2000STAR, Counter::Stars, 2000},
+    {"achi_3000star", JNIType::ACHI_3000STAR, Counter::Stars, 3000},
+    {"achi_1win", JNIType::ACHI_1WIN, Counter::RaceWins, 1},
+    {"achi_3win", JNIType::ACHI_3WIN, Counter::RaceWins, 3},
+    {"achi_10win", JNIType::ACHI_10WIN, Counter::RaceWins, 10},
+    {"achi_100win", JNIType::ACHI_100WIN, Counter::RaceWins, 100},
+    {"achi_1000win", JNIType::ACHI_1000WIN, Counter::RaceWinsByHost, 1000},
+    {"achi_dark_2stage", JNIType::ACHI_DARK_2STAGE, Counter::DarkStagesCleared, 2},
+    {"achi_dark_100stage", JNIType::ACHI_DARK_100STAGE, Counter::DarkStagesCleared, 100},
+    {"achi_dark_300stage", JNIType::ACHI_DARK_300STAGE, Counter::DarkStagesCleared, 300},
+    {"achi_dark_perfect1", JNIType::ACHI_DARK_PERFECT1, Counter::DarkPerfectClears, 1},
+    {"achi_dark_perfect100", JNIType::ACHI_DARK_PERFECT100, Counter::DarkPerfectClears, 100},
+    {"achi_dark_perfect300", JNIType::ACHI_DARK_PERFECT300, Counter::DarkPerfectClears, 300},
 };
 
 std::string completeKey(int index) {
@@ -393,8 +395,8 @@ void PlayerInfo::setUseDarkMode(bool on) {
 
 bool PlayerInfo::isUseDarkMode() const {
     if (winCount < 50) return false;
-    srand48(static_cast<long>(engine::clock().nowSeconds()));
-    long r = lrand48();
+    engine::seedRandomFromClock();
+    long r = engine::random48().next();
     return useDarkMode && r % 1000 <= 631;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/BridgeCodes.h"
+
 // The native side of the host's messages: what each incoming code does to the
 // play state and the player record. Codes a function does not handle are
 // ignored. A message from a thread other than the engine's is posted to the
@@ -16,5 +18,9 @@ void java2cppReceivePosition(int code, int x, int y, int direction);
 int java2cppGetMapLevel();
 int java2cppGetWinCount();
 int java2cppGetLoseCount();
+
+// Whether a handler exists for `code` arriving with the carrier `form` (an
+// achievement code counts as handled by the achievement confirmation).
+bool handles(int code, bridge::Form form);
 
 }  // namespace BridgeReceiver

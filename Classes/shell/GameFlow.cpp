@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "engine/core/Director.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "records/GameManager.h"
 
 namespace GameFlow {
@@ -129,9 +129,9 @@ void openPlayScene() {
 
 void drawTimeAttackLevel() {
     GameManager* gm = GameManager::Instance();
-    srand48(static_cast<long>(engine::clock().nowSeconds()));
-    gm->setCurrentLevel(501 + static_cast<int>(lrand48() % 500));
-    if (lrand48() % 2 == 1)
+    engine::seedRandomFromClock();
+    gm->setCurrentLevel(501 + static_cast<int>(engine::random48().next() % 500));
+    if (engine::random48().next() % 2 == 1)
         gm->setStartStartPosition();
     else
         gm->setStartFinishPosition();

@@ -33,7 +33,7 @@ void StringUtil::loadTxt(const char* language) {
     const std::string path = files->fullPathForFilename(name);
     if (path.empty()) return;
     std::vector<uint8_t> raw;
-    if (!engine::readWholeFile(path, raw)) return;
+    if (!files->getDataFromFile(path, raw)) return;
     addEntries(reinterpret_cast<const char*>(raw.data()), raw.size());
 }
 

@@ -111,6 +111,23 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
     }
 }
 
+void ChoicePopup::offerInvitation(engine::Node* parent, int z) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm->isInvited()) return;
+    gm->setInvited(false);
+    for (const auto& child : parent->getChildren()) {
+        auto* open = dynamic_cast<ChoicePopup*>(child.get());
+        if (open && open->type_ == ChoicePopupType::INVITED && !open->leaving_) {
+            open->setPopupType(ChoicePopupType::INVITED);
+            return;
+        }
+    }
+    if (RefPtr<ChoicePopup> popup = ChoicePopup::create()) {
+        parent->addChild(popup.get(), z);
+        popup->setPopupType(ChoicePopupType::INVITED);
+    }
+}
+
 void ChoicePopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<ChoicePopup> keep(this);  // a handler may remove the popup
     if (leaving_) return;
@@ -149,7 +166,7 @@ void ChoicePopup::closeWithNo() {
     send(JNIType::MIDDLE_AD_HIDE);
     send(JNIType::BANNER_SHOW);
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    removeFromParent();
+    popup_frame::closeAfterTap(this);
 }
 
 void ChoicePopup::onKeyBack() {
@@ -187,7 +204,7 @@ void ChoicePopup::yesRestart() {
     if (gm->isNetWork()) {
         send(JNIType::MULTI_GIVE_UP);
         gm->setFinishGame();
-        removeFromParent();
+        popup_frame::closeAfterTap(this);
         return;
     }
     if (gm->getGameMode() == GameMode::TIME_ATTACK) GameFlow::drawTimeAttackLevel();
@@ -204,5 +221,5 @@ void ChoicePopup::yesAcceptInvitation() {
     send(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP : JNIType::MULTI_NORMAL_MAP);
     send(JNIType::MIDDLE_AD_HIDE);
     send(JNIType::MULTI_ACCEPT_INVITATION);
-    removeFromParent();
+    popup_frame::closeAfterTap(this);
 }

@@ -20,6 +20,11 @@ public:
     void callback_menuBtn(engine::MenuItem* sender);
     void onKeyBack() override;
 
+    // Shows the pending race invitation over `parent` at z-order `z`: in the
+    // invitation popup already open there (its text now names the newest
+    // inviter), else in a new one, so at most one is open. Clears the flag.
+    static void offerInvitation(engine::Node* parent, int z);
+
     // Replaces the running scene with the main menu (scheduled on the scene).
     static void gotoMain(float dt);
 

@@ -7,12 +7,12 @@
 # during a stage clear (strace), the dynamic symbols libtunnelry.so exports,
 # and the level builder's time for all 1000 files (bench/frames/levels.sh).
 #
-#   bench/frames/frames.sh [BUILD_DIR]     (default build/release)
+#   bench/frames/frames.sh [BUILD_DIR]     (default build/optimised, the tree ./test.sh builds)
 #   FRAMES=N                               frames per measurement (default 60)
 #   HINT_AT=SECONDS                        where in the hint's 10 s "hint" starts
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build/release}"
+build="${1:-$root/build/optimised}"
 harness="$build/bench/frames/frame_harness"
 n="${FRAMES:-60}"
 work="$(mktemp -d)"

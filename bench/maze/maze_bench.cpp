@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "MazeFixtures.h"
+#include "engine/platform/Random.h"
 #include "maze/MazeModel.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // A generated 37 x 49 maze with a fixed seed.
 void generated(MazeModel& m, long seed) {
     m.setLevel(1000);
-    srand48(seed);
+    engine::random48().seed(seed);
     m.initMaze();
     m.makeMaze();
 }
@@ -97,7 +98,7 @@ void BM_Generate100(benchmark::State& state) {
     long seed = 1;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
-            srand48(seed++);
+            engine::random48().seed(seed++);
             m.initMaze();
             m.makeMaze();
             benchmark::DoNotOptimize(m.cell(36, 48)->wallUp);
@@ -114,7 +115,7 @@ void BM_Generate100_Checked(benchmark::State& state) {
     long seed = 1;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
-            srand48(seed++);
+            engine::random48().seed(seed++);
             m.route.clear();
             m.routeLength = 0;
             m.initMaze();

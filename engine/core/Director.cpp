@@ -35,6 +35,7 @@ void Director::pushScene(Scene* scene) {
     stack_.emplace_back(scene);
     next_ = scene;
     cleanupOld_ = false;
+    holdInput();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -46,6 +47,7 @@ void Director::replaceScene(Scene* scene) {
     stack_.back() = scene;
     next_ = scene;
     cleanupOld_ = true;
+    holdInput();
 }
 
 void Director::popScene() {
@@ -57,16 +59,27 @@ void Director::popScene() {
     }
     next_ = stack_.back();
     cleanupOld_ = true;
+    holdInput();
 }
 
 void Director::end() {
     endRequested_ = true;
+    holdInput();
+}
+
+bool Director::isLeaving() const {
+    return next_ || endRequested_ || ended_;
+}
+
+void Director::holdInput() {
+    touches_.setHeld(isLeaving());
 }
 
 void Director::swapScene() {
     RefPtr<Scene> old = running_;
     RefPtr<Scene> incoming = next_;
     next_.reset();
+    holdInput();
     if (old == incoming) return;
     if (old) {
         old->onExit();
@@ -183,14 +196,34 @@ void Director::unregisterBackKeyLayer(Layer* layer) {
                          backKeyLayers_.end());
 }
 
+namespace {
+
+// The last registered layer met in drawing order below `node` (visible nodes only).
+void findTopmost(Node* node, const std::vector<Layer*>& registered, Layer*& topmost) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
+        findTopmost(children[i].get(), registered, topmost);
+    if (auto* layer = dynamic_cast<Layer*>(node))
+        if (std::find(registered.begin(), registered.end(), layer) != registered.end()) topmost = layer;
+    for (; i < children.size(); ++i) findTopmost(children[i].get(), registered, topmost);
+}
+
+}  // namespace
+
+Layer* Director::backKeyTarget() const {
+    if (backKeyLayers_.empty()) return nullptr;
+    Layer* topmost = nullptr;
+    if (running_) findTopmost(running_.get(), backKeyLayers_, topmost);
+    return topmost ? topmost : backKeyLayers_.back();
+}
+
 void Director::keyBackClicked() {
-    std::vector<RefPtr<Layer>> layers(backKeyLayers_.begin(), backKeyLayers_.end());
-    for (auto& l : layers) {
-        // Skip layers that a previous handler removed.
-        if (std::find(backKeyLayers_.begin(), backKeyLayers_.end(), l.get()) == backKeyLayers_.end())
-            continue;
-        l->onKeyBack();
-    }
+    // A screen that is being replaced (or a program that is ending) takes no key.
+    if (isLeaving()) return;
+    RefPtr<Layer> target(backKeyTarget());
+    if (target) target->onKeyBack();
 }
 
 void Director::reset() {
@@ -204,6 +237,7 @@ void Director::reset() {
     frameList_.clear();
     ended_ = endRequested_ = paused_ = false;
     cleanupOld_ = true;
+    holdInput();
     frames_ = 0;
     interval_ = 1.0 / 60;
     displayStats_ = false;

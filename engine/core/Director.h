@@ -96,8 +96,14 @@ public:
     // --- the back key
     void registerBackKeyLayer(Layer* layer);
     void unregisterBackKeyLayer(Layer* layer);
-    // Delivers the back key to every registered layer, oldest first.
+    // Delivers the back key to the topmost registered layer of the running
+    // scene (the one drawn last; the newest registered when none is drawn),
+    // and to nothing while a scene change or the end is pending.
     void keyBackClicked();
+    Layer* backKeyTarget() const;
+    // A scene change or the end is pending: the running scene is leaving and
+    // takes no more touches or keys (see TouchDispatcher::setHeld).
+    bool isLeaving() const;
     size_t backKeyLayerCount() const { return backKeyLayers_.size(); }
 
     // Back to a fresh director: scenes exited and released, timers, actions,
@@ -111,6 +117,7 @@ private:
     void swapScene();
     void purge();
     void updateGeometry();
+    void holdInput();
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;

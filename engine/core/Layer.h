@@ -17,8 +17,8 @@ namespace engine {
 // the priority and swallowing set here (see TouchDispatcher).
 //
 // Back key: with setKeypadEnabled(true) the layer's onKeyBack() runs when the
-// back key is pressed while the layer is in the running scene. All such layers
-// get the key, in the order they enabled it, oldest first.
+// back key is pressed while the layer is the topmost such layer of the running
+// scene (Director::keyBackClicked): one press reaches one layer.
 class Layer : public Node {
 public:
     enum class TouchMode { AllAtOnce, OneByOne };

@@ -70,6 +70,7 @@ void TouchDispatcher::touchCancelled(int id, Vec2 p) {
 void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& input) {
     // Update the touch records; ignore moves/ends of fingers we never saw go down.
     std::vector<Touch> touches;
+    if (!input.empty()) lastLocation_ = input.back().second;
     for (auto& [id, p] : input) {
         auto it = touches_.find(id);
         if (phase == Phase::Began) {
@@ -87,6 +88,10 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
     if (phase == Phase::Ended || phase == Phase::Cancelled)
         for (auto& t : touches) touches_.erase(t.id);
     if (touches.empty()) return;
+    if (held_ && phase != Phase::Cancelled) {
+        for (auto& t : touches) touches_.erase(t.id);
+        return;
+    }
 
     auto list = sorted();
     std::vector<bool> swallowed(touches.size(), false);

@@ -35,6 +35,12 @@ public:
     void removeLayer(Layer* layer);
     bool isRegistered(const Layer* layer) const;
     void clear();
+    // While held (the director is replacing the running scene), touches that
+    // begin, move or end reach no layer: the leaving screen takes no further
+    // activation, and the next one never sees the rest of those touches.
+    // Cancellations still reach the layers that claimed the touch.
+    void setHeld(bool held) { held_ = held; }
+    bool isHeld() const { return held_; }
 
     // Touch events in design points.
     void touchBegan(int id, Vec2 location);
@@ -43,6 +49,9 @@ public:
     void touchCancelled(int id, Vec2 location);
     // Several fingers moving at once (one event).
     void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& touches);
+
+    // Where the last touch event that was dispatched took place.
+    Vec2 lastLocation() const { return lastLocation_; }
 
     size_t handlerCount() const { return handlers_.size(); }
     size_t activeTouchCount() const { return touches_.size(); }
@@ -63,6 +72,8 @@ private:
     std::vector<std::shared_ptr<Handler>> handlers_;
     std::map<int, Touch> touches_;
     uint64_t nextOrder_ = 1;
+    bool held_ = false;
+    Vec2 lastLocation_;
 };
 
 }  // namespace engine

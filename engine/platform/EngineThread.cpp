@@ -26,6 +26,13 @@ void postToEngineThread(std::function<void()> task) {
     g_tasks.push_back(std::move(task));
 }
 
+bool postDroppableToEngineThread(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_tasks.size() >= kDroppableTaskBound) return false;
+    g_tasks.push_back(std::move(task));
+    return true;
+}
+
 size_t runPostedTasks() {
     std::vector<std::function<void()>> tasks;
     {

@@ -15,18 +15,34 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SaveWriter.h"
+#include "engine/platform/ZipPackage.h"
 
 namespace engine {
-namespace {
-
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
+}
+
+constexpr const char* kPackageSeparator = "!/";
+
+// A name that stays inside the folder it is looked up in: relative, no ".." segment.
+bool staysInside(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -51,10 +67,41 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(p);
 }
 
+bool FileUtils::addSearchPackage(const std::string& packagePath, const std::string& folder, bool front) {
+    auto it = packages_.find(packagePath);
+    if (it == packages_.end()) {
+        std::unique_ptr<ZipPackage> package = ZipPackage::open(packagePath);
+        if (!package) return false;
+        log("files: content from the package %s (%zu files)", packagePath.c_str(), package->entryCount());
+        it = packages_.emplace(packagePath, std::move(package)).first;
+    }
+    std::string dir = folder;
+    while (!dir.empty() && dir[0] == '/') dir.erase(0, 1);
+    addSearchPath(packagePath + kPackageSeparator + dir, front);
+    return true;
+}
+
+const ZipPackage* FileUtils::packageOf(const std::string& path, size_t& entryStart) const {
+    if (packages_.empty()) return nullptr;
+    const size_t sep = path.find(kPackageSeparator);
+    if (sep == std::string::npos) return nullptr;
+    auto it = packages_.find(path.substr(0, sep));
+    if (it == packages_.end()) return nullptr;
+    entryStart = sep + 2;
+    return it->second.get();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
+    size_t entry = 0;
+    if (const ZipPackage* package = packageOf(name, entry))
+        return staysInside(name.substr(entry)) && package->contains(name.substr(entry)) ? name : "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     for (const auto& dir : searchPaths_) {
+        if (const ZipPackage* package = packageOf(dir, entry)) {
+            if (staysInside(name) && package->contains(dir.substr(entry) + name)) return dir + name;
+            continue;
+        }
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
     }
@@ -69,6 +116,8 @@ bool FileUtils::getDataFromFile(const std::string& name, std::vector<uint8_t>& o
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
+    size_t entry = 0;
+    if (const ZipPackage* package = packageOf(path, entry)) return package->read(path.substr(entry), out);
     return readWholeFile(path, out);
 }
 

@@ -2,15 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class ZipPackage;
+
 // Resource look-up and the writable directory.
 //
 // Resource names are relative ("leveldata/level007.dat", "ingame/wall.png") and
 // are searched in the search paths in order; an absolute name is used as it is.
+//
+// A search path is a folder, or a folder inside a zip package opened with
+// addSearchPackage(), written "<package>!/<folder>" ("/data/app/base.apk!/assets/").
+// The full path of a resource found in a package has the same form
+// ("/data/app/base.apk!/assets/ingame/wall.png"); getDataFromFile() and
+// isFileExist() take it like any full path. Names with a ".." segment are not
+// looked up in a package.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -18,11 +29,18 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // Opens the zip package at `packagePath` (once; later calls reuse it) and
+    // adds its `folder` as a search path. False, with one log line, when the
+    // package cannot be opened (missing, truncated, central directory
+    // damaged); no search path is added then, so its resources are not found.
+    bool addSearchPackage(const std::string& packagePath, const std::string& folder = "assets/",
+                          bool front = false);
 
     // Full path of an existing resource, or "" when it is found nowhere.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole-file read; false (and out emptied) when the file is missing or unreadable.
+    // Content is read only through here (or by its full path through here).
     bool getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& name) const;
 
@@ -33,7 +51,11 @@ public:
 
 private:
     FileUtils();
+    // The open package a full path or search path "<package>!/..." names, and
+    // where its entry name starts; nullptr for a plain path.
+    const ZipPackage* packageOf(const std::string& path, size_t& entryStart) const;
     std::vector<std::string> searchPaths_;
+    std::map<std::string, std::unique_ptr<ZipPackage>> packages_;
     mutable std::string writablePath_;
 };
 
@@ -87,6 +109,9 @@ int removeStaleTempFiles(const std::string& dir);
 // Reads a whole file by path (no search paths). False when missing/unreadable.
 // A file handed to saveFileAtomic() and not yet written reads as its new contents.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Whether `path` names a regular file (no search paths).
+bool isRegularFile(const std::string& path);
 
 // Creates a directory and its parents; true if it exists afterwards.
 bool makeDirectories(const std::string& dir);

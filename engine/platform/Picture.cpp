@@ -56,7 +56,7 @@ bool readPkmHeader(const uint8_t* data, size_t size, int& width, int& height) {
 bool readFile(const std::string& path, EncodedPicture::Kind kind, EncodedPicture& out) {
     if (path.empty()) return false;
     out.kind = kind;
-    if (!readWholeFile(path, out.bytes) || out.bytes.empty()) return false;
+    if (!FileUtils::getInstance()->getDataFromFile(path, out.bytes) || out.bytes.empty()) return false;
     const uint8_t* d = out.bytes.data();
     const size_t n = out.bytes.size();
     switch (kind) {
@@ -190,12 +190,11 @@ bool loadPicture(const PictureFiles& files, bool etc1, PictureData& out) {
 // --- PictureLoader
 
 void PictureLoader::Job::decode() {
+    // A file that does not decode leaves the data empty: the texture then reads
+    // the picture again on its own thread (the PNG in the end).
     PictureData data;
-    if (!decodePicture(encoded_, data) || data.width != width_ || data.height != height_) {
+    if (!decodePicture(encoded_, data) || data.width != width_ || data.height != height_)
         data = PictureData{};
-        if (!loadPicture({files_.png, "", ""}, false, data) || data.width != width_ || data.height != height_)
-            data = PictureData{};
-    }
     std::lock_guard<std::mutex> lock(mutex_);
     encoded_ = EncodedPicture{};
     data_ = std::move(data);

@@ -40,4 +40,13 @@ ssize_t recvSome(int fd, void* buf, size_t len);
 // early, on error, time-out or stop.
 bool recvExactly(int fd, void* buf, size_t len, int idleMs = -1, int stopFd = -1);
 
+// Whether bytes are waiting to be read right now (nothing is taken from them).
+bool hasWaitingBytes(int fd);
+
+// Ends both directions of a connection another thread may be blocked on: its
+// receive or send returns at once. The socket stays open.
+void shutdownSocket(int fd);
+// Closes a socket (EINTR is not retried: the descriptor is gone either way).
+void closeSocket(int fd);
+
 }  // namespace engine::net

@@ -138,8 +138,13 @@ TEST_F(JvmBridgeTest, SendingFromAnotherThread) {
 TEST_F(JvmBridgeTest, HostAnnouncesARace) {
     jstring name = jvm_support::newString(env, u"Rival");
     jstring country = jvm_support::newString(env, u"jp");
-    callNative("announceRace", "(Ljava/lang/String;Ljava/lang/String;IIZI)V", name, country, 12, 3, JNI_TRUE,
-               140);
+    // In the order the host sends them.
+    callNative("java2cpp", "(I)V", JNIType::MULTI_START_AT_FINISH);
+    callNative("java2cppString", "(ILjava/lang/String;)V", JNIType::MULTI_ENEMY_NAME, name);
+    callNative("java2cppString", "(ILjava/lang/String;)V", JNIType::MULTI_ENEMY_COUNTRY, country);
+    callNative("java2cppInt", "(II)V", JNIType::MULTI_ENEMY_WIN_COUNT, 12);
+    callNative("java2cppInt", "(II)V", JNIType::MULTI_ENEMY_LOSE_COUNT, 3);
+    callNative("java2cppInt", "(II)V", JNIType::MULTI_START_GAME, 140);
     EXPECT_STREQ(gm->getEnemyName(), "Rival");
     EXPECT_STREQ(gm->getEnemyCountry(), "jp");
     EXPECT_EQ(gm->getEnemyWinCount(), 12);

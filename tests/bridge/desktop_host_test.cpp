@@ -224,9 +224,12 @@ TEST_F(DesktopHostTest, LogFileHasEveryMessageBothWays) {
     desktop.injectLine("12 5 6 1");
     engine::runPostedTasks();
     EXPECT_EQ(logFileLines(dir.file("bridge.log")),
-              (std::vector<std::string>{"OUT 72", "IN 72 kr", "OUT 97 61500", "OUT 56 3 4",
-                                        "OUT 62 com.vantrel.tunnelry", "OUT 62 two\\nlines\\\\",
-                                        "OUT 11 1 2 3", "OUT 0", "IN 2", "IN 58 3 4", "IN 12 5 6 1"}));
+              (std::vector<std::string>{
+                  "OUT 72 MY_COUNTRY", "IN 72 MY_COUNTRY kr", "OUT 97 LEADERBOARD_TIME_ATTACK 61500",
+                  "OUT 56 CLOUD_SAVE_RECORD 3 4", "OUT 62 OPEN_MARKET com.vantrel.tunnelry",
+                  "OUT 62 OPEN_MARKET two\\nlines\\\\", "OUT 11 MULTI_SEND_POSITION 1 2 3",
+                  "OUT 0 GPLUS_LOGIN", "IN 2 GPLUS_LOGIN_SUCCESS", "IN 58 CLOUD_LOAD_RECORD 3 4",
+                  "IN 12 MULTI_RECEIVE_POSITION 5 6 1"}));
     EXPECT_EQ(desktop.lastTimeAttackBoard(), 61500);
     EXPECT_FALSE(desktop.setLogFile(dir.file("no/such/dir/bridge.log")));
 }

@@ -28,6 +28,15 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
     EXPECT_EQ(o.updateHost, "127.0.0.1");
     EXPECT_EQ(o.updatePort, 18080);
 
+    EXPECT_EQ(o.clockSeconds, -1);  // the system clock
+
+    ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack", "--clock", "1767268800"}, o, err));
+    EXPECT_EQ(o.clockSeconds, 1767268800);
+
+    ASSERT_TRUE(parseRunnerOptions({"--package", "/tmp/app.apk"}, o, err)) << err;
+    EXPECT_EQ(o.packageFile, "/tmp/app.apk");
+    EXPECT_EQ(o.assetsDir, "");
+
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack"}, o, err));
     EXPECT_EQ(o.playMode, "timeattack");
     EXPECT_FALSE(o.headless);
@@ -43,6 +52,9 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
 TEST(RunnerOptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--language", "fr"},
+        {"--clock"},
+        {"--clock", "-1"},
+        {"--clock", "soon"},
         {"--play", "stage", "0"},
         {"--play", "stage", "1001"},
         {"--play", "dark"},
@@ -59,6 +71,8 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
         {"--player", "two words"},
         {"--player", ""},
         {"--player", std::string(41, 'p')},
+        {"--package"},
+        {"--package", "a.apk", "--assets", "assets"},  // two sources of content
     };
     for (const auto& args : bad) {
         RunnerOptions o;

@@ -83,6 +83,27 @@ TEST(FrameStep, PostedTasksRunAtTheStartOfTheFrameInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"task1", "task2", "timer"}));
 }
 
+TEST(FrameStep, DroppableTasksStopAtTheBoundPlainOnesAlwaysQueue) {
+    TestRuntime rt;
+    auto scene = Scene::create();
+    rt.run(scene.get());
+    size_t droppable = 0, plain = 0;
+    for (size_t i = 0; i + 1 < kDroppableTaskBound; ++i)
+        ASSERT_TRUE(postDroppableToEngineThread([&] { ++droppable; }));
+    // The last place, exactly at the bound.
+    EXPECT_TRUE(postDroppableToEngineThread([&] { ++droppable; }));
+    EXPECT_FALSE(postDroppableToEngineThread([&] { ++droppable; }));
+    postToEngineThread([&] { ++plain; });
+    EXPECT_FALSE(postDroppableToEngineThread([&] { ++droppable; }));
+    rt.step();
+    EXPECT_EQ(droppable, kDroppableTaskBound);
+    EXPECT_EQ(plain, 1u);
+    // Drained: there is room again.
+    EXPECT_TRUE(postDroppableToEngineThread([&] { ++droppable; }));
+    rt.step();
+    EXPECT_EQ(droppable, kDroppableTaskBound + 1);
+}
+
 TEST(FrameStep, StartUpSettingsAreKept) {
     TestRuntime rt;
     rt.director().setContentScaleFactor(800.0f / 800.0f);

@@ -259,40 +259,84 @@ TEST_F(InputTest, DragDeliversMovesThenTheEnd) {
     EXPECT_EQ(g_log.back(), "pad:ended");
 }
 
-TEST_F(InputTest, BackKeyGoesToEveryEnabledLayerOldestFirst) {
-    auto screen = Probe::create("screen", 0, false, false);
-    screen->setKeypadEnabled(true);
-    scene->addChild(screen.get());
-    // The popup removes itself on the back key; the screen still sees it first
-    // with the popup present.
+TEST_F(InputTest, BackKeyGoesToTheTopmostEnabledLayerOnly) {
     struct Popup : Layer {
+        std::string name;
         void onKeyBack() override {
-            g_log.push_back("popup:back");
+            g_log.push_back(name + ":back");
+            RefPtr<Layer> keep(this);
             removeFromParent();
         }
     };
-    struct Screen : Layer {
-        void onKeyBack() override {
-            g_log.push_back(getParent()->getChildByTag(99) ? "screen2:sees popup" : "screen2:no popup");
-        }
+    auto popup = [](const char* name) {
+        RefPtr<Popup> p(new Popup());
+        p->name = name;
+        p->setKeypadEnabled(true);
+        return p;
     };
-    RefPtr<Screen> s2(new Screen());
-    s2->setKeypadEnabled(true);
-    scene->addChild(s2.get());
-    RefPtr<Popup> popup(new Popup());
-    popup->setKeypadEnabled(true);
-    scene->addChild(popup.get(), 100, 99);
-    popup.reset();
-    rt.pressBack();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:back", "screen2:sees popup", "popup:back"}));
-    g_log.clear();
-    rt.pressBack();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:back", "screen2:no popup"}));
+    auto screen = Probe::create("screen", 0, false, false);
+    screen->setKeypadEnabled(true);
+    scene->addChild(screen.get());
+    // Drawing order decides, not the order of enabling: the high popup was
+    // added first, the low one (z 100, under it) and a popup inside the
+    // screen later.
+    RefPtr<Popup> high = popup("high");
+    scene->addChild(high.get(), 200);
+    RefPtr<Popup> low = popup("low");
+    scene->addChild(low.get(), 100);
+    RefPtr<Popup> inner = popup("inner");
+    screen->addChild(inner.get(), 100);
+    RefPtr<Popup> hidden = popup("hidden");
+    scene->addChild(hidden.get(), 300);
+    hidden->setVisible(false);
+    const std::vector<std::vector<std::string>> presses = {
+        {"high:back"}, {"low:back"}, {"inner:back"}, {"screen:back"}, {"screen:back"}};
+    for (const auto& want : presses) {
+        g_log.clear();
+        rt.pressBack();
+        EXPECT_EQ(g_log, want);
+    }
     // Disabling the key removes the layer from the list.
     screen->setKeypadEnabled(false);
     g_log.clear();
     rt.pressBack();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"screen2:no popup"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"hidden:back"})) << "only a hidden layer is left";
+}
+
+TEST_F(InputTest, ALeavingSceneTakesNoTouchOrKeyInTheFrameOfTheChange) {
+    auto screen = Probe::create("screen", 0, true, true);
+    screen->setKeypadEnabled(true);
+    scene->addChild(screen.get());
+    rt.tap(10, 10);
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:began", "screen:ended", "screen:back"}));
+
+    // A drag begun before the change ends without reaching the screen.
+    g_log.clear();
+    rt.touchDown(10, 10);
+    RefPtr<Scene> next = Scene::create();
+    rt.director().replaceScene(next.get());
+    rt.touchMove(20, 20);
+    rt.touchUp(20, 20);
+    rt.tap(10, 10);
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"screen:began"}));
+    rt.step();
+    EXPECT_EQ(rt.director().getRunningScene(), next.get());
+    auto after = Probe::create("after", 0, true, true);
+    after->setKeypadEnabled(true);
+    next->addChild(after.get());
+    g_log.clear();
+    rt.tap(10, 10);
+    rt.pressBack();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"after:began", "after:ended", "after:back"}));
+
+    // Nor once the program is ending.
+    g_log.clear();
+    rt.director().end();
+    rt.tap(10, 10);
+    rt.pressBack();
+    EXPECT_TRUE(g_log.empty());
 }
 
 }  // namespace

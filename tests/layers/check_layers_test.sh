@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The layer check refuses every include of the fixture that crosses a layer,
+# The layer check refuses every include and call of the fixture that crosses a layer,
 # naming file and line, and passes the allowed ones (expected.txt lists exactly
 # the refused lines).
 set -uo pipefail

@@ -9,6 +9,7 @@
 #include "MazeChecks.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "maze/LevelBuilder.h"
 #include "maze/MazeModel.h"
 #include "tests/support/TempDir.h"
@@ -33,7 +34,7 @@ TEST_P(GeneratedMaze, IsWellFormedForManySeeds) {
     m.setGeometry(g.columns, g.rows);
     for (long seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        srand48(seed);
+        engine::random48().seed(seed);
         m.initMaze();
         m.makeMaze();
         maze_test::expectWellFormed(m, false);
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedMaze,
 TEST(Generator, OneColumnOrOneRowPutsBothGatesThere) {
     MazeModel m;
     m.setGeometry(1, 5);
-    srand48(3);
+    engine::random48().seed(3);
     m.initMaze();
     m.makeMaze();
     EXPECT_EQ(m.findStart().column, 0.0f);
@@ -76,14 +77,14 @@ TEST(Generator, SameSeedSameMaze) {
     MazeModel a, b;
     a.setLevel(700);
     b.setLevel(700);
-    srand48(12345);
+    engine::random48().seed(12345);
     a.initMaze();
     a.makeMaze();
-    srand48(12345);
+    engine::random48().seed(12345);
     b.initMaze();
     b.makeMaze();
     EXPECT_EQ(a.encodeMap(), b.encodeMap());
-    srand48(12346);
+    engine::random48().seed(12346);
     b.initMaze();
     b.makeMaze();
     EXPECT_NE(a.encodeMap(), b.encodeMap());
@@ -91,12 +92,12 @@ TEST(Generator, SameSeedSameMaze) {
 
 TEST(Generator, GatesComeFromTheFirstTwoDraws) {
     for (long seed : {1L, 99L, 4242L}) {
-        srand48(seed);
-        const int startRow = static_cast<int>(lrand48() % 49);
-        const int finishRow = static_cast<int>(lrand48() % 49);
+        engine::random48().seed(seed);
+        const int startRow = static_cast<int>(engine::random48().next() % 49);
+        const int finishRow = static_cast<int>(engine::random48().next() % 49);
         MazeModel m;
         m.setLevel(1000);
-        srand48(seed);
+        engine::random48().seed(seed);
         m.initMaze();
         m.makeMaze();
         EXPECT_TRUE(m.cell(0, startRow)->isStart) << seed;
@@ -111,18 +112,18 @@ TEST(RandomPath, PicksOnlyUntouchedNeighboursInCandidateOrder) {
     // Centre cell: candidates left 4, right 2, down 3, up 1 in that order.
     const int order[] = {4, 2, 3, 1};
     for (long seed = 1; seed <= 20; ++seed) {
-        srand48(seed);
-        const long draw = lrand48();
-        srand48(seed);
+        engine::random48().seed(seed);
+        const long draw = engine::random48().next();
+        engine::random48().seed(seed);
         EXPECT_EQ(m.getRandomPath(1, 1), order[draw % 4]) << seed;
     }
     // Touch the left and the top neighbour: only right and down remain.
     m.cell(0, 1)->wallRight = false;
     m.cell(1, 2)->wallDown = false;
     for (long seed = 1; seed <= 20; ++seed) {
-        srand48(seed);
-        const long draw = lrand48();
-        srand48(seed);
+        engine::random48().seed(seed);
+        const long draw = engine::random48().next();
+        engine::random48().seed(seed);
         EXPECT_EQ(m.getRandomPath(1, 1), draw % 2 == 0 ? 2 : 3) << seed;
     }
     // A corner whose two neighbours are touched is stuck; with one left it takes it.
@@ -174,7 +175,7 @@ TEST(LevelBuilderRun, SeedsFromTheClockAndWritesAcceptedMazes) {
         ASSERT_TRUE(engine::readWholeFile(out.file(MazeModel::levelFileName(r.fileNumber)), bytes));
         MazeModel again;
         again.setLevel(201);
-        srand48(r.seed);
+        engine::random48().seed(r.seed);
         again.initMaze();
         again.makeMaze();
         EXPECT_EQ(again.encodeMap(), bytes);

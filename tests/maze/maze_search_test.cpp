@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MazeFixtures.h"
+#include "engine/platform/Random.h"
 #include "maze/MazeModel.h"
 
 namespace {
@@ -351,7 +352,7 @@ TEST(CorridorRunLongest, SameAsEveryRunFromEveryStop) {
         for (long seed : {1L, 7L, 12345L}) {
             MazeModel m;
             m.setLevel(level);
-            srand48(seed);
+            engine::random48().seed(seed);
             m.initMaze();
             m.makeMaze();
             ASSERT_EQ(m.longestCorridorRun(), longestRunByDefinition(m)) << level << " " << seed;
@@ -359,7 +360,7 @@ TEST(CorridorRunLongest, SameAsEveryRunFromEveryStop) {
             MazeModel damaged;
             damaged.setLevel(level);
             std::vector<uint8_t> bytes(size_t(damaged.getColumns() * damaged.getRows()));
-            for (uint8_t& b : bytes) b = uint8_t(lrand48() & (seed == 7 ? 0x3F : 0x0F));
+            for (uint8_t& b : bytes) b = uint8_t(engine::random48().next() & (seed == 7 ? 0x3F : 0x0F));
             damaged.loadMapBytes(bytes.data(), bytes.size());
             ASSERT_EQ(damaged.longestCorridorRun(), longestRunByDefinition(damaged)) << level << " " << seed;
         }

@@ -12,6 +12,7 @@
 
 #include "MazeChecks.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "maze/LevelBuilder.h"
 #include "maze/MazeModel.h"
 #include "maze/TutorialWalk.h"
@@ -101,7 +102,7 @@ TEST(TutorialWalk, BuiltMazesCarryTheWalk) {
         m.setLevel(1);
         m.route.init();
         m.initMaze();
-        srand48(seed);
+        engine::random48().seed(seed);
         ASSERT_TRUE(maze::makeTutorialMaze(m));
         m.searchRoot();
         maze_test::expectWellFormed(m, false);
@@ -139,7 +140,7 @@ TEST(TutorialWalk, NoRouteFitsTheLargestMaze) {
     m.setLevel(1000);
     m.route.init();
     m.initMaze();
-    srand48(3);
+    engine::random48().seed(3);
     EXPECT_FALSE(maze::makeTutorialMaze(m));
     EXPECT_EQ(m.untouchedCellCount(), m.columns * m.rows);
 }

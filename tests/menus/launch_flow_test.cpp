@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "MenuFixture.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/HelpScene.h"
 #include "menus/Intro.h"
@@ -46,11 +47,9 @@ TEST_F(LaunchFlowTest, FreshStartShowsTheIntroForThreeSecondsThenHelpThenTheMain
 }
 
 TEST_F(LaunchFlowTest, ThirdStartStillHelpsFourthDrawsHelpOrPagesWithTheClock) {
-    // The draw: srand48(now) then lrand48(), odd for help, even for the pages.
-    auto helpFor = [](std::time_t t) {
-        srand48(static_cast<long>(t));
-        return lrand48() % 2 != 0;
-    };
+    // The draw: the generator seeded with now, then one value, odd for help,
+    // even for the pages.
+    auto helpFor = [](std::time_t t) { return engine::Random48(static_cast<long>(t)).next() % 2 != 0; };
     std::time_t evenAt = 0, oddAt = 0;
     for (std::time_t t = 1767225600; !evenAt || !oddAt; ++t) (helpFor(t) ? oddAt : evenAt) = t;
 

@@ -5,6 +5,7 @@
 #include "MenuFixture.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
@@ -100,8 +101,7 @@ TEST_F(MainmenuTest, StageTimeAttackAndDarkModeOpenTheirScreens) {
 
     // Time attack: level 501 + first draw % 500, the start gate.
     rt.clock().setSeconds(1767268800);
-    srand48(1767268800);
-    const int expected = 501 + int(lrand48() % 500);
+    const int expected = 501 + int(engine::Random48(1767268800).next() % 500);
     gm->setStartFinishPosition();
     open();
     tapNode(item(Mainmenu::TIME_ATTACK));

@@ -1,10 +1,10 @@
 // The result overlay: variants, star animation, buttons and the back key.
 #include <set>
 
-#include "OverlayFixture.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "overlays/GameoverLayer.h"
+#include "tests/ui/OverlayFixture.h"
 
 using engine::Vec2;
 

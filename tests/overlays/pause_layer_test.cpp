@@ -1,8 +1,8 @@
 // The pause overlay: pausing, sound switch, confirmation popups, back key.
-#include "OverlayFixture.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Sprite.h"
 #include "overlays/PauseLayer.h"
+#include "tests/ui/OverlayFixture.h"
 #include "ui/ChoicePopup.h"
 
 using engine::Vec2;

@@ -72,6 +72,7 @@ protected:
     void waitIdle(int maxFrames = 2000) {
         for (int i = 0; i < maxFrames && !(idle() && play->isTouchEnabled()); ++i) {
             if (GameManager::Instance()->isFinishGame()) return;
+            if (idle() && onGoalHere()) return;  // a race's finish claimed: touch stays off
             rt.step();
         }
     }
@@ -131,12 +132,19 @@ protected:
         return end && (GameManager::Instance()->getStartFinishPosition() ? end->isStart : end->isFinish);
     }
 
+    // True when the marker stands on its goal gate.
+    bool onGoalHere() {
+        const MazeCube* cube = play->maze().cell(play->getMe().column, play->getMe().row);
+        return cube && (GameManager::Instance()->getStartFinishPosition() ? cube->isStart : cube->isFinish);
+    }
+
     // Follows the route by drags; stops before the last run when asked.
     void followRoute(bool stopBeforeLast = false, int maxRuns = 400) {
         for (int i = 0; i < maxRuns && !GameManager::Instance()->isFinishGame(); ++i) {
             waitIdle();
             if (GameManager::Instance()->isFinishGame()) return;
             if (stopBeforeLast && lastRunHere()) return;
+            if (onGoalHere()) return;  // a race waits there for the service's verdict
             const int d = routeDirectionHere();
             ASSERT_NE(d, DIR_NONE) << "marker left the route";
             dragTowards(d);

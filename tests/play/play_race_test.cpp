@@ -211,26 +211,76 @@ TEST_F(PlayRaceTest, ThirtySilentChecksKeepTheRaceTheThirtyFirstWinsIt) {
     EXPECT_EQ(gm->getLatencyTime(), latency);
 }
 
-TEST_F(PlayRaceTest, ReachingTheGoalWinsAndALateRaceOverChangesNothing) {
-    ASSERT_TRUE(openRace(true));
-    followRoute();
+TEST_F(PlayRaceTest, ReachingTheGoalClaimsTheFinishAndTheServicesVerdictEndsTheRace) {
+    // Two players can reach their goals in the same moment; the service's
+    // order decides, and the side that lost the tie hears the race lost (14).
+    struct Case {
+        int verdict;
+        bool won;
+        bool enemyLeft;
+    };
+    const Case cases[] = {
+        {24, true, false},   // first there
+        {14, false, false},  // the opponent got there first
+        {13, true, true},    // the opponent left while the finish was on its way
+        {77, false, true},   // the connection was lost
+    };
+    int wins = 0, losses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verdict);
+        ASSERT_TRUE(openRace(true));
+        GameManager* gm = GameManager::Instance();
+        followRoute();
+        ASSERT_TRUE(onGoalHere());
+        EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
+        // No result of its own: the play runs on (the ping too) until the verdict.
+        rt.step(30);
+        EXPECT_FALSE(gm->isFinishGame());
+        EXPECT_TRUE(gm->isPlaying());
+        EXPECT_EQ(resultLayers(), 0);
+        EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
+        BridgeReceiver::java2cpp(c.verdict);
+        BridgeReceiver::java2cpp(14);  // a late race-over changes nothing
+        stepUntilResult();
+        rt.step(30);
+        ASSERT_EQ(resultLayers(), 1);
+        EXPECT_EQ(gm->isWin(), c.won);
+        EXPECT_EQ(gm->isEnemyLeft(), c.enemyLeft);
+        (c.won ? wins : losses)++;
+        EXPECT_NE(rt.findByImage(c.won ? "ingame/win.png" : "ingame/lose.png"), nullptr);
+        EXPECT_EQ(rt.findByImage(c.won ? "ingame/lose.png" : "ingame/win.png"), nullptr);
+        EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), wins);
+        EXPECT_EQ(PlayerInfo::Instance()->getLoseCount(), losses);
+        EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
+        host.clear();
+        rt.tap(160, 125);  // menu: leave the room
+        rt.step();
+    }
+}
+
+TEST_F(PlayRaceTest, AnOpponentWhoLeftBeforeTheFirstFrameEndsTheRaceAtOnce) {
     GameManager* gm = GameManager::Instance();
-    ASSERT_TRUE(gm->isFinishGame());
-    EXPECT_TRUE(gm->isWin());
-    EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
-    // The opponent's finish was on its way: the host's 14 and a 24 arrive late.
-    BridgeReceiver::java2cpp(14);
-    BridgeReceiver::java2cpp(24);
-    stepUntilResult();
-    rt.step(30);
+    gm->setGameMode(GameMode::STAGE);
+    gm->setEnemyLeft(false);
+    gm->setNetWork(true);
+    BridgeReceiver::java2cpp(20);
+    BridgeReceiver::java2cppString(29, "Rival");
+    BridgeReceiver::java2cppInt(9, kRaceLevel);
+    BridgeReceiver::java2cpp(13);  // before the race scene is built
+    rt.step();
+    rt.step();
+    engine::Scene* scene = rt.scene();
+    play = scene && !scene->getChildren().empty()
+               ? dynamic_cast<GameScene*>(scene->getChildren().front().get())
+               : nullptr;
+    ASSERT_NE(play, nullptr);
+    stepUntilResult(5);
     EXPECT_EQ(resultLayers(), 1);
+    EXPECT_TRUE(gm->isFinishGame());
     EXPECT_TRUE(gm->isWin());
+    EXPECT_TRUE(gm->isEnemyLeft());
     EXPECT_NE(rt.findByImage("ingame/win.png"), nullptr);
-    EXPECT_EQ(rt.findByImage("ingame/lose.png"), nullptr);
     EXPECT_EQ(PlayerInfo::Instance()->getWinCount(), 1);
-    EXPECT_EQ(PlayerInfo::Instance()->getLoseCount(), 0);
-    EXPECT_EQ(gm->getEnemyLoseCount(), 4);  // 3 announced, one more counted here
-    EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
 }
 
 TEST_F(PlayRaceTest, EachEndCodeEndsThePlayOnceWithItsResult) {

@@ -2,21 +2,29 @@
 // headless desktop runners as separate processes on loopback, at real time.
 // One runner walks the route by its script (`walk`), the other stands, a robot
 // races, or a runner is killed in the middle of a race.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
 #include "tests/support/TempDir.h"
+#include "tools/common/LoopbackListener.h"
 
 namespace {
 
@@ -30,6 +38,27 @@ std::string readFile(const std::string& path) {
     std::vector<uint8_t> data;
     engine::readWholeFile(path, data);
     return std::string(data.begin(), data.end());
+}
+
+// The bridge log's lines ("IN 9 MULTI_START_GAME 2") with the code names left
+// out ("IN 9 2"): the checks below name the codes by number.
+std::string withoutCodeNames(const std::string& log) {
+    std::string out;
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        if (second != std::string::npos) {
+            const size_t third = line.find(' ', second + 1);
+            line.erase(second, third == std::string::npos ? std::string::npos : third - second);
+        }
+        out += line + (end < log.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
 }
 
 bool hasLine(const std::string& text, const std::string& line) {
@@ -134,6 +163,127 @@ bool showsImage(const std::string& dumpFile, const std::string& image) {
     return readFile(dumpFile).find("\"image\" : \"" + image + "\"") != std::string::npos;
 }
 
+// A race service of the test's own on loopback, for what the real one never
+// says at a chosen moment: it serves one runner at a time, hands each line it
+// hears to `answer` and writes back what that returns (lines with their
+// newlines, all in one write).
+class ScriptedService {
+public:
+    using Answer = std::function<std::string(const std::string& line)>;
+    bool start(Answer answer) {
+        answer_ = std::move(answer);
+        return listener_.start(0, [this](int client) { serve(client); });
+    }
+    int port() const { return listener_.port(); }
+    void stop() { listener_.stop(); }
+    std::vector<std::string> heard() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return heard_;
+    }
+
+private:
+    void serve(int client) {
+        std::string pending;
+        for (;;) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 || fds[1].revents) return;
+            char buf[4096];
+            const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            pending.append(buf, size_t(n));
+            size_t nl;
+            while ((nl = pending.find('\n')) != std::string::npos) {
+                const std::string line = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    heard_.push_back(line);
+                }
+                const std::string reply = answer_(line);
+                if (!reply.empty()) (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+    Answer answer_;
+    std::mutex mutex_;
+    std::vector<std::string> heard_;
+    tools::LoopbackListener listener_;  // last: its thread uses the above
+};
+
+// A slow line between one runner and the real service: everything passes at
+// once until the race starts (9), and what the service says after that
+// reaches the runner `delay` seconds late, as over a slow mobile link.
+class SlowLink {
+public:
+    bool start(int servicePort, double delay) {
+        servicePort_ = servicePort;
+        delay_ = delay;
+        return listener_.start(0, [this](int client) { serve(client); });
+    }
+    int port() const { return listener_.port(); }
+
+private:
+    void serve(int client) {
+        const int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(servicePort_));
+        if (::connect(up, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(up);
+            return;
+        }
+        std::vector<std::pair<Clock::time_point, std::string>> held;
+        std::string down;
+        bool started = false;
+        for (;;) {
+            int timeout = -1;
+            if (!held.empty())
+                timeout = int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         held.front().first - Clock::now())
+                                                         .count()) +
+                              1);
+            pollfd fds[3] = {{client, POLLIN, 0}, {up, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
+            if (::poll(fds, 3, timeout) < 0 || fds[2].revents) break;
+            char buf[4096];
+            if (fds[0].revents) {
+                const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                (void)!::send(up, buf, size_t(n), MSG_NOSIGNAL);
+            }
+            if (fds[1].revents) {
+                const ssize_t n = ::recv(up, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                down.append(buf, size_t(n));
+                size_t nl;
+                while ((nl = down.find('\n')) != std::string::npos) {
+                    const std::string line = down.substr(0, nl + 1);
+                    down.erase(0, nl + 1);
+                    if (started) {
+                        held.emplace_back(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                             std::chrono::duration<double>(delay_)),
+                                          line);
+                    } else {
+                        (void)!::send(client, line.data(), line.size(), MSG_NOSIGNAL);
+                        if (line.rfind("9 ", 0) == 0) started = true;
+                    }
+                }
+            }
+            while (!held.empty() && held.front().first <= Clock::now()) {
+                (void)!::send(client, held.front().second.data(), held.front().second.size(), MSG_NOSIGNAL);
+                held.erase(held.begin());
+            }
+        }
+        ::close(up);
+    }
+    int servicePort_ = 0;
+    double delay_ = 0;
+    tools::LoopbackListener listener_;
+};
+
+// What a service says to start a race on level 2 from the start gate against "Other".
+const char* kRaceStart = "20\n29 Other\n73 de\n27 0\n28 0\n98\n9 2\n";
+
 class RaceE2eTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -192,7 +342,9 @@ protected:
         engine::makeDirectories(dir);
         return dir;
     }
-    std::string bridge(const std::string& name) { return readFile(folder(name) + "bridge.txt"); }
+    std::string bridge(const std::string& name) {
+        return withoutCodeNames(readFile(folder(name) + "bridge.txt"));
+    }
     std::string file(const std::string& name, const std::string& leaf) { return folder(name) + leaf; }
     // The race record as stored: "i\twinCount\tN" and "i\tloseCount\tN" in the store.
     std::string store(const std::string& name) { return readFile(folder(name) + "data/UserDefault.kv"); }
@@ -433,6 +585,157 @@ TEST_F(RaceE2eTest, RetryOnBothSidesStartsARematch) {
         EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/win.png")) << name;
         EXPECT_FALSE(showsImage(file(name, "second.json"), "ingame/lose.png")) << name;
     }
+}
+
+TEST_F(RaceE2eTest, AnOpponentThatHangsLosesBySilenceOnTheOtherSide) {
+    ASSERT_TRUE(startServer());
+    const char* survivorScript =
+        "until play 20\n"
+        "walk 1\n"
+        "until result 60\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const char* frozenScript = "until play 20\nwait 120\n";
+    const pid_t survivor = startRunner("Survivor", survivorScript, "kr");
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(serverLog_).find("Survivor waits") != std::string::npos; }, 15));
+    const pid_t frozen = startRunner("Frozen", frozenScript, "de");
+    // The pings are answered from the other runner while it runs...
+    ASSERT_TRUE(waitUntil([&] { return countPrefix(bridge("Survivor"), "IN 78") >= 2; }, 30));
+    // ...and stop being answered once it hangs (its process stopped, its
+    // connection open): the survivor's 31st silent check wins the race.
+    kill(frozen, SIGSTOP);
+    const Clock::time_point stopped = Clock::now();
+    EXPECT_EQ(finish(survivor, "Survivor"), 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - stopped).count();
+    kill(frozen, SIGKILL);
+    waitFor(frozen, 10);
+    runners_.erase(std::remove(runners_.begin(), runners_.end(), frozen), runners_.end());
+    const std::string v = bridge("Survivor");
+    EXPECT_FALSE(hasLine(v, "IN 13"));  // its own silence count, not the service, ended it
+    EXPECT_FALSE(hasLine(v, "OUT 15"));
+    EXPECT_TRUE(showsImage(file("Survivor", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Survivor"), "i\twinCount\t1"));
+    EXPECT_GT(seconds, 29);
+}
+
+TEST_F(RaceE2eTest, TwoWalkersFinishingTogetherGiveExactlyOneWin) {
+    // Both lines are slow: each learns of the other's finish seconds after
+    // reaching its own goal too, so both claim the finish. The service's
+    // order decides: one win and one loss on the two records.
+    ASSERT_TRUE(startServer());
+    const int servicePort = port_;
+    SlowLink annLine, bobLine;
+    ASSERT_TRUE(annLine.start(servicePort, 8.0));
+    ASSERT_TRUE(bobLine.start(servicePort, 8.0));
+    const char* script =
+        "until play 20\n"
+        "walk\n"
+        "until result 40\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    port_ = annLine.port();
+    const pid_t a = startRunner("Ann", script, "kr");
+    ASSERT_TRUE(waitUntil([&] { return readFile(serverLog_).find("Ann waits") != std::string::npos; }, 15));
+    port_ = bobLine.port();
+    const pid_t b = startRunner("Bob", script, "de");
+    port_ = servicePort;
+    EXPECT_EQ(finish(a, "Ann"), 0);
+    EXPECT_EQ(finish(b, "Bob"), 0);
+    const std::string ab = bridge("Ann"), bb = bridge("Bob");
+    EXPECT_TRUE(hasLine(ab, "OUT 15"));
+    EXPECT_TRUE(hasLine(bb, "OUT 15"));
+    EXPECT_EQ(countPrefix(ab, "IN 24") + countPrefix(bb, "IN 24"), 1);
+    EXPECT_EQ(countPrefix(ab, "IN 14") + countPrefix(bb, "IN 14"), 1);
+    const bool annWon = hasLine(ab, "IN 24");
+    EXPECT_TRUE(showsImage(file("Ann", "end.json"), annWon ? "ingame/win.png" : "ingame/lose.png"));
+    EXPECT_TRUE(showsImage(file("Bob", "end.json"), annWon ? "ingame/lose.png" : "ingame/win.png"));
+    const std::string as = store("Ann"), bs = store("Bob");
+    EXPECT_TRUE(hasLine(as, annWon ? "i\twinCount\t1" : "i\twinCount\t0"));
+    EXPECT_TRUE(hasLine(as, annWon ? "i\tloseCount\t0" : "i\tloseCount\t1"));
+    EXPECT_TRUE(hasLine(bs, annWon ? "i\twinCount\t0" : "i\twinCount\t1"));
+    EXPECT_TRUE(hasLine(bs, annWon ? "i\tloseCount\t1" : "i\tloseCount\t0"));
+}
+
+TEST_F(RaceE2eTest, ReachingTheGoalAfterTheOpponentWonTheTieIsALoss) {
+    // The service had the opponent's finish first: this runner's own finish
+    // is answered with the race lost.
+    ScriptedService service;
+    ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
+        if (line == "6") return kRaceStart;
+        if (line == "15") return "14\n";
+        if (line == "ping") return "";
+        return line == "78" ? "78\n" : "";
+    }));
+    port_ = service.port();
+    const char* script =
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const pid_t walker = startRunner("Walker", script, "kr");
+    EXPECT_EQ(finish(walker, "Walker"), 0);
+    const std::string w = bridge("Walker");
+    EXPECT_TRUE(hasLine(w, "OUT 15"));
+    EXPECT_TRUE(hasLine(w, "IN 14"));
+    EXPECT_TRUE(showsImage(file("Walker", "end.json"), "ingame/lose.png"));
+    EXPECT_FALSE(showsImage(file("Walker", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Walker"), "i\twinCount\t0"));
+    EXPECT_TRUE(hasLine(store("Walker"), "i\tloseCount\t1"));
+    EXPECT_TRUE(hasLine(w, "OUT 56 0 1"));
+}
+
+TEST_F(RaceE2eTest, AnOpponentWhoLeftBeforeTheFirstFrameEndsTheRaceAtOnce) {
+    ScriptedService service;
+    ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
+        if (line == "6") return std::string(kRaceStart) + "13\n";  // the start and the leave together
+        return line == "78" ? "78\n" : "";
+    }));
+    port_ = service.port();
+    const char* script =
+        "until result 20\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const pid_t runner = startRunner("Alone", script, "kr");
+    EXPECT_EQ(finish(runner, "Alone"), 0);
+    const std::string b = bridge("Alone");
+    EXPECT_TRUE(hasLine(b, "IN 9 2"));
+    EXPECT_TRUE(hasLine(b, "IN 13"));
+    EXPECT_TRUE(hasLine(b, "OUT 66"));  // the race scene was built
+    EXPECT_TRUE(showsImage(file("Alone", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Alone"), "i\twinCount\t1"));
+}
+
+TEST_F(RaceE2eTest, AnInvitationToAPlayerNotConnectedYetReachesItOnArrival) {
+    ASSERT_TRUE(startServer());
+    const pid_t inviter = startRunner("Inviter", kStanderScript, "kr", {"--race", "invite", "Friend"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(serverLog_).find("Inviter invites Friend, who is not here yet") !=
+                   std::string::npos;
+        },
+        15));
+    const char* friendScript =
+        "until play 20\n"
+        "wait 1.5\n"
+        "dump invited.json\n"
+        "tap 320 80\n"
+        "wait 1\n"
+        "until play 20\n"
+        "walk\n"
+        "until result 30\n"
+        "wait 0.3\n"
+        "dump end.json\n";
+    const pid_t friendRunner = startRunner("Friend", friendScript, "jp", {"--play", "stage", "5"});
+    EXPECT_EQ(finish(friendRunner, "Friend"), 0);
+    EXPECT_EQ(finish(inviter, "Inviter"), 0);
+    const std::string f = bridge("Friend"), i = bridge("Inviter");
+    EXPECT_TRUE(hasLine(f, "IN 75 Inviter"));
+    EXPECT_TRUE(hasLine(f, "OUT 76"));
+    EXPECT_TRUE(hasLine(i, std::string("IN 9 ") + kLevel));
+    EXPECT_TRUE(hasLine(f, "IN 24"));
+    EXPECT_TRUE(hasLine(i, "IN 14"));
 }
 
 }  // namespace

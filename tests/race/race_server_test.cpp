@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "maze/MazeModel.h"
+#include "maze/RouteWalk.h"
 #include "tools/raceserver/RaceServer.h"
 
 namespace {
@@ -48,7 +54,10 @@ public:
             if (::poll(&p, 1, wait) <= 0) break;
             char buf[4096];
             const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) break;
+            if (n <= 0) {
+                closedByPeer_ = true;
+                break;
+            }
             pending_.append(buf, size_t(n));
             size_t nl;
             while ((nl = pending_.find('\n')) != std::string::npos) {
@@ -60,9 +69,21 @@ public:
         return lines;
     }
 
+    // True once the service has closed the connection (seen by hear()).
+    bool closedByPeer() const { return closedByPeer_; }
+    // Waits up to `ms` for the service to close the connection, dropping
+    // what it says on the way.
+    bool closesWithin(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!closedByPeer_ && std::chrono::steady_clock::now() < until) hear(50, 50);
+        return closedByPeer_;
+    }
+    int fd() const { return fd_; }
+
 private:
     int fd_ = -1;
     bool connected_ = false;
+    bool closedByPeer_ = false;
     std::string pending_;
 };
 
@@ -98,18 +119,63 @@ TEST_F(RaceServerTest, QuickStartPairsTwoWaitingPlayersAndAnnouncesEachToTheOthe
     EXPECT_EQ(bob.hear(), (Lines{"111", "19", "29 Ann", "73 kr", "27 5", "28 2", "98", "9 60"}));
 }
 
-TEST_F(RaceServerTest, DuringTheRacePositionsAreRelayedAndPingsAnswered) {
+TEST_F(RaceServerTest, DuringTheRacePositionsAreRelayedAndPingsAnsweredByTheOpponent) {
     start();
     Client ann(server_->port()), bob(server_->port());
     quickPair(ann, bob);
     ann.hear();
     bob.hear();
     ann.say("11 3 4 2\n78\n11 3 5 1\n");
-    EXPECT_EQ(bob.hear(), (Lines{"12 3 4 2", "12 3 5 1"}));
+    // The ping goes on to the opponent's host; the service does not answer it.
+    EXPECT_EQ(bob.hear(), (Lines{"12 3 4 2", "ping", "12 3 5 1"}));
+    EXPECT_TRUE(ann.hear(200, 200).empty());
+    // The opponent's answer comes back as the answer to the ping, once.
+    bob.say("pong\n");
     EXPECT_EQ(ann.hear(), (Lines{"78"}));
+    bob.say("pong\n");
+    EXPECT_TRUE(ann.hear(150, 150).empty());
     // Malformed positions go nowhere.
     ann.say("11 3 x 2\n11 3\n");
     EXPECT_TRUE(bob.hear(100, 100).empty());
+}
+
+TEST_F(RaceServerTest, AnOpponentThatStopsAnsweringLeavesThePingUnansweredAndIsDroppedAtTheLivenessLimit) {
+    raceserver::RaceServer::Options options;
+    options.idleTimeout = 0.4;
+    options.answerTimeout = 0.4;
+    start(options);
+    Client ann(server_->port()), bob(server_->port());
+    quickPair(ann, bob);
+    ann.hear();
+    bob.hear();
+    // Ann's host keeps pinging and answering; Bob's hears but never answers.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    Lines annHeard;
+    while (std::chrono::steady_clock::now() < until && !bob.closedByPeer()) {
+        ann.say("78\n");
+        for (const std::string& line : ann.hear(100, 100)) {
+            if (line == "ping") ann.say("pong\n");
+            annHeard.push_back(line);
+        }
+        bob.hear(50, 50);
+    }
+    EXPECT_TRUE(bob.closedByPeer());
+    for (const std::string& line : ann.hear()) annHeard.push_back(line);
+    EXPECT_EQ(std::count(annHeard.begin(), annHeard.end(), "78"), 0);
+    EXPECT_EQ(std::count(annHeard.begin(), annHeard.end(), "13"), 1);
+}
+
+TEST_F(RaceServerTest, TheRobotAnswersPingsItself) {
+    raceserver::RaceServer::Options options;
+    options.botSpeed = 1;
+    options.botDelay = 0;
+    options.botStartDelay = 100;
+    start(options);
+    Client ann(server_->port());
+    ann.say("hello Ann\ninfo 60 0 0 kr\n6\n");
+    ASSERT_EQ(ann.hear().size(), 7u);
+    ann.say("78\n");
+    EXPECT_EQ(ann.hear(), (Lines{"78"}));
 }
 
 TEST_F(RaceServerTest, EachWayARaceEnds) {
@@ -229,6 +295,294 @@ TEST_F(RaceServerTest, ARobotJoinsALonelyPlayerAndWalksTheRouteToItsGoal) {
         lastX = x;
         lastY = y;
     }
+}
+
+// The cell a race on `level` ends on for the player starting at the start gate
+// (or at the finish gate), from the level file the service reads too.
+maze::RouteStep goalOf(const std::string& assets, int level, bool fromFinish) {
+    MazeModel model;
+    model.setLevel(level);
+    model.initMaze();
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(engine::readWholeFile(assets + "/" + MazeModel::levelResourceName(level), bytes));
+    model.loadMapBytes(bytes.data(), bytes.size());
+    model.searchRoot();
+    const std::vector<maze::RouteStep> walk = maze::routeWalk(model, fromFinish);
+    EXPECT_FALSE(walk.empty());
+    return walk.empty() ? maze::RouteStep{} : walk.back();
+}
+
+std::string assetsDir() {
+    return std::getenv("GAME_ASSETS_DIR") ? std::getenv("GAME_ASSETS_DIR") : "assets";
+}
+
+TEST_F(RaceServerTest, AFinishCountsOnlyAfterTheClaimantsPositionsReachedItsGoal) {
+    raceserver::RaceServer::Options options;
+    options.level = 2;
+    options.assetsDir = assetsDir();
+    start(options);
+    Client ann(server_->port()), bob(server_->port());
+    quickPair(ann, bob);
+    ann.hear();
+    bob.hear();
+    const maze::RouteStep annGoal = goalOf(options.assetsDir, 2, false);
+    const maze::RouteStep bobGoal = goalOf(options.assetsDir, 2, true);
+    // Claimed at once, or after standing on the other one's goal: not counted.
+    ann.say("15\n11 " + std::to_string(bobGoal.column) + " " + std::to_string(bobGoal.row) + " 1\n15\n");
+    EXPECT_EQ(bob.hear(),
+              (Lines{"12 " + std::to_string(bobGoal.column) + " " + std::to_string(bobGoal.row) + " 1"}));
+    EXPECT_TRUE(ann.hear(100, 100).empty());
+    // Once there, the finish wins.
+    const std::string there = std::to_string(annGoal.column) + " " + std::to_string(annGoal.row);
+    ann.say("11 " + there + " 4\n15\n");
+    EXPECT_EQ(bob.hear(), (Lines{"12 " + there + " 4", "14"}));
+    EXPECT_EQ(ann.hear(), (Lines{"24"}));
+}
+
+TEST_F(RaceServerTest, CountsStopAtTheLargestInteger) {
+    start();
+    Client ann(server_->port()), bob(server_->port());
+    ann.say("hello Ann\ninfo 60 2147483647 0 kr\n6\n");
+    ann.hear(100, 100);
+    bob.say("hello Bob\ninfo 70 0 2147483647 de\n6\n");
+    ann.hear();
+    bob.hear();
+    ann.say("15\n");  // Ann wins: her wins and Bob's losses are at the top already
+    ann.hear();
+    bob.hear();
+    ann.say("22\n");
+    ASSERT_TRUE(ann.hear(100, 100).empty());
+    bob.say("22\n");
+    EXPECT_EQ(bob.hear(), (Lines{"19", "29 Ann", "73 kr", "27 2147483647", "28 0", "98", "9 60"}));
+    EXPECT_EQ(ann.hear(), (Lines{"20", "29 Bob", "73 de", "27 0", "28 2147483647", "98", "9 60"}));
+}
+
+TEST_F(RaceServerTest, ASecondConnectionWithANamePresentIsRefused) {
+    start();
+    Client ann(server_->port()), again(server_->port()), bob(server_->port());
+    ann.say("hello Ann\n");
+    ASSERT_TRUE(ann.hear(100, 100).empty());
+    again.say("hello Ann\n7 Bob\n");
+    EXPECT_EQ(again.hear(), (Lines{"refused name"}));
+    EXPECT_TRUE(again.closesWithin(1000));
+    // The invitation the refused one tried is nowhere; the first Ann still plays.
+    bob.say("hello Bob\n8\n");
+    EXPECT_EQ(bob.hear(), (Lines{"98"}));
+    ann.say("7 Bob\n");
+    EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
+    // Once the first one has gone, the name is free again.
+    ann.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Client later(server_->port());
+    later.say("hello Ann\n");
+    EXPECT_TRUE(later.hear(200, 200).empty());
+    EXPECT_FALSE(later.closedByPeer());
+}
+
+TEST_F(RaceServerTest, AcceptingAnInvitationPairsWithTheInviterWhoseInvitationWasAccepted) {
+    struct Case {
+        const char* bobSays;
+        const char* pairedWith;
+    };
+    const Case cases[] = {
+        {"76 Ann\n", "Ann"},  // the one named, though Cid invited later
+        {"76 Cid\n", "Cid"},
+        {"76\n", "Cid"},  // no name: the invitation announced last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bobSays);
+        start();
+        Client bob(server_->port()), ann(server_->port()), cid(server_->port());
+        bob.say("hello Bob\n");
+        ASSERT_TRUE(bob.hear(100, 100).empty());
+        ann.say("hello Ann\ninfo 120 0 0 kr\n7 Bob\n");
+        EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
+        cid.say("hello Cid\ninfo 130 0 0 jp\n7 Bob\n");
+        EXPECT_EQ(bob.hear(), (Lines{"75 Cid"}));
+        ann.hear();
+        cid.hear();
+        bob.say(c.bobSays);
+        const Lines heard = bob.hear();
+        ASSERT_EQ(heard.size(), 7u);
+        EXPECT_EQ(heard[1], std::string("29 ") + c.pairedWith);
+        Client& inviter = std::string(c.pairedWith) == "Ann" ? ann : cid;
+        Client& other = std::string(c.pairedWith) == "Ann" ? cid : ann;
+        EXPECT_EQ(inviter.hear().size(), 7u);
+        EXPECT_TRUE(other.hear(100, 100).empty());  // still waits for Bob
+        server_.reset();
+    }
+}
+
+TEST_F(RaceServerTest, AnInvitationToAPlayerNotHereYetIsDeliveredOnArrival) {
+    start();
+    Client ann(server_->port());
+    ann.say("hello Ann\ninfo 120 0 0 kr\n110\n7 Bob\n");
+    EXPECT_EQ(ann.hear(), (Lines{"98"}));
+    Client bob(server_->port());
+    bob.say("hello Bob\n");
+    EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
+    bob.say("110\n76\n");
+    EXPECT_EQ(bob.hear(), (Lines{"19", "29 Ann", "73 kr", "27 0", "28 0", "98", "9 120"}));
+    EXPECT_EQ(ann.hear(), (Lines{"20", "29 Bob", "73 none", "27 0", "28 0", "98", "9 120"}));
+}
+
+TEST_F(RaceServerTest, NamesAreUtf8CutAtACharacterBoundaryAndMatchedExactly) {
+    struct Case {
+        std::string hello;  // what the inviter calls itself
+        std::string heard;  // the name its invitation carries
+    };
+    const std::string han = "\xed\x95\x9c";  // a three-byte character
+    const Case cases[] = {
+        {"\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98", "\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98"},  // Korean
+        {"\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89"},  // Japanese
+        {std::string(37, 'a') + han, std::string(37, 'a') + han},                          // exactly 40 bytes
+        {std::string(38, 'b') + han, std::string(38, 'b')},  // the character would pass 40: cut before it
+        {std::string(39, 'c') + han + "d", std::string(39, 'c')},
+        {"A\tn\x01n\x7f\xc2\x85!", "Ann!"},  // control characters, C1 included
+        {"B\xffo\xc0\xaf"
+         "b\xed\xa0\x80\xe2\x82",
+         "Bob"},  // stray, overlong, surrogate, cut short
+        {"Caf\xc3\xa9 \xf0\x9f\x8f\x81", "Caf\xc3\xa9 \xf0\x9f\x8f\x81"},
+    };
+    start();
+    Client target(server_->port());
+    target.say("hello \xeb\xb0\x95\n");
+    ASSERT_TRUE(target.hear(100, 100).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heard);
+        Client inviter(server_->port());
+        inviter.say("hello " + c.hello + "\n7 \xeb\xb0\x95\n");
+        EXPECT_EQ(target.hear(), (Lines{"75 " + c.heard}));
+    }
+    // An invitation goes to the exact name only.
+    Client near(server_->port());
+    near.say("hello \xeb\xb0\x95\xeb\xb0\x95\n");
+    Client ann(server_->port());
+    ann.say("hello Zed\n7 \xeb\xb0\x95\xeb\xb0\x95\n");
+    EXPECT_EQ(near.hear(), (Lines{"75 Zed"}));
+    EXPECT_TRUE(target.hear(100, 100).empty());
+}
+
+TEST_F(RaceServerTest, ConnectionsPastTheCapAreRefusedAndTheRestServed) {
+    raceserver::RaceServer::Options options;
+    options.maxClients = 3;
+    start(options);
+    std::vector<std::unique_ptr<Client>> in;
+    for (const char* name : {"A", "B", "C"}) {
+        in.push_back(std::make_unique<Client>(server_->port()));
+        in.back()->say(std::string("hello ") + name + "\n");
+        ASSERT_TRUE(in.back()->hear(100, 100).empty());
+    }
+    Client fourth(server_->port());
+    EXPECT_EQ(fourth.hear(), (Lines{"refused full"}));
+    EXPECT_TRUE(fourth.closesWithin(1000));
+    // Those inside still play; one leaving makes room.
+    in[0]->say("7 B\n");
+    EXPECT_EQ(in[1]->hear(), (Lines{"75 A"}));
+    in[2]->close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Client fifth(server_->port());
+    fifth.say("hello E\n7 A\n");
+    EXPECT_EQ(in[0]->hear(), (Lines{"98", "75 E"}));
+    EXPECT_FALSE(fifth.closedByPeer());
+}
+
+TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinning) {
+    start();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The lowest free descriptor tells how many are in use; leave room for a few.
+    const int probe = ::dup(0);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(probe + 12);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<std::unique_ptr<Client>> clients;
+    int refused = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto c = std::make_unique<Client>(server_->port());
+        if (!c->connected()) break;
+        c->say("hello P" + std::to_string(i) + "\n");
+        const Lines heard = c->hear(100, 300);
+        if (heard == Lines{"refused full"}) ++refused;
+        clients.push_back(std::move(c));
+    }
+    // The server sits at the limit with connections waiting to be refused:
+    // it must sleep, not spin.
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    getrusage(RUSAGE_SELF, &after);
+    const auto cpu = [](const rusage& r) {
+        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+               double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    const double used = cpu(after) - cpu(before);
+    clients.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_GE(refused, 1);
+    EXPECT_LT(used, 0.5);
+    // With room again the service serves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Client bob(server_->port()), ann(server_->port());
+    bob.say("hello Bob\n");
+    bob.hear(100, 100);
+    ann.say("hello Ann\n7 Bob\n");
+    EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
+}
+
+TEST_F(RaceServerTest, AClientThatNeverReadsIsDroppedAtTheOutputBoundAndItsOpponentTold) {
+    raceserver::RaceServer::Options options;
+    options.maxOutput = 64 * 1024;
+    start(options);
+    Client ann(server_->port()), bob(server_->port());
+    const int small = 4096;
+    setsockopt(bob.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    quickPair(ann, bob);
+    ann.hear();
+    // Bob reads nothing from here on; Ann sends positions until told he left.
+    std::string burst;
+    for (int i = 0; i < 2000; ++i) burst += "11 1 1 1\n";
+    bool left = false;
+    for (int round = 0; round < 2000 && !left; ++round) {
+        ann.say(burst);
+        for (const std::string& line : ann.hear(1, 1))
+            if (line == "13") left = true;
+    }
+    EXPECT_TRUE(left);
+    std::lock_guard<std::mutex> lock(mutex_);
+    EXPECT_NE(std::find(events_.begin(), events_.end(), "bye Bob (output over the bound)"), events_.end());
+}
+
+TEST_F(RaceServerTest, ClientsThatNeverSayHelloOrStaySilentAreDropped) {
+    raceserver::RaceServer::Options options;
+    options.helloTimeout = 0.3;
+    options.idleTimeout = 0.3;
+    options.answerTimeout = 0.3;
+    start(options);
+    Client mute(server_->port()), quiet(server_->port()), alive(server_->port());
+    quiet.say("hello Quiet\n");
+    alive.say("hello Alive\n");
+    EXPECT_TRUE(mute.closesWithin(3000));
+    // The silent one is asked for a sign of life, then dropped; the one that
+    // answers stays.
+    bool quietPinged = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until && !quiet.closedByPeer()) {
+        for (const std::string& line : alive.hear(50, 50))
+            if (line == "ping") alive.say("pong\n");
+        for (const std::string& line : quiet.hear(50, 50))
+            if (line == "ping") quietPinged = true;
+    }
+    EXPECT_TRUE(quietPinged);
+    EXPECT_TRUE(quiet.closedByPeer());
+    EXPECT_FALSE(alive.closedByPeer());
+    Client ann(server_->port());
+    ann.say("hello Ann\n7 Alive\n");
+    Lines heard;
+    for (const std::string& line : alive.hear()) heard.push_back(line);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "75 Ann"), heard.end());
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST(PictureVariants, EveryVariantMatchesItsPng) {
                                     etc1_uint32(png.height), 3, etc1_uint32(png.width) * 3),
                   0);
         const Error e = compare(png.rgba, rgb.data(), 3, size_t(png.width) * size_t(png.height));
-        std::printf("%s: ETC1 PSNR %.1f dB, largest channel difference %d\n", name.c_str(), e.psnr, e.largest);
+        std::printf("%s: ETC1 PSNR %.1f dB, largest channel difference %d\n", name.c_str(), e.psnr,
+                    e.largest);
         EXPECT_GE(e.psnr, kMinEtc1Psnr);
         EXPECT_LE(e.largest, kMaxEtc1Difference);
     }

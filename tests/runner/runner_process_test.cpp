@@ -203,8 +203,8 @@ TEST_F(RunnerProcessTest, BackgroundForegroundAndHostLinesReachTheBridge) {
             {"--bridge-log", log}),
         0);
     const std::string text = readFile(log);
-    const size_t pause = text.find("IN 16\n"), resume = text.find("IN 17\n"),
-                 injected = text.find("IN 27 3\n");
+    const size_t pause = text.find("IN 16 APP_PAUSE\n"), resume = text.find("IN 17 APP_RESUME\n"),
+                 injected = text.find("IN 27 MULTI_ENEMY_WIN_COUNT 3\n");
     EXPECT_NE(pause, std::string::npos) << text;
     EXPECT_NE(resume, std::string::npos) << text;
     EXPECT_NE(injected, std::string::npos) << text;
@@ -240,8 +240,8 @@ TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQ
     std::vector<uint8_t> late;
     EXPECT_FALSE(engine::readWholeFile(d + "late.png", late)) << "the runner kept going after yes";
     const std::string bridge = readFile(log);
-    EXPECT_EQ(bridge.rfind("OUT 79\n", 0), 0u) << bridge;
-    EXPECT_NE(bridge.find("OUT 71\n"), std::string::npos);
+    EXPECT_EQ(bridge.rfind("OUT 79 VERSION_NAME\n", 0), 0u) << bridge;
+    EXPECT_NE(bridge.find("OUT 71 MIDDLE_AD_HIDE\n"), std::string::npos);
 }
 
 // From the main menu every popup opens by its button and closes by its own
@@ -348,7 +348,7 @@ TEST_F(RunnerProcessTest, StagesOpensTheListsAndATapStartsAStage) {
     const std::string dark = readFile(k + "list.json");
     EXPECT_NE(dark.find("StageScene_dark"), std::string::npos);
     EXPECT_NE(dark.find("stage/darkmode_stage.png"), std::string::npos);
-    EXPECT_NE(readFile(log).find("OUT 69"), std::string::npos) << readFile(log);
+    EXPECT_NE(readFile(log).find("OUT 69 FULL_AD_SHOW"), std::string::npos) << readFile(log);
 }
 
 TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {

@@ -5,9 +5,9 @@
 // For each CONTENT_DIR/NAME.png it writes OUT_DIR/NAME.qoi (the same pixels,
 // lossless) and, for an opaque picture whose sides are multiples of 4 and
 // that ETC1 keeps within the stated error (a PSNR of at least 38 dB, no
-// channel of a pixel off by more than 72), OUT_DIR/NAME.pkm (ETC1). A variant newer than its PNG is left as it is;
-// variants whose PNG is gone are removed. Exit status 1 when a PNG cannot be
-// read or a variant cannot be written.
+// channel of a pixel off by more than 72), OUT_DIR/NAME.pkm (ETC1). A variant newer than its PNG is left as
+// it is; variants whose PNG is gone are removed. Exit status 1 when a PNG cannot be read or a variant cannot
+// be written.
 #include <etc1.h>
 
 #include <algorithm>
@@ -77,8 +77,8 @@ std::vector<uint8_t> encodeEtc1(const engine::Image& image, const fs::path& name
     const double mse = squares / double(rgb.size());
     const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
     const bool keep = psnr >= kMinEtc1Psnr && largest <= kMaxEtc1Difference;
-    std::printf("prepare_pictures: %s: ETC1 PSNR %.1f dB, largest difference %d%s\n", name.c_str(), psnr, largest,
-                keep ? "" : " (beyond the stated error: lossless only)");
+    std::printf("prepare_pictures: %s: ETC1 PSNR %.1f dB, largest difference %d%s\n", name.c_str(), psnr,
+                largest, keep ? "" : " (beyond the stated error: lossless only)");
     return keep ? pkm : std::vector<uint8_t>();
 }
 

@@ -109,4 +109,17 @@ bool recvExactly(int fd, void* buf, size_t len, int idleMs, int stopFd) {
     return true;
 }
 
+bool hasWaitingBytes(int fd) {
+    char extra;
+    return ::recv(fd, &extra, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+void shutdownSocket(int fd) {
+    ::shutdown(fd, SHUT_RDWR);
+}
+
+void closeSocket(int fd) {
+    ::close(fd);
+}
+
 }  // namespace engine::net

@@ -96,7 +96,8 @@ constexpr GLenum kEtc1Format = 0x8D64;  // GL_ETC1_RGB8_OES
 
 }  // namespace
 
-GlRenderer::GlRenderer(const std::vector<std::string>& hiddenExtensions) : hiddenExtensions_(hiddenExtensions) {
+GlRenderer::GlRenderer(const std::vector<std::string>& hiddenExtensions)
+    : hiddenExtensions_(hiddenExtensions) {
     TextureCache::getInstance()->openReleaseList();
     etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions_);
     TextureCache::getInstance()->setAcceptsEtc1(etc1_);

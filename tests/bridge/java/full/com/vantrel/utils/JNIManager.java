@@ -47,16 +47,6 @@ public class JNIManager {
         return expected.equals(lastString);
     }
 
-    // The host announcing a matched race, in the order the host sends it.
-    public static void announceRace(String name, String country, int wins, int losses, boolean atFinish, int level) {
-        java2cpp(atFinish ? 19 : 20);
-        java2cppString(29, name);
-        java2cppString(73, country);
-        java2cppInt(27, wins);
-        java2cppInt(28, losses);
-        java2cppInt(9, level);
-    }
-
     public static int[] readCounts() {
         return new int[] {java2cppGetMapLevel(), java2cppGetWinCount(), java2cppGetLoseCount()};
     }

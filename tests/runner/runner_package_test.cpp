@@ -1,0 +1,120 @@
+// The whole game played from the content package (an APK built from assets/
+// by scripts/make-package.sh), as a phone reads it, against the same script
+// played from the folder: the launch to the main menu, the stage list, stage 1
+// walked to its result. Every dump and screenshot must be the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "tests/runner/RunnerProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using runner_process::readFile;
+using runner_process::runRunner;
+
+// Every dump, and the screenshots of the screens without the main menu's
+// banner: the menu picks its banner by the wall clock's second, so two runs
+// may show different ones (the dumps are compared with its name masked).
+const char* const kDumps[] = {"intro.json", "menu.json", "list.json", "result.json"};
+const char* const kShots[] = {"play.png", "result.png"};
+
+std::string withoutBanner(std::string dump) {
+    const std::string key = "\"more/banner_";
+    for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
+        const size_t end = dump.find('"', at + 1);
+        if (end == std::string::npos) break;
+        dump.replace(at + 1, end - at - 1, "more/banner_*");
+    }
+    return dump;
+}
+
+std::string launchAndStageOne(const std::string& d) {
+    return "frames 1\ndump " + d + "intro.json\n" +
+           "wait 3.0\nframes 1\n"
+           "tap 290 45\nframes 2\n"   // help pages: to the main menu
+           "tap 240 100\nframes 2\n"  // the first day's gift
+           "dump " +
+           d + "menu.json\nshot " + d + "menu.png\n" +
+           "tap 130 460\nframes 3\n"  // stage mode
+           "dump " +
+           d + "list.json\n" +
+           "tap 60 70\n"  // stage 1
+           "until play 10\nshot " +
+           d + "play.png\n" +
+           "walk\nuntil result 60\nframes 30\n"
+           "dump " +
+           d + "result.json\nshot " + d + "result.png\nquit\n";
+}
+
+class RunnerPackageTest : public ::testing::Test {
+protected:
+    int run(const std::string& name, std::vector<std::string> content) {
+        const std::string d = dir(name);
+        engine::makeDirectories(d);
+        EXPECT_TRUE(engine::writeFileAtomic(d + "script.txt", launchAndStageOne(d)));
+        std::vector<std::string> args = {"--headless", "--fixed-dt", "--language", "en",
+                                         "--data-dir", d + "data",   "--script",   d + "script.txt"};
+        args.insert(args.end(), content.begin(), content.end());
+        return runRunner(args, d + "log.txt");
+    }
+    std::string dir(const std::string& name) { return tmp_.file(name + "/"); }
+    testing_support::TempDir tmp_;
+};
+
+TEST_F(RunnerPackageTest, GamePlayedFromThePackageLooksAsFromTheFolder) {
+    ASSERT_EQ(run("folder", {"--assets", testing_support::assetsDir()}), 0)
+        << readFile(dir("folder") + "log.txt");
+    ASSERT_EQ(run("package", {"--package", CONTENT_PACKAGE}), 0) << readFile(dir("package") + "log.txt");
+    for (const char* file : kDumps) {
+        SCOPED_TRACE(file);
+        const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
+        ASSERT_FALSE(a.empty()) << "not written";
+        EXPECT_TRUE(withoutBanner(a) == withoutBanner(b)) << "differs between the folder and the package";
+    }
+    for (const char* file : kShots) {
+        SCOPED_TRACE(file);
+        const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
+        ASSERT_FALSE(a.empty()) << "not written";
+        EXPECT_TRUE(a == b) << "differs between the folder and the package";
+    }
+    EXPECT_NE(readFile(dir("package") + "menu.json").find("mainmenu/en/mainmenu_stage.png"),
+              std::string::npos);
+    // It is the package that was read, and everything was found in it.
+    const std::string log = readFile(dir("package") + "log.txt");
+    EXPECT_NE(log.find(std::string("runner: content from ") + CONTENT_PACKAGE + "!/assets/"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::string("path : ") + CONTENT_PACKAGE + "!/assets/leveldata/level001.dat"),
+              std::string::npos)
+        << log;
+    for (const char* bad : {"not found", "cannot", "gave up waiting", "off the route"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << " in\n" << log;
+    // The stage was cleared and graded, and saved in the data folder.
+    EXPECT_NE(readFile(dir("package") + "result.json").find("ingame/stageclear.png"), std::string::npos);
+    const std::string grades = readFile(dir("package") + "data/leveldata.dat");
+    ASSERT_EQ(grades.size(), 1000u);
+    EXPECT_GE(grades[1], 1);
+}
+
+TEST_F(RunnerPackageTest, PackageThatCannotBeOpenedEndsTheRunnerWithOneLine) {
+    const std::string whole = readFile(CONTENT_PACKAGE);
+    ASSERT_GT(whole.size(), 100000u);
+    const std::string truncated = tmp_.file("truncated.apk");
+    ASSERT_TRUE(engine::writeFileAtomic(truncated, whole.substr(0, whole.size() - 100)));
+    struct Case {
+        const char* name;
+        std::string package;
+    } cases[] = {{"missing", tmp_.file("none.apk")}, {"truncated", truncated}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.name, {"--package", c.package}), 1);  // an exit, not a signal
+        const std::string log = readFile(dir(c.name) + "log.txt");
+        EXPECT_NE(log.find("package: cannot open " + c.package), std::string::npos) << log;
+    }
+}
+
+}  // namespace
