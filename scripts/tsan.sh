@@ -13,6 +13,7 @@ suites=(
     tests/race/race_server_tests
     tests/bridge/desktop_host_tests
     tests/engine/engine_save_writer_tests
+    tests/engine/engine_picture_tests
     tests/platform/platform_audio_tests
 )
 targets=()

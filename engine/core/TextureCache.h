@@ -43,6 +43,12 @@ public:
     // Drops every texture (the director reset does this between tests).
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
+    // The names of the cached pictures, in order (tests).
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : textures_) out.push_back(entry.first);
+        return out;
+    }
     // How many pictures were read since the start (tests).
     size_t decodeCount() const { return decodes_; }
 

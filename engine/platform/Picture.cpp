@@ -95,6 +95,17 @@ PictureFiles pictureFilesFor(const std::string& pngPath) {
     PictureFiles files;
     files.png = pngPath;
     const std::string ext = ".png";
+    if (pngPath.find("!/") != std::string::npos) {
+        // In a package the variants lie beside their PNG, packed with it.
+        if (pngPath.size() <= ext.size() ||
+            pngPath.compare(pngPath.size() - ext.size(), ext.size(), ext) != 0)
+            return files;
+        const std::string base = pngPath.substr(0, pngPath.size() - ext.size());
+        const FileUtils* fu = FileUtils::getInstance();
+        if (fu->isFileExist(base + ".qoi")) files.qoi = base + ".qoi";
+        if (fu->isFileExist(base + ".pkm")) files.etc1 = base + ".pkm";
+        return files;
+    }
     if (g_contentDir.empty() || pngPath.size() <= g_contentDir.size() + ext.size() ||
         pngPath.compare(0, g_contentDir.size(), g_contentDir) != 0 ||
         pngPath.compare(pngPath.size() - ext.size(), ext.size(), ext) != 0)

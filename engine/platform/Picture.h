@@ -27,7 +27,9 @@ struct PictureFiles {
 void setPreparedPictures(const std::string& contentDir, const std::string& preparedDir);
 // The files of the picture at `pngPath`: the PNG, and its variants when the
 // PNG lies in the content folder and they exist and are no older than it (a
-// picture redrawn since the last build is read from its PNG).
+// picture redrawn since the last build is read from its PNG). In a zip
+// package ("<package>!/...") the variants are NAME.qoi and NAME.pkm beside
+// NAME.png, packed with it.
 PictureFiles pictureFilesFor(const std::string& pngPath);
 
 // A picture's pixels as a renderer takes them. RGBA8: width x height x 4
