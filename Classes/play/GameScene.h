@@ -104,6 +104,9 @@ public:
     // The direction code of a drag (dx, dy) of at least the threshold, by the
     // sectors of the four-way drag.
     static int directionForDrag(float dx, float dy);
+    // The direction code of a drag angle atan2(dy, dx) in radians: an edge
+    // belongs to up or down (0.785 and 2.355 to up, -0.785 and -2.355 to down).
+    static int directionForAngle(float a);
     // The direction the tutorial allows at a step (DIR_NONE when none).
     static int tutorialAllowedDirection(int step);
 
@@ -216,6 +219,8 @@ private:
     void showMoveCount();
     void scheduleDarkness();  // the fade-in, kDarkStartDelay after the start
     void drawDarkLight(engine::Vec2 at, float scale);
+    // Draws the darkness at its current opacity (made on the first call).
+    void paintDarkness();
     void buildRaceDisplay();
     void buildMargins();
     void addLevelNumber(int number, float y);
