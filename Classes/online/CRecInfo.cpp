@@ -251,7 +251,7 @@ void CRecInfo::parseEtcData(const Json::Value& data, _UpdateInfo* info) {
 const std::string& CRecInfo::storedFilePath() {
     if (m_filePath.empty()) {
         if (m_writablePath.empty()) m_writablePath = engine::FileUtils::getInstance()->getWritablePath();
-        m_filePath = m_writablePath + kStoredFileName;
+        if (!m_writablePath.empty()) m_filePath = m_writablePath + kStoredFileName;
     }
     return m_filePath;
 }
