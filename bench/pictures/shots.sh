@@ -22,7 +22,8 @@ run() {
     [[ -z "${ONLY:-}" || " $ONLY " == *" $name "* ]] || return 0
     mkdir -p "$work/$name"
     sed "s|@|$out/${name}_|g" "$script" >"$work/$name.txt"
-    "$runner" --headless --fixed-dt ${RENDERER:+--renderer "$RENDERER"} --language en --country us \
+    "$runner" --headless --fixed-dt --clock 1767268800 ${RENDERER:+--renderer "$RENDERER"} \
+        --language en --country us \
         --data-dir "$work/$name" \
         --script "$work/$name.txt" "$@" >"$work/$name.log" 2>&1 ||
         { echo "shots: $name failed"; tail -5 "$work/$name.log"; return 1; }
