@@ -74,7 +74,8 @@ TEST_P(ShippedLevels, EveryLevelOfTheClassIsAPlayablePerfectMaze) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeClasses, ShippedLevels, ::testing::Range(0, LevelTable::kClassCount));
+INSTANTIATE_TEST_SUITE_P(SizeClasses, ShippedLevels, ::testing::Range(0, LevelTable::kClassCount),
+                         [](const auto& info) { return "SizeClass" + std::to_string(info.param); });
 
 TEST_F(ShippedLevels, LevelOneCarriesTheTutorialWalk) {
     MazeModel m;

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, CellByte,
                                            ByteCase{0x3F, true, true, true, true, true, true},
                                            ByteCase{0xC3, true, true, false, false, false, false},
                                            ByteCase{0xFF, true, true, true, true, true, true},
-                                           ByteCase{0x80, false, false, false, false, false, false}));
+                                           ByteCase{0x80, false, false, false, false, false, false}),
+                         [](const auto& info) { return "Byte" + std::to_string(int(info.param.byte)); });
 
 TEST(MazeCubeTest, WallCountAndVisit) {
     MazeCube cube;
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRows,
                                            LevelCase{500, 16, 30, 40, 0, 0.48f, 0.6f, 150, 2, 1.65f, 0.07f},
                                            LevelCase{501, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f, 0.05f},
                                            LevelCase{1000, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f,
-                                                     0.05f}));
+                                                     0.05f}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(LevelTableTest, ClassesCoverEveryLevelOnce) {
     int expected = LevelTable::kFirstLevel;

@@ -163,7 +163,8 @@ TEST_P(JunctionCount, MoveBudgetFromJunctionsOnTheRoute) {
 INSTANTIATE_TEST_SUITE_P(Budgets, JunctionCount,
                          ::testing::Values(JunctionCase{4, 1.65f, 6}, JunctionCase{7, 1.7f, 11},
                                            JunctionCase{20, 1.65f, 33}, JunctionCase{10, 1.7f, 17},
-                                           JunctionCase{0, 1.7f, 0}));
+                                           JunctionCase{0, 1.7f, 0}),
+                         [](const auto& info) { return std::to_string(info.param.branches) + "Junctions"; });
 
 struct RunCase {
     const char* name;

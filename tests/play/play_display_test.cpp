@@ -39,6 +39,10 @@ struct SizeCase {
     float markerScale;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
 class MazeSizeTest : public PlayTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(MazeSizeTest, WallBarsAndMarkersFitTheCells) {
@@ -67,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Classes, MazeSizeTest,
                          ::testing::Values(SizeCase{1, 47, 8, 1.0f},            // smallest maze: 55 x 8 bars
                                            SizeCase{60, 32, 6, 1.0f},           // 32 points: full size
                                            SizeCase{80, 26, 4, 26.0f / 30.0f},  // 26 points: scaled
-                                           SizeCase{1000, 13, 2, 13.0f / 30.0f}));  // largest: 15 x 2
+                                           SizeCase{1000, 13, 2, 13.0f / 30.0f}),  // largest: 15 x 2
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(PlayTest, MarginsFrameTheMaze) {
     for (int level : {2, 101}) {
