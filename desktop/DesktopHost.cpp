@@ -86,7 +86,7 @@ DesktopHost::DesktopHost(Options options)
                 const std::string code = line.substr(0, line.find(' '));
                 if (code == std::to_string(JNIType::MULTI_START_GAME)) inRoom_ = true;
                 if (code == std::to_string(JNIType::MULTI_ENEMY_LEFT)) inRoom_ = false;
-                if (!injectLine(line)) engine::log("race link: not a host message: %s", line.c_str());
+                if (!injectLine(line)) ENGINE_LOG_WARNING("race link: not a host message: %s", line.c_str());
             },
             [this] {
                 if (inRoom_.exchange(false)) post({Message::Code, JNIType::MULTI_DISCONNECT});
@@ -115,7 +115,7 @@ bool DesktopHost::setLogFile(const std::string& path) {
     logFile_ = nullptr;
     if (path.empty()) return true;
     logFile_ = std::fopen(path.c_str(), "w");
-    if (!logFile_) engine::log("desktop host: cannot write the bridge log %s", path.c_str());
+    if (!logFile_) ENGINE_LOG_ERROR("desktop host: cannot write the bridge log %s", path.c_str());
     return logFile_ != nullptr;
 }
 

@@ -58,7 +58,7 @@ std::string picture(const std::string& name, int w, int h, const Painter& paint)
             p[3] = c.a;
         }
     makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase");
-    if (!savePngFile(path, img)) log("showcase: cannot write %s", path.c_str());
+    if (!savePngFile(path, img)) ENGINE_LOG_ERROR("showcase: cannot write %s", path.c_str());
     TextureCache::getInstance()->removeTextureForKey(resource);
     return resource;
 }

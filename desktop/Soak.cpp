@@ -174,7 +174,7 @@ void Soak::fail(const std::string& why) {
     if (playFailed_) return;
     playFailed_ = true;
     ++failures_;
-    engine::log("soak: FAILED %s: %s", playName().c_str(), why.c_str());
+    ENGINE_LOG_ERROR("soak: FAILED %s: %s", playName().c_str(), why.c_str());
 }
 
 bool Soak::openFirst() {
@@ -396,7 +396,7 @@ void Soak::report() {
         engine::log(
             "soak: FAILED resident memory grew by more than %.1f MiB after the first 100 plays of a run",
             mib(kFlatToleranceKiB));
-    if (!finished()) engine::log("soak: FAILED stopped after %d of %d plays", playsDone_, plan_.plays());
+    if (!finished()) ENGINE_LOG_ERROR("soak: FAILED stopped after %d of %d plays", playsDone_, plan_.plays());
     engine::log(failures_ == 0 && memoryFlat() && finished() ? "soak: passed" : "soak: failed");
 }
 

@@ -73,7 +73,7 @@ RefPtr<Mainmenu> Mainmenu::create() {
 void Mainmenu::show() {
     RefPtr<engine::Scene> next = scene();
     if (!next) {
-        engine::log("main menu: cannot be built");
+        ENGINE_LOG_ERROR("main menu: cannot be built");
         return;
     }
     engine::Director* director = engine::Director::getInstance();

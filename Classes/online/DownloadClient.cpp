@@ -502,7 +502,7 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
     } catch (const std::exception&) {
         m.thread = nullptr;
         m.running.store(false);
-        engine::log("Thread Create Failed.");
+        ENGINE_LOG_ERROR("Thread Create Failed.");
     }
 }
 

@@ -108,7 +108,7 @@ const Handler<IntFn> kIntHandlers[] = {
          // play the same one: a level outside the game's range starts no race
          // (playing the one set before would put the two on different mazes).
          if (level < 1 || level > kStageCount) {
-             engine::log("race level %d out of range, no race started", level);
+             ENGINE_LOG_WARNING("race level %d out of range, no race started", level);
              return;
          }
          game()->setCurrentLevel(level);
@@ -143,7 +143,7 @@ const Handler<PositionFn> kPositionHandlers[] = {
      [](int x, int y, int direction) {
          // The cell becomes a marker position: one off the race grid is not taken.
          if (!game()->isOnRaceGrid(x, y)) {
-             engine::log("race position %d %d off the grid, ignored", x, y);
+             ENGINE_LOG_WARNING("race position %d %d off the grid, ignored", x, y);
              return;
          }
          game()->setEnemyPosition(x, y, direction);

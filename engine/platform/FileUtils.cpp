@@ -225,7 +225,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
     const std::string tmp = temporaryNameFor(path);
     const int fd = writeTemporary(tmp, data, size);
     if (fd < 0 || !settleTemporary(fd, tmp, path)) {
-        log("cannot write %s", path.c_str());
+        ENGINE_LOG_ERROR("cannot write %s", path.c_str());
         return false;
     }
     // Make the rename itself durable.
@@ -248,7 +248,7 @@ bool AtomicFileBatch::add(const std::string& path, const void* data, size_t size
     p.tmp = temporaryNameFor(path);
     p.fd = writeTemporary(p.tmp, data, size);
     if (p.fd < 0) {
-        log("cannot write %s", path.c_str());
+        ENGINE_LOG_ERROR("cannot write %s", path.c_str());
         ok_ = false;
         return false;
     }
@@ -280,7 +280,7 @@ bool AtomicFileBatch::settle() {
             ::close(p.fd);
             ::unlink(p.tmp.c_str());
         } else if (!settleTemporary(p.fd, p.tmp, p.path, synced)) {
-            log("cannot write %s", p.path.c_str());
+            ENGINE_LOG_ERROR("cannot write %s", p.path.c_str());
             ok_ = false;
         }
     }
@@ -292,7 +292,7 @@ bool AtomicFileBatch::commit() {
     if (!settle()) return false;
     for (const std::string& dir : folders_) {
         if (!dir.empty() && !syncFolder(dir)) {
-            log("cannot sync %s", dir.c_str());
+            ENGINE_LOG_ERROR("cannot sync %s", dir.c_str());
             ok_ = false;
         }
     }

@@ -375,3 +375,25 @@ TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
 }
 
 }  // namespace
+
+// --log-level keeps the lines up to its level: errors carry their file and line.
+TEST_F(RunnerProcessTest, LogLevelFiltersTheLinesAndErrorsNameTheirPlace) {
+    const std::string script = "frames 2\nshot /no/such/folder/x.png\nquit\n";
+    // The failed shot is an error; the launch's "map level" line is info.
+    engine::makeDirectories(dir("levels"));
+    writeFile(dir("levels") + "s.txt", script);
+    runRunner({"--headless", "--fixed-dt", "--data-dir", dir("levels") + "data2", "--log-level", "error",
+               "--script", dir("levels") + "s.txt"},
+              dir("levels") + "error.txt");
+    runRunner({"--headless", "--fixed-dt", "--data-dir", dir("levels") + "data3", "--script",
+               dir("levels") + "s.txt"},
+              dir("levels") + "info.txt");
+    const std::string errors = readFile(dir("levels") + "error.txt"),
+                      infos = readFile(dir("levels") + "info.txt");
+    EXPECT_NE(errors.find("error: ScriptPlayer.cpp:"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(": script line 2: cannot write the shot /no/such/folder/x.png"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("map level : "), std::string::npos) << errors;
+    EXPECT_NE(infos.find("map level : "), std::string::npos) << infos;
+    EXPECT_NE(infos.find("error: ScriptPlayer.cpp:"), std::string::npos) << infos;
+}
