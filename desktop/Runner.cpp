@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "AudioCallLog.h"
 #include "DesktopHost.h"
 #include "InputRecorder.h"
 #include "PopupOpener.h"
@@ -25,12 +26,14 @@
 #include "engine/core/SceneDump.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Mixer.h"
 #include "engine/platform/egl/HeadlessSurface.h"
-#include "engine/platform/sdl/SdlAudioPlayer.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/WindowEvents.h"
 #include "engine/platform/sdl/WindowSurface.h"
 #include "engine/render/NullRenderer.h"
@@ -227,8 +230,11 @@ public:
 
     // Writable directory, content search path and the script. Exit status or 0.
     int prepare();
-    // The window or off-screen surface, the shared GL view on it, audio.
+    // The window or off-screen surface, the shared GL view on it.
     int openSurface();
+    // The mixer and its output: the audio device in a window, the null output
+    // on the frame clock headless (or without a device); --audio-out, --audio-log.
+    int openAudio();
     // What the Android host does before the first frame, then the launch.
     int launch();
     // Frames until the game ends, the script is done or a stop is asked for.
@@ -249,7 +255,11 @@ private:
     std::unique_ptr<engine::GlSurface> surface_;
     engine::WindowSurface* window_ = nullptr;
     std::unique_ptr<engine::GlView> view_;
-    std::unique_ptr<engine::SdlAudioPlayer> audio_;
+    std::unique_ptr<engine::Mixer> mixer_;
+    std::unique_ptr<engine::AudioOutput> audioOutput_;
+    engine::NullAudioOutput* frameClockAudio_ = nullptr;  // audioOutput_ when it follows the frames
+    std::unique_ptr<AudioCallLog> audioLog_;
+    uint64_t framesDrawn_ = 0;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<WindowInput> input_;
     std::unique_ptr<ScriptPlayer> script_;
@@ -331,12 +341,33 @@ int DesktopRun::openSurface() {
     }
     view_ = std::make_unique<engine::GlView>(surface_.get());
     engine::GlView::setShared(view_.get());
+    return 0;
+}
 
-    audio_ = engine::SdlAudioPlayer::open();
-    if (audio_)
-        engine::setAudioPlayer(audio_.get());
-    else
-        engine::log("runner: no audio device, sound is silent");
+int DesktopRun::openAudio() {
+    const RunnerOptions& o = o_;
+    mixer_ = std::make_unique<engine::Mixer>();
+    if (!o.headless) {
+        audioOutput_ = engine::SdlAudioOutput::open(*mixer_);
+        if (!audioOutput_) engine::log("runner: no audio device, sound is silent");
+    }
+    if (!audioOutput_) {
+        auto null = std::make_unique<engine::NullAudioOutput>(*mixer_);
+        frameClockAudio_ = null.get();
+        audioOutput_ = std::move(null);
+    }
+    if (!o.audioOut.empty()) {
+        auto capture = engine::WavWriter::create(o.audioOut, audioOutput_->sampleRate());
+        if (!capture) return 1;
+        audioOutput_->setCapture(std::move(capture));
+    }
+    if (!o.audioLog.empty()) {
+        engine::AudioOutput* output = audioOutput_.get();
+        audioLog_ = std::make_unique<AudioCallLog>(*mixer_, [output] { return output->framesPulled(); });
+        engine::setAudioPlayer(audioLog_.get());
+    } else {
+        engine::setAudioPlayer(mixer_.get());
+    }
     return 0;
 }
 
@@ -557,6 +588,11 @@ void DesktopRun::frameLoop() {
                 std::chrono::duration<double>(Clock::now() - start).count());
         }
 
+        // The sound of this frame: what the frame asked for is heard from here.
+        if (frameClockAudio_) frameClockAudio_->advance(dt);
+        ++framesDrawn_;
+        if (audioLog_) audioLog_->setFrame(framesDrawn_);
+
         if (paced) {
             nextFrame += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(director->getAnimationInterval()));
@@ -585,11 +621,14 @@ int DesktopRun::shutdown() {
     engine::GlView::setShared(nullptr);
     view_.reset();
     engine::setAudioPlayer(nullptr);
-    audio_.reset();
+    audioOutput_.reset();  // its thread stops pulling first
+    mixer_.reset();
+    const bool audioLogWritten = !audioLog_ || audioLog_->close(o_.audioLog);
     host_->uninstall();
     surface_.reset();
     engine::quitSdl();  // also closes what SDL opened on the side (the session bus)
     if (soak_ && (soak_->failures() > 0 || !soak_->memoryFlat() || !soak_->finished())) return 5;
+    if (!audioLogWritten) return 1;
     return script_->failures() > 0 ? 3 : 0;
 }
 
@@ -599,6 +638,7 @@ int runDesktop(const RunnerOptions& o) {
     DesktopRun run(o);
     if (int status = run.prepare()) return status;
     if (int status = run.openSurface()) return status;
+    if (int status = run.openAudio()) return status;
     if (int status = run.launch()) return status;
     run.frameLoop();
     return run.shutdown();

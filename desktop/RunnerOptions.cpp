@@ -61,6 +61,9 @@ const char* runnerUsage() {
            "                        frame times (ranges A-B or N, 0 for none; the whole\n"
            "                        game is --soak 1-1000 1-600)\n"
            "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
+           "  --audio-out FILE      write the mixed sound to FILE (WAV, 16-bit stereo)\n"
+           "  --audio-log FILE      write every call of the audio player to FILE, with\n"
+           "                        the frame and the output sample it came at\n"
            "  --help                this text\n";
 }
 
@@ -120,7 +123,8 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return false;
             }
         } else if (a == "--data-dir" || a == "--assets" || a == "--country" || a == "--script" ||
-                   a == "--bridge-log" || a == "--record" || a == "--package") {
+                   a == "--bridge-log" || a == "--record" || a == "--package" || a == "--audio-out" ||
+                   a == "--audio-log") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
             if (a == "--data-dir") out.dataDir = v;
@@ -130,6 +134,8 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (a == "--script") out.scriptFile = v;
             if (a == "--bridge-log") out.bridgeLog = v;
             if (a == "--record") out.recordFile = v;
+            if (a == "--audio-out") out.audioOut = v;
+            if (a == "--audio-log") out.audioLog = v;
         } else if (a == "--language") {
             if (!needValue(i)) return false;
             out.language = args[++i];

@@ -24,6 +24,8 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string bridgeLog;    // file that receives every bridge message
     std::string recordFile;   // file that receives the run's input as a script
+    std::string audioOut;     // WAV file that receives the mixed sound
+    std::string audioLog;     // file that receives every audio player call
     std::string commandLine;  // the arguments as given, joined by spaces
     std::string playMode;     // "stage", "dark" or "timeattack"; empty = normal start
     int playLevel = 1;        // level of --play stage, dark stage of --play dark

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suites that run threads (the HTTP client, the download client, the
 # bridge called from host threads, the race service and the desktop host's line
-# to it, the save writer) with ThreadSanitizer in build/tsan and runs
+# to it, the save writer, the mixer and its outputs) with ThreadSanitizer in build/tsan and runs
 # them; fails on any test failure or race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,7 @@ suites=(
     tests/race/race_server_tests
     tests/bridge/desktop_host_tests
     tests/engine/engine_save_writer_tests
+    tests/platform/platform_audio_tests
 )
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done

@@ -20,6 +20,9 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
+    // Volumes from 0 (silent) to 1 (as the file is); players without volume ignore them.
+    virtual void setBackgroundMusicVolume(float /*volume*/) {}
+    virtual void setEffectsVolume(float /*volume*/) {}
 };
 
 // The player in use. Until one is set, a SilentAudioPlayer.

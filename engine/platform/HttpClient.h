@@ -60,6 +60,14 @@ public:
 
     static constexpr size_t maxResponseBytes() { return 16u * 1024u * 1024u; }
 
+    // Android: the requests go through the Java helper class shipped with the
+    // library (com.vantrel.engine.NativeHttp, HttpURLConnection). JNI_OnLoad
+    // hands over the VM and its JNIEnv (a JavaVM* and a JNIEnv*: the class is
+    // found through the loading thread's class loader). False, with a log line,
+    // when the class is missing; every request then fails at once. Linux:
+    // nothing to attach (false).
+    static bool attachJava(void* javaVm, void* jniEnv);
+
 private:
     HttpClient();
     struct Impl;

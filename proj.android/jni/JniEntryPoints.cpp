@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/HttpClient.h"
 #include "shell/BridgeReceiver.h"
 #include "shell/JNIManager.h"
 #include "shell/JniSender.h"
@@ -60,6 +61,10 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     jni_bridge::setJavaVM(vm);
     JNIManager::Instance();  // the records reach the host through it
+    // HTTP through the Java helper class shipped with the library.
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) == JNI_OK)
+        engine::HttpClient::attachJava(vm, env);
     return JNI_VERSION_1_4;
 }
 

@@ -277,6 +277,10 @@ void HttpClient::send(HttpRequest request) {
     curl_multi_wakeup(impl_->multi);
 }
 
+bool HttpClient::attachJava(void*, void*) {
+    return false;
+}
+
 void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {
     if (connectSeconds > 0) impl_->connectTimeout = connectSeconds;
     if (totalSeconds > 0) impl_->totalTimeout = totalSeconds;
