@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -83,10 +84,7 @@ DesktopHost::DesktopHost(Options options)
                     engine::log("race link: the race service %s", line.c_str());
                     return;
                 }
-                const std::string code = line.substr(0, line.find(' '));
-                if (code == std::to_string(JNIType::MULTI_START_GAME)) inRoom_ = true;
-                if (code == std::to_string(JNIType::MULTI_ENEMY_LEFT)) inRoom_ = false;
-                if (!injectLine(line)) ENGINE_LOG_WARNING("race link: not a host message: %s", line.c_str());
+                fromRaceService(line);
             },
             [this] {
                 if (inRoom_.exchange(false)) post({Message::Code, JNIType::MULTI_DISCONNECT});
@@ -165,6 +163,25 @@ void DesktopHost::post(Message m) {
     });
 }
 
+void DesktopHost::postDroppable(Message m) {
+    std::weak_ptr<bool> alive = alive_;
+    const bool queued = engine::postDroppableToEngineThread([this, alive, m] {
+        auto a = alive.lock();
+        if (a && *a) deliver(m);
+    });
+    noteDropped(queued, m.code);
+}
+
+void DesktopHost::noteDropped(bool queued, int code) {
+    if (!queued) {
+        if (dropped_.fetch_add(1) == 0)
+            engine::log("desktop host: the game is behind; dropping race messages it cannot use (%d first)",
+                        code);
+    } else if (const long n = dropped_.exchange(0)) {
+        engine::log("desktop host: dropped %ld race messages", n);
+    }
+}
+
 void DesktopHost::deliver(const Message& m) {
     switch (m.kind) {
         case Message::Code:
@@ -181,6 +198,7 @@ void DesktopHost::deliver(const Message& m) {
             break;
         case Message::String:
             writeLine("IN", m.code, escape(m.text));
+            if (m.code == JNIType::MULTI_INVITED) lastInviter_ = m.text;  // what the invitation popup shows
             BridgeReceiver::java2cppString(m.code, m.text.c_str());
             break;
         case Message::Position:
@@ -191,12 +209,15 @@ void DesktopHost::deliver(const Message& m) {
     }
 }
 
-bool DesktopHost::inject(int code, const std::vector<std::string>& args) {
+bool DesktopHost::inject(int code, const std::vector<std::string>& args, bool droppable) {
     Message m{Message::Code, code};
     if (bridge::arrivesAs(code, bridge::STRING)) {
         m.kind = Message::String;
         for (size_t i = 0; i < args.size(); ++i) m.text += (i ? " " : "") + args[i];
-        post(m);
+        if (droppable)
+            postDroppable(m);
+        else
+            post(m);
         return true;
     }
     int v[3] = {0, 0, 0};
@@ -208,11 +229,14 @@ bool DesktopHost::inject(int code, const std::vector<std::string>& args) {
     m.a = v[0];
     m.b = v[1];
     m.c = v[2];
-    post(m);
+    if (droppable)
+        postDroppable(m);
+    else
+        post(m);
     return true;
 }
 
-bool DesktopHost::injectLine(const std::string& line) {
+bool DesktopHost::injectLine(const std::string& line, bool droppable) {
     std::istringstream in(line);
     std::string codeText;
     int code;
@@ -227,7 +251,7 @@ bool DesktopHost::injectLine(const std::string& line) {
         std::string a;
         while (in >> a) args.push_back(a);
     }
-    return inject(code, args);
+    return inject(code, args, droppable);
 }
 
 void DesktopHost::enterBackground() {
@@ -338,6 +362,7 @@ void DesktopHost::answer(int code, bridge::Form form, const Outgoing& m) {
             break;
         case DesktopAnswer::LeaveRoom:
             inRoom_ = false;
+            raceAsked_ = false;
             toRaceService(std::to_string(code));
             break;
         case DesktopAnswer::RaceMessage:
@@ -384,8 +409,122 @@ void DesktopHost::raceRequest(int code) {
                              std::to_string(BridgeReceiver::java2cppGetLoseCount()) + " " + options_.country;
     std::string request = std::to_string(code);
     if (code == JNIType::MULTI_INVITE) request += " " + options_.inviteFriend;
+    // The invitation accepted is the one the popup shows: the last one delivered.
+    if (code == JNIType::MULTI_ACCEPT_INVITATION && !lastInviter_.empty()) request += " " + lastInviter_;
+    // A race start (9) is taken from the service only after one was asked for.
+    if (code != JNIType::MULTI_INVITATIONS) raceAsked_ = true;
     if (toRaceService(info) && toRaceService(request)) return;
     if (code == JNIType::MULTI_REMATCH) return;  // the room is gone with the service
     engine::log("desktop host: no race service reachable (%s maze asked)", darkRace_ ? "dark" : "normal");
     post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
+}
+
+namespace {
+
+// What a race service may tell the game; anything else from it (a record, a
+// sign-in state, achievements, a pause) is not its to say.
+bool raceServiceSpeaks(int code) {
+    switch (code) {
+        case JNIType::MULTI_START_GAME:
+        case JNIType::MULTI_RECEIVE_POSITION:
+        case JNIType::MULTI_ENEMY_LEFT:
+        case JNIType::MULTI_FINISH_GAME:
+        case JNIType::MULTI_START_AT_FINISH:
+        case JNIType::MULTI_START_AT_START:
+        case JNIType::MULTI_WIN:
+        case JNIType::MULTI_ENEMY_WIN_COUNT:
+        case JNIType::MULTI_ENEMY_LOSE_COUNT:
+        case JNIType::MULTI_ENEMY_NAME:
+        case JNIType::MULTI_ENEMY_COUNTRY:
+        case JNIType::MULTI_INVITED:
+        case JNIType::MULTI_PING:
+        case JNIType::GPLUS_TOUCH_ENABLE:
+        case JNIType::MULTI_DARK_MAP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The start and the end of a race, and what is announced with the start,
+// are never dropped; positions, ping answers, invitations and button states
+// are, when the game falls behind.
+bool mayDrop(int code) {
+    return code == JNIType::MULTI_RECEIVE_POSITION || code == JNIType::MULTI_PING ||
+           code == JNIType::MULTI_INVITED || code == JNIType::GPLUS_TOUCH_ENABLE;
+}
+
+}  // namespace
+
+// On the link's thread: one line from the race service.
+void DesktopHost::fromRaceService(const std::string& line) {
+    if (line == "ping") {
+        // The service asks for a sign of life (for itself, or for the
+        // opponent's ping): answered from the engine thread, so that a game
+        // that has stopped does not answer.
+        std::weak_ptr<bool> alive = alive_;
+        noteDropped(engine::postDroppableToEngineThread([this, alive] {
+                        auto a = alive.lock();
+                        if (a && *a) toRaceService("pong");
+                    }),
+                    JNIType::MULTI_PING);
+        return;
+    }
+    if (line.compare(0, 8, "refused ") == 0) {
+        engine::log("race link: the race service %s", line.c_str());
+        return;
+    }
+    // Split by hand: positions can come by the million.
+    std::vector<std::string> words;
+    for (size_t at = 0; at < line.size() && words.size() < 5;) {
+        const size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    int code = 0;
+    if (words.empty() || !parseInt(words[0], code) || !raceServiceSpeaks(code)) {
+        engine::log("race link: not a race service message, dropped: %s", line.c_str());
+        return;
+    }
+    if (code == JNIType::MULTI_START_GAME && !raceAsked_.exchange(false)) {
+        engine::log("race link: a race start nobody asked for, dropped: %s", line.c_str());
+        return;
+    }
+    if (code == JNIType::MULTI_RECEIVE_POSITION) {
+        // Positions are states: only the latest one waits for the engine
+        // thread, however fast they come.
+        int x = 0, y = 0, d = 0;
+        if (words.size() != 4 || !parseInt(words[1], x) || !parseInt(words[2], y) || !parseInt(words[3], d)) {
+            engine::log("race link: not a host message: %s", line.c_str());
+            return;
+        }
+        std::lock_guard<std::mutex> lock(positionMutex_);
+        latestPosition_[0] = x;
+        latestPosition_[1] = y;
+        latestPosition_[2] = d;
+        if (positionPending_) return;
+        positionPending_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        const bool queued = engine::postDroppableToEngineThread([this, alive] {
+            auto live = alive.lock();
+            if (!live || !*live) return;
+            Message m{Message::Position, JNIType::MULTI_RECEIVE_POSITION};
+            {
+                std::lock_guard<std::mutex> lock(positionMutex_);
+                positionPending_ = false;
+                m.a = latestPosition_[0];
+                m.b = latestPosition_[1];
+                m.c = latestPosition_[2];
+            }
+            deliver(m);
+        });
+        if (!queued) positionPending_ = false;
+        noteDropped(queued, code);
+        return;
+    }
+    if (code == JNIType::MULTI_START_GAME) inRoom_ = true;
+    if (code == JNIType::MULTI_ENEMY_LEFT) inRoom_ = false;
+    if (!injectLine(line, mayDrop(code))) engine::log("race link: not a host message: %s", line.c_str());
 }

@@ -59,9 +59,11 @@ public:
     // the code: codes the host sends as a string take the arguments as one; other
     // codes take 0 to 3 integers (code alone, one integer, two integers, or a
     // position x y direction). False (nothing sent) when the arguments do not fit.
-    bool inject(int code, const std::vector<std::string>& args);
+    // `droppable`: the message may be dropped (with a log line) while the
+    // engine thread is too far behind to use it.
+    bool inject(int code, const std::vector<std::string>& args, bool droppable = false);
     // The same from one text line "CODE [ARGS]" (the runner's "host" script line).
-    bool injectLine(const std::string& line);
+    bool injectLine(const std::string& line, bool droppable = false);
 
     // The window went to the background / came back: the host's 16 / 17.
     void enterBackground();
@@ -108,6 +110,12 @@ private:
     };
     void answer(int code, bridge::Form form, const Outgoing& m);
     void post(Message m);
+    // Posts a message the game can do without when it is behind (dropped then, with a log line).
+    void postDroppable(Message m);
+    void noteDropped(bool queued, int code);
+    // A line from the race service (link thread): passed on when it is one a
+    // race service may say.
+    void fromRaceService(const std::string& line);
     void deliver(const Message& m);
     void writeLine(const char* direction, int code, const std::string& args);
     void saveCloud(int wins, int losses);
@@ -129,5 +137,13 @@ private:
     // lost service is then the host's lost connection (77). Link thread and
     // engine thread both write it.
     std::atomic<bool> inRoom_{false};
+    // A race was asked for (6, 7, 76, 22) and its start (9) has not come yet.
+    std::atomic<bool> raceAsked_{false};
+    // The latest position from the service, waiting for the engine thread.
+    std::mutex positionMutex_;
+    int latestPosition_[3] = {0, 0, 0};
+    bool positionPending_ = false;
+    std::atomic<long> dropped_{0};        // messages dropped since the last one that went through
+    std::string lastInviter_;             // the last invitation delivered (engine thread)
     std::unique_ptr<RaceLink> raceLink_;  // last: its thread posts through the members above
 };

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "Soak.h"
 #include "engine/platform/Log.h"
@@ -67,6 +69,18 @@ const char* runnerUsage() {
            "  --help                this text\n";
 }
 
+namespace {
+
+// `path` from the current directory ("" and a path the system cannot resolve stay as they are).
+std::string absolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+}  // namespace
+
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
     out = RunnerOptions{};
     for (const std::string& a : args) out.commandLine += (out.commandLine.empty() ? "" : " ") + a;
@@ -127,7 +141,9 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                    a == "--audio-log") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
-            if (a == "--data-dir") out.dataDir = v;
+            // The writable directory is named absolutely: a relative writable
+            // path would make its files look like content names.
+            if (a == "--data-dir") out.dataDir = absolutePath(v);
             if (a == "--assets") out.assetsDir = v;
             if (a == "--package") out.packageFile = v;
             if (a == "--country") out.country = v;

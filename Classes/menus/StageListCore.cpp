@@ -1,5 +1,6 @@
 #include "menus/StageListCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -219,6 +220,12 @@ bool StageListCore::buildFrame() {
     totalBoard_ = total.get();
 
     totalLabel->setPosition(417.6f, 608);
+    // A large total (a saturated sum of dark points) is drawn smaller so that
+    // it stays on its board, kBoardMargin inside both of its edges.
+    const float boardLeft = total->getPositionX() - total->getContentSize().width / 2;
+    const float room = 2 * (std::min(417.6f - boardLeft, 480.0f - 417.6f) - kBoardMargin);
+    const float width = totalLabel->getContentSize().width;
+    if (width > room && room > 0) totalLabel->setScale(room / width);
     addChild(totalLabel.get(), 4);
     totalLabel_ = totalLabel.get();
 
@@ -283,6 +290,10 @@ void StageListCore::hideButton(StageListItem* item) {
 }
 
 void StageListCore::resetScrollPosition(float offset, bool animate) {
+    // Animated, the path glides to rest where the position it leaves says:
+    // at the bottom offset 0, above it the offset of -280 x index - the
+    // table's rest row offset.
+    if (animate && index_ > 0) offset -= table_.resetRowOffset;
     for (int i = 0; i < kSlotCount; ++i) {
         StageListItem* item = items_[size_t(i)].get();
         const float x = kSlotX[i % 8];
@@ -330,6 +341,10 @@ void StageListCore::resetScrollPosition(float offset, bool animate) {
     }
 }
 
+float StageListCore::windowOffset() const {
+    return position_ + kGroupHeight * float(index_);
+}
+
 void StageListCore::moveSlotBy(float dy) {
     for (auto& item : items_) setPosition(item.get(), item->button->getPositionY() + dy);
 }
@@ -343,22 +358,22 @@ void StageListCore::update(float) {
         if (velocity_ > -1 && velocity_ < 1) velocity_ = 0;
     }
     // 2. Toward higher stages.
+    // Each shift lays the window out at the offset that keeps every stage
+    // where it was (the position is -280 x index + offset), so a row moves by
+    // the scroll's own motion only.
     bool raised = false;
     while (position_ <= -kGroupHeight * float(index_) - kGroupHeight && index_ <= table_.raiseWhileAtMost) {
         ++index_;
         raised = true;
     }
-    if (raised) resetScrollPosition(std::fmod(position_, kGroupHeight), false);
-    // 3. Toward lower stages (the window offset there is -280 - r, not 280 + r).
+    if (raised) resetScrollPosition(windowOffset(), false);
+    // 3. Toward lower stages.
     bool lowered = false;
     while (position_ >= -kGroupHeight * float(index_ - 1) && index_ > 0) {
         --index_;
         lowered = true;
     }
-    if (lowered) {
-        const float r = std::fmod(position_, kGroupHeight);
-        resetScrollPosition(index_ > 0 ? -kGroupHeight - r : r, false);
-    }
+    if (lowered) resetScrollPosition(windowOffset(), false);
     // 4. and 5. Past either end the path glides back to rest.
     if (position_ > 0) resetScrollPosition(0, true);
     if (position_ < table_.lowerLimit) resetScrollPosition(0, true);

@@ -77,13 +77,16 @@ public:
     static constexpr int kStageButtonTag = 0;
     static constexpr int kBackButtonTag = 1;
     static constexpr float kVelocityDecay = 0.9f;
+    static constexpr float kBoardMargin = 6;
     static const float kSlotX[8];
 
     using engine::Node::setPosition;
 
     // --- the window
     // Lays every slot out again at its resting y plus offset; animated, it
-    // glides there in 0.5 s and does nothing while such a glide still runs.
+    // glides there in 0.5 s (above the bottom end lowered by the table's rest
+    // row offset, where the position it sets puts the path) and does nothing
+    // while such a glide still runs.
     void resetScrollPosition(float offset, bool animate);
     // Puts the slot's button at height y and its lock, label, marks, path
     // lines (and the tutorial picture on stage 1) with it.
@@ -158,6 +161,8 @@ private:
                    const std::vector<engine::SpriteBatchNode*>& markBatches);
     bool buildFrame();
     void moveSlotBy(float dy);
+    // The window offset at which the scroll position puts the path.
+    float windowOffset() const;
     void placeTutorialOn(const StageListItem* item);
     void goBack();
 

@@ -216,6 +216,8 @@ private:
     void showMoveCount();
     void scheduleDarkness();  // the fade-in, kDarkStartDelay after the start
     void drawDarkLight(engine::Vec2 at, float scale);
+    // Draws the darkness at its current opacity (made on the first call).
+    void paintDarkness();
     void buildRaceDisplay();
     void buildMargins();
     void addLevelNumber(int number, float y);

@@ -132,6 +132,9 @@ void GameScene::setDarkFadeOut() {
         flashSprite->removeFromParentAndCleanup(true);
         flashSprite = nullptr;
     }
+    // This frame's darkness was already drawn at the old opacity: drawn again
+    // now, the frame that loses the white shows the maze lit, not dark.
+    if (darkLayer) paintDarkness();
 }
 
 void GameScene::drawDarkLight(Vec2 at, float scale) {
@@ -143,7 +146,10 @@ void GameScene::drawDarkLight(Vec2 at, float scale) {
 void GameScene::drawDark(float dt) {
     // 1. The fades.
     PlayRules::stepDarkness(play_, dt);
+    paintDarkness();
+}
 
+void GameScene::paintDarkness() {
     // 2. The darkness is made on the first frame.
     if (!darkLayer) {
         darkLayer = RenderTexture::create(480, 800);

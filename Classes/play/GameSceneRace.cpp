@@ -12,6 +12,7 @@
 #include "records/PlayerInfo.h"
 #include "shell/JNIManager.h"
 #include "ui/ChoicePopup.h"
+#include "ui/TextFit.h"
 
 using namespace engine;
 
@@ -19,7 +20,11 @@ namespace {
 
 constexpr int kRaceDisplayZ = 2;
 constexpr int kInvitationZ = 200;
-const Color3B kCaptionColor(166, 166, 166);
+// Dark grey: readable on both panels (contrast above 7:1); the light grey
+// (166, 166, 166) a first layout had was about 2:1.
+const Color3B kCaptionColor(80, 80, 80);
+// The opponent's name ends this far inside the right edge of its panel.
+constexpr float kNameMargin = 8;
 const Color3B kWinColor(255, 0, 0);
 const Color3B kLoseColor(0, 0, 255);
 
@@ -76,12 +81,15 @@ void GameScene::buildRaceDisplay() {
     addSprite(flagImage(gm->getMyCountry()), Vec2(40, 700));
 
     // Opponent panel.
+    float nameRight = 480;
     if (RefPtr<Sprite> panel = Sprite::create("ingame/2p.png")) {
         panel->setPosition(320, 725 - panel->getContentSize().height / 2);
         addChild(panel.get(), kRaceDisplayZ);
+        nameRight = 320 + panel->getContentSize().width / 2 - kNameMargin;
     }
     addSprite("ingame/2p_bug.png", Vec2(250, 675));
-    addLabel(gm->getEnemyName(), 20, kCaptionColor, left, Vec2(270, 700));
+    if (RefPtr<Label> name = addLabel("", 20, kCaptionColor, left, Vec2(270, 700)))
+        text_fit::setFitted(name.get(), gm->getEnemyName(), nameRight - 270);
     enemyWinLabel = addLabel(count("W %d", gm->getEnemyWinCount()), 15, kWinColor, left, Vec2(270, 675));
     enemyLoseLabel = addLabel(count("L %d", gm->getEnemyLoseCount()), 15, kLoseColor, left, Vec2(340, 675));
     addSprite(flagImage(gm->getEnemyCountry()), Vec2(250, 700));

@@ -1,5 +1,6 @@
 #include "records/PlayerInfo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -155,8 +156,10 @@ void PlayerInfo::load() {
     engine::UserDefault* ud = engine::UserDefault::getInstance();
     bestTimeAttackTime = ud->getFloatForKey("bestTimeAttackTime", 0.0f);
     if (!isBestTime(bestTimeAttackTime)) bestTimeAttackTime = 0.0f;
-    clearLevel = ud->getIntegerForKey("clearLevel", 0);
-    clearLevelDarkMode = ud->getIntegerForKey("clearLeveldarkmode", 0);
+    // An edited or damaged record may hold any number: a clear level is read
+    // as the nearest one a player can have (0 to the number of stages).
+    clearLevel = std::clamp(ud->getIntegerForKey("clearLevel", 0), 0, kStageCount);
+    clearLevelDarkMode = std::clamp(ud->getIntegerForKey("clearLeveldarkmode", 0), 0, kDarkStageCount);
     winCount = ud->getIntegerForKey("winCount", 0);
     loseCount = ud->getIntegerForKey("loseCount", 0);
     searchItem = ud->getIntegerForKey("searchItem", 1);
@@ -240,6 +243,7 @@ void PlayerInfo::raiseReached(AchievementCounter counter, int value) {
 }
 
 void PlayerInfo::setClearLevel(int stage) {
+    stage = std::min(stage, kStageCount);
     if (stage <= clearLevel) return;
     clearLevel = stage;
     raiseReached(AchievementCounter::StagesCleared, clearLevel);
@@ -267,6 +271,7 @@ int PlayerInfo::getTotalStar() const {
 }
 
 void PlayerInfo::setClearLevelDarkMode(int stage) {
+    stage = std::min(stage, kDarkStageCount);
     if (stage <= clearLevelDarkMode) return;
     clearLevelDarkMode = stage;
     raiseReached(AchievementCounter::DarkStagesCleared, clearLevelDarkMode);

@@ -13,6 +13,7 @@
 #include "shell/SoundManager.h"
 #include "shell/StringUtil.h"
 #include "ui/PopupFrame.h"
+#include "ui/TextFit.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -24,6 +25,8 @@ void send(JNIType::Type code) {
 }
 
 const char* kGotoMainKey = "ChoicePopup::gotoMain";
+// The frame is 400 wide at the screen's middle; a line keeps 20 inside it.
+constexpr float kMessageWidth = 360;
 
 }  // namespace
 
@@ -97,8 +100,10 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
             return;
     }
     if (type == ChoicePopupType::INVITED) {
-        messageLabel_->setString(std::string(GameManager::Instance()->getEnemyName()) + "\n" +
-                                 StringUtil::instance()->getText("INVITED_FRIEND"));
+        // The inviter's name on a line of its own, cut to the frame's width.
+        const std::string name =
+            text_fit::fitToWidth(messageLabel_, GameManager::Instance()->getEnemyName(), kMessageWidth);
+        messageLabel_->setString(name + "\n" + StringUtil::instance()->getText("INVITED_FRIEND"));
     } else {
         messageLabel_->setString(StringUtil::instance()->getText(key));
     }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
 
 #include "RunnerOptions.h"
 
@@ -127,5 +131,26 @@ TEST(RunnerOptionsTest, OpensEitherStageList) {
         std::string err;
         ASSERT_TRUE(parseRunnerOptions(c.args, o, err)) << err;
         EXPECT_EQ(o.stageList, c.list) << c.args[0];
+    }
+}
+
+TEST(RunnerOptionsTest, ARelativeDataDirIsMadeAbsolute) {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here(cwd);
+    struct Case {
+        const char* given;
+        std::string want;
+    } cases[] = {
+        {"save", here + "/save"},
+        {"./a/../save/", here + "/save/"},
+        {"/tmp/d", "/tmp/d"},
+        {"/tmp/x/../d", "/tmp/d"},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o;
+        std::string err;
+        ASSERT_TRUE(parseRunnerOptions({"--data-dir", c.given}, o, err)) << err;
+        EXPECT_EQ(o.dataDir, c.want) << c.given;
     }
 }

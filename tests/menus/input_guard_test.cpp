@@ -215,6 +215,31 @@ TEST_F(InputGuardTest, ABurstOfInvitationsOpensOnePopupNamingTheNewestInviter) {
     EXPECT_EQ(countOf<ChoicePopup>(m), 1);
 }
 
+TEST_F(InputGuardTest, ALongInvitersNameIsCutToTheFrameWithAnEllipsis) {
+    Mainmenu* m = open();
+    const std::string name = "WWWWWWWWWWWWWWWWWWW";  // 19 wide letters, the most the record keeps
+    BridgeReceiver::java2cppString(75, name.c_str());
+    rt.step();
+    auto* popup = childOf<ChoicePopup>(m);
+    ASSERT_NE(popup, nullptr);
+    const std::string text = popup->getMessageLabel()->getString();
+    const std::string firstLine = text.substr(0, text.find('\n'));
+    const std::string ellipsis = "\xE2\x80\xA6";
+    ASSERT_GT(firstLine.size(), ellipsis.size());
+    EXPECT_EQ(firstLine.substr(firstLine.size() - ellipsis.size()), ellipsis);
+    EXPECT_EQ(
+        name.compare(0, firstLine.size() - ellipsis.size(), firstLine, 0, firstLine.size() - ellipsis.size()),
+        0);
+    const engine::Rect box = screenBox(popup->getMessageLabel());
+    EXPECT_GE(box.getMinX(), 40);
+    EXPECT_LE(box.getMaxX(), 440);
+    // A short name stays whole.
+    rt.pressBack();
+    BridgeReceiver::java2cppString(75, "Mina");
+    rt.step();
+    EXPECT_EQ(childOf<ChoicePopup>(m)->getMessageLabel()->getString().rfind("Mina\n", 0), 0u);
+}
+
 TEST_F(InputGuardTest, TheServicePanelsButtonsAreInertWhileItSlidesOut) {
     BridgeReceiver::java2cpp(2);  // signed in: the buttons send at once
     Mainmenu* m = open();

@@ -176,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, StageListGlideTest,
                              GlideCase{"UpOneFrameBefore", 0, -100, 3, 0, -271, -761, -72.9f},
                              GlideCase{"UpAcrossIndexOne", 0, -100, 4, 1, -343.9f, -553.9f, -65.61f},
                              // Down the path from index 2 (position -490): +100, +90, +81 reach -219,
-                             // past -280 x (2 - 1): index 1, r = -219, offset -280 - r = -61.
+                             // past -280 x (2 - 1): index 1, laid at the offset that keeps every
+                             // stage in place, -219 + 280 x 1 = 61.
                              GlideCase{"DownOneFrameBefore", 16, 100, 2, 2, -300, -230, 81},
-                             GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -551, 72.9f},
-                             // Exactly on the shift: -490 + 210 = -280 is index 1, r = -0, so the
-                             // window is laid at -280 - r = -280.
-                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -770, 189},
+                             GlideCase{"DownAcrossIndexTwo", 16, 100, 3, 1, -219, -429, 72.9f},
+                             // Exactly on the shift: -490 + 210 = -280 is index 1, laid at offset 0.
+                             GlideCase{"DownOntoTheShift", 16, 210, 1, 1, -280, -490, 189},
                              // Down into index 0 from index 1 (position -210): -20 -> 61 > 0: the
                              // window is laid at r, the glide stops, and the path glides back.
                              GlideCase{"DownIntoIndexZero", 8, 100, 3, 0, 0, -429, 0},
@@ -265,6 +265,7 @@ struct TopCase {
     int clearLevel;
     float restPosition;
     int lastStage;
+    float lastStageY;  // where the rest position puts the last stage
 };
 void PrintTo(const TopCase& c, std::ostream* os) {
     *os << (c.dark ? "dark" : "numbered") << " clear level " << c.clearLevel;
@@ -280,18 +281,18 @@ TEST_P(StageListTopTest, PastTheTopThePathGlidesBackToTheLastRow) {
     EXPECT_FLOAT_EQ(list->getScrollPosition(), c.restPosition);
     EXPECT_EQ(list->getVelocity(), 0);
     rt.advance(0.6f);
-    EXPECT_FLOAT_EQ(yOf(c.lastStage), 490);
+    EXPECT_FLOAT_EQ(yOf(c.lastStage), c.lastStageY);
     EXPECT_EQ(shown(c.lastStage + 1), nullptr);  // nothing above the last stage
     // Dragging further up at the top does not move the path.
     rt.drag(240, 400, 240, 100, 0.2f);
     settle();
-    EXPECT_FLOAT_EQ(yOf(c.lastStage), 490);
+    EXPECT_FLOAT_EQ(yOf(c.lastStage), c.lastStageY);
     EXPECT_FLOAT_EQ(list->getScrollPosition(), c.restPosition);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, StageListTopTest,
-                         ::testing::Values(TopCase{false, 980, -34580, 1000},
-                                           TopCase{true, 590, -20440, 600}),
+                         ::testing::Values(TopCase{false, 980, -34580, 1000, 350},
+                                           TopCase{true, 590, -20440, 600, 490}),
                          [](const ::testing::TestParamInfo<TopCase>& info) {
                              return std::string(info.param.dark ? "Dark" : "Numbered");
                          });
@@ -430,11 +431,11 @@ TEST_F(StageListTest, ATapThatStartsOnTheTotalBoardOrTheTreeStartsNoStage) {
 TEST_F(StageListTest, SlotsAboveTheLastStageAreHiddenAndCannotBeTapped) {
     openAtClearLevel(980);
     list->setVelocity(-100);
-    settle();  // rests at the top, offset 0: stage 1001 would be at (60, 630)
+    settle();  // rests at the top, offset -140: stage 1001 would be at (180, 490)
     StageListItem* above = list->slot(33);
     EXPECT_FALSE(above->button->isVisible());
-    EXPECT_FLOAT_EQ(above->button->getPositionY(), 630);
-    rt.tap(180, 630);
+    EXPECT_FLOAT_EQ(above->button->getPositionY(), 490);
+    rt.tap(180, 490);
     EXPECT_EQ(playScenes, 0);
     EXPECT_EQ(list->getSelected(), nullptr);
 }
@@ -650,7 +651,8 @@ TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
     engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", -9);
     engine::UserDefault::getInstance()->setIntegerForKey("clearLeveldarkmode", -9);
     pi->load();
-    ASSERT_EQ(pi->getClearLevel(), -9);
+    ASSERT_EQ(pi->getClearLevel(), 0) << "read as the nearest valid level";
+    ASSERT_EQ(pi->getClearLevelDarkMode(), 0);
     for (bool dark : {false, true}) {
         open(dark);
         EXPECT_EQ(list->getScrollIndex(), 0);
@@ -659,6 +661,51 @@ TEST_F(StageListTest, ANegativeStoredClearLevelOpensAtTheBottomAndRests) {
         rt.advance(1.0f);
         EXPECT_EQ(logCount("not action"), 0);  // no reset at rest
         EXPECT_FLOAT_EQ(yOf(1), 70);
+        // Stage 1 stays open.
+        EXPECT_FALSE(shown(1)->lock->isVisible());
+        const int before = playScenes;
+        tapStage(1);
+        EXPECT_EQ(playScenes, before + 1);
+    }
+}
+
+TEST_F(StageListTest, TheTotalFitsItsBoardUpToTheSaturatedSum) {
+    pi->setDarkModePoint(1, 2147483647);
+    pi->setDarkModePoint(2, 2147483647);
+    ASSERT_EQ(pi->getTotalDarkModePoint(), 2147483647);
+    pi->setClearGrade(1, 3);
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "numbered");
+        open(dark);
+        EXPECT_EQ(list->getTotalLabel()->getString(), dark ? "2147483647" : "3");
+        const engine::Rect board = testing_support::screenBox(list->getTotalBoard());
+        const engine::Rect number = testing_support::screenBox(list->getTotalLabel());
+        EXPECT_GE(number.getMinX(), board.getMinX() + StageListCore::kBoardMargin - 0.5f);
+        EXPECT_LE(number.getMaxX(), board.getMaxX() - StageListCore::kBoardMargin + 0.5f);
+        EXPECT_GE(number.getMinY(), board.getMinY());
+        EXPECT_LE(number.getMaxY(), board.getMaxY());
+        EXPECT_NEAR(list->getTotalLabel()->getPositionX(), 417.6f, 0.01);
+    }
+}
+
+TEST_F(StageListTest, AStoredClearLevelAboveTheLastStageOpensEveryStage) {
+    for (int stored : {1001, 2147483647}) {
+        engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", stored);
+        engine::UserDefault::getInstance()->setIntegerForKey("clearLeveldarkmode", stored);
+        pi->load();
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(std::to_string(stored) + (dark ? " dark" : ""));
+            open(dark);
+            const int last = list->table().stageCount;
+            EXPECT_EQ(list->getScrollIndex(), list->table().lastIndex);
+            rt.step();
+            ASSERT_NE(shown(last), nullptr);
+            EXPECT_FALSE(shown(last)->lock->isVisible());
+            const int before = playScenes;
+            tapStage(last);
+            EXPECT_EQ(playScenes, before + 1);
+            EXPECT_EQ(gm->getCurrentLevel(), dark ? DARK_MODE_LEVEL[last - 1] : last);
+        }
     }
 }
 

@@ -103,7 +103,8 @@ TEST_P(StageListTourTest, NoFrameShowsAnEmptyRowFromTheFirstStageToTheLastAndBac
     EXPECT_FLOAT_EQ(yOf(1), 70);
     tour(true);
     EXPECT_EQ(list->getScrollIndex(), list->table().lastIndex);
-    EXPECT_FLOAT_EQ(yOf(stageCount), 490);
+    // At rest where the lower limit puts it: 350 (numbered), 490 (dark).
+    EXPECT_FLOAT_EQ(yOf(stageCount), 140.0f * float((stageCount + 15) / 4) - 490 + list->table().lowerLimit);
     tour(false);
     EXPECT_EQ(list->getScrollIndex(), 0);
     EXPECT_FLOAT_EQ(yOf(1), 70);

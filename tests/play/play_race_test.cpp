@@ -1,6 +1,10 @@
 // The play scene's side of a two-player race, with the recording host standing
 // in for the phone's: the panels, the opponent marker, positions out and in,
 // the ping and every way a race ends.
+#include <cmath>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "play/PlayLauncher.h"
 #include "records/JNIType.h"
 #include "shell/BridgeReceiver.h"
@@ -86,6 +90,77 @@ TEST_F(PlayRaceTest, RaceShowsBothPanelsAndNoClock) {
     // The clock never starts.
     rt.advance(3.0f);
     EXPECT_EQ(play->getElapsedSeconds(), 0);
+}
+
+// WCAG contrast of two colours (1 to 21).
+double contrast(engine::Color3B a, const uint8_t* b) {
+    auto luminance = [](double r, double g, double bl) {
+        auto lin = [](double c) {
+            c /= 255;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(bl);
+    };
+    const double la = luminance(a.r, a.g, a.b), lb = luminance(b[0], b[1], b[2]);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(PlayRaceTest, TheOpponentsNameFitsItsPanelAndReadsOnIt) {
+    struct Case {
+        const char* name;
+        bool cut;
+    } cases[] = {
+        {"Rival", false},
+        {"WWWWWWWWWWWWWWWWWWW", true},  // 19 wide letters, the most the record keeps
+        {"\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80", false},  // six Hangul
+        {"MMMMMMMMMMMMMMMMMMM", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openRace());
+        BridgeReceiver::java2cppString(29, c.name);
+        BridgeReceiver::java2cppInt(9, kRaceLevel);
+        rt.step(2);
+        engine::Node* panel = rt.findByImage("ingame/2p.png");
+        ASSERT_NE(panel, nullptr);
+        const engine::Rect box = testing_support::screenBox(panel);
+        engine::Label* name = nullptr;
+        for (const auto& child : rt.scene()->getChildren().front()->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child.get());
+            if (label && label->getPositionX() == 270 && label->getPositionY() == 700) name = label;
+        }
+        ASSERT_NE(name, nullptr);
+        const std::string shown = name->getString();
+        const std::string full = c.name;
+        const std::string ellipsis = "\xE2\x80\xA6";
+        if (c.cut) {
+            ASSERT_GT(shown.size(), ellipsis.size());
+            ASSERT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+            const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+            EXPECT_EQ(full.compare(0, kept.size(), kept), 0) << "a start of the name";
+            EXPECT_FALSE((static_cast<unsigned char>(full[kept.size()]) & 0xC0) == 0x80) << "at a character";
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+        const engine::Rect text = testing_support::screenBox(name);
+        EXPECT_GE(text.getMinX(), 269.5f);
+        EXPECT_LE(text.getMaxX(), box.getMaxX() - 8 + 0.5f) << "inside the panel, clear of the pause button";
+
+        // Readable on every pixel of the panel under it.
+        engine::Image picture;
+        ASSERT_TRUE(engine::loadPngFile(
+            engine::FileUtils::getInstance()->fullPathForFilename("ingame/2p.png"), picture));
+        double worst = 21;
+        for (int y = int(text.getMinY()); y < int(text.getMaxY()); ++y)
+            for (int x = int(text.getMinX()); x < int(text.getMaxX()); ++x) {
+                const int px = x - int(box.getMinX()), py = picture.height - 1 - (y - int(box.getMinY()));
+                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+                const uint8_t* p = &picture.rgba[(size_t(py) * size_t(picture.width) + size_t(px)) * 4];
+                if (p[3] < 200) continue;
+                worst = std::min(worst, contrast(name->getColor(), p));
+            }
+        EXPECT_GE(worst, 4.5);
+    }
 }
 
 TEST_F(PlayRaceTest, UnknownCountryShowsTheNoneFlag) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -70,6 +71,21 @@ bool hasLine(const std::string& text, const std::string& line) {
         at = end;
     }
     return false;
+}
+
+// What follows `prefix` on the last line that starts with it ("" for none).
+std::string lastWithPrefix(const std::string& text, const std::string& prefix) {
+    std::string found;
+    size_t at = 0;
+    while ((at = text.find(prefix, at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') {
+            const size_t end = text.find('\n', at);
+            found = text.substr(at + prefix.size(),
+                                end == std::string::npos ? std::string::npos : end - at - prefix.size());
+        }
+        at += prefix.size();
+    }
+    return found;
 }
 
 int countPrefix(const std::string& text, const std::string& prefix) {
@@ -428,8 +444,12 @@ TEST_F(RaceE2eTest, TheWalkerWinsTheStanderLosesAndBothRecordsCountIt) {
         ASSERT_TRUE(end.found);
         EXPECT_TRUE(start.x != end.x || start.y != end.y);
     }
-    // Every position the walker sent reached the stander as a position in.
-    EXPECT_EQ(countPrefix(w, "OUT 11 "), countPrefix(s, "IN 12 "));
+    // The walker's positions reached the stander: positions are states, so a
+    // position that a newer one overtook before a frame took it may be skipped,
+    // but the last one is always the last one sent.
+    EXPECT_LE(countPrefix(s, "IN 12 "), countPrefix(w, "OUT 11 "));
+    EXPECT_EQ(lastWithPrefix(s, "IN 12 "), lastWithPrefix(w, "OUT 11 "));
+    EXPECT_FALSE(lastWithPrefix(s, "IN 12 ").empty());
 }
 
 TEST_F(RaceE2eTest, OnePlayerRacesTheRobot) {
@@ -736,6 +756,83 @@ TEST_F(RaceE2eTest, AnInvitationToAPlayerNotConnectedYetReachesItOnArrival) {
     EXPECT_TRUE(hasLine(i, std::string("IN 9 ") + kLevel));
     EXPECT_TRUE(hasLine(f, "IN 24"));
     EXPECT_TRUE(hasLine(i, "IN 14"));
+}
+
+TEST_F(RaceE2eTest, TheHostPassesOnOnlyWhatARaceServiceMaySay) {
+    // A service (or anything listening at its address) that says what only
+    // the phone's own host may: a race record, sign-in states, achievements,
+    // a pause, and a race start nobody asked for. The runner plays stage 5.
+    ScriptedService service;
+    ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
+        if (line.rfind("hello ", 0) != 0) return "";
+        return "58 999999 888888\n1\n2\n30\n31\n16\n72 zz\n79 9.9\n9 7\n9\n98\n29 Mallory\n";
+    }));
+    port_ = service.port();
+    const char* script =
+        "until play 20\n"
+        "wait 2\n"
+        "dump end.json\n";
+    const pid_t runner = startRunner("Target", script, "kr", {"--play", "stage", "5"});
+    EXPECT_EQ(finish(runner, "Target"), 0);
+    const std::string b = bridge("Target");
+    for (const char* line : {"IN 58 999999 888888", "IN 1", "IN 2", "IN 30", "IN 31", "IN 16", "IN 72 zz",
+                             "IN 79 9.9", "IN 9 7", "IN 9"})
+        EXPECT_FALSE(hasLine(b, line)) << line;
+    // What a race service does say goes through.
+    EXPECT_TRUE(hasLine(b, "IN 98"));
+    EXPECT_TRUE(hasLine(b, "IN 29 Mallory"));
+    // The record is untouched and the stage play goes on (no race replaced it).
+    EXPECT_EQ(store("Target").find("999999"), std::string::npos);
+    EXPECT_FALSE(hasLine(b, "OUT 66"));
+    EXPECT_FALSE(showsImage(file("Target", "end.json"), "ingame/2p.png"));
+    const std::string log = readFile(folder("Target") + "log.txt");
+    EXPECT_NE(log.find("race link: not a race service message, dropped: 58 999999 888888"),
+              std::string::npos);
+    EXPECT_NE(log.find("race link: a race start nobody asked for, dropped: 9 7"), std::string::npos);
+}
+
+TEST_F(RaceE2eTest, AFloodOfPositionsKeepsTheLatestAndTheRaceEndGetsThrough) {
+    // A million positions in one go, then the race won: the runner keeps up
+    // (the latest position only waits for a frame) and ends the race.
+    constexpr int kFlood = 1000000;
+    ScriptedService service;
+    ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
+        if (line != "6") return line == "78" ? "78\n" : "";
+        std::string reply = kRaceStart;
+        reply.reserve(reply.size() + size_t(kFlood) * 9 + 8);
+        for (int i = 0; i < kFlood; ++i) reply += i % 2 ? "12 1 1 4\n" : "12 2 1 2\n";
+        reply += "12 3 0 3\n24\n";
+        return reply;
+    }));
+    port_ = service.port();
+    const char* script =
+        "until play 20\n"
+        "until result 50\n"
+        "wait 0.3\n"
+        "dump end.json\n"
+        "wait 1\n";
+    const pid_t runner = startRunner("Flooded", script, "kr");
+    // The most memory it held while flooded.
+    long peakKb = 0;
+    const std::string status = "/proc/" + std::to_string(runner) + "/status";
+    while (waitpid(runner, nullptr, WNOHANG) == 0) {
+        const std::string text = readFile(status);
+        const size_t at = text.find("VmHWM:");
+        if (at != std::string::npos) peakKb = std::max(peakKb, std::atol(text.c_str() + at + 6));
+        if (!readFile(file("Flooded", "end.json")).empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(finish(runner, "Flooded"), 0);
+    const std::string b = bridge("Flooded");
+    EXPECT_TRUE(hasLine(b, "IN 24"));
+    EXPECT_TRUE(showsImage(file("Flooded", "end.json"), "ingame/win.png"));
+    EXPECT_TRUE(hasLine(store("Flooded"), "i\twinCount\t1"));
+    // Far fewer positions reached the game than were sent, the last one among them.
+    EXPECT_GT(countPrefix(b, "IN 12 "), 0);
+    EXPECT_LT(countPrefix(b, "IN 12 "), kFlood / 10);
+    EXPECT_EQ(lastWithPrefix(b, "IN 12 "), "3 0 3");
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 600 * 1024) << "the flood was held in memory";
 }
 
 }  // namespace

@@ -315,6 +315,35 @@ TEST_F(PlayerInfoTest, DamagedStoredBestTimeCountsAsNoBest) {
     }
 }
 
+TEST_F(PlayerInfoTest, StoredClearLevelsOutsideTheirRangeReadAsTheNearestValidOne) {
+    struct Case {
+        int stored;
+        int stage, dark;  // read as
+    } cases[] = {
+        {std::numeric_limits<int>::min(), 0, 0},
+        {-1, 0, 0},
+        {0, 0, 0},
+        {1, 1, 1},
+        {600, 600, 600},
+        {601, 601, 600},
+        {1000, 1000, 600},
+        {1001, 1000, 600},
+        {std::numeric_limits<int>::max(), 1000, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        pi->resetToInitialValues();
+        engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", c.stored);
+        engine::UserDefault::getInstance()->setIntegerForKey("clearLeveldarkmode", c.stored);
+        pi->load();
+        EXPECT_EQ(pi->getClearLevel(), c.stage);
+        EXPECT_EQ(pi->getClearLevelDarkMode(), c.dark);
+        // The next clear counts from there.
+        pi->setClearLevel(c.stage + 1);
+        EXPECT_EQ(pi->getClearLevel(), std::min(c.stage + 1, 1000));
+    }
+}
+
 TEST_F(PlayerInfoTest, WinAndLose) {
     gm->setEnemyWinCount(2);
     gm->setEnemyLoseCount(7);

@@ -130,6 +130,30 @@ TEST_F(DarkPixelsTest, FlashWhiteThenLitThenDarkAgain) {
     EXPECT_LT(brightness(far), kDark);
 }
 
+TEST_F(DarkPixelsTest, TheFlashGoesFromWhiteToLitWithNoDarkFrame) {
+    openDark(5);
+    rt.advance(4.5f);
+    const Vec2 far(240, 420);
+    ASSERT_LT(brightness(far), kDark);
+    rt.touchDown(220, 680);
+    rt.step();
+    rt.touchUp(220, 680);
+    int white = 0, lit = 0;
+    for (int frame = 1; frame <= 30; ++frame) {
+        rt.step();
+        const double b = brightness(far);
+        EXPECT_GT(b, kLit) << "frame " << frame << " after the flash is dark";
+        if (b > 250) {
+            ++white;
+            EXPECT_EQ(lit, 0) << "frame " << frame << ": white again after the lit maze";
+        } else {
+            ++lit;
+        }
+    }
+    EXPECT_GE(white, 5);
+    EXPECT_GE(lit, 20);
+}
+
 TEST_F(DarkPixelsTest, DarkRaceLightsBothMarkersAndBothGates) {
     GameManager* gm = GameManager::Instance();
     gm->setGameMode(GameMode::DARK);
