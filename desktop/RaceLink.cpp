@@ -49,6 +49,10 @@ RaceLink::~RaceLink() {
 
 bool RaceLink::send(const std::string& line) {
     std::lock_guard<std::mutex> lock(sendMutex_);
+    return sendLocked(line);
+}
+
+bool RaceLink::sendLocked(const std::string& line) {
     if (fd_ < 0 || !connected_) return false;
     std::string data = line;
     for (char& ch : data)
@@ -93,11 +97,13 @@ bool RaceLink::connectOnce() {
     timeout.tv_sec = kSendTimeoutSeconds;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     {
+        // The hello goes out before any other line: a sender that sees the
+        // link connected waits for the lock until it has.
         std::lock_guard<std::mutex> lock(sendMutex_);
         fd_ = fd;
         connected_ = true;
+        sendLocked("hello " + player_);
     }
-    send("hello " + player_);
     engine::log("race link: connected to %s:%d as %s", host_.c_str(), port_, player_.c_str());
     return true;
 }

@@ -33,6 +33,7 @@ public:
 private:
     void run();
     bool connectOnce();
+    bool sendLocked(const std::string& line);  // sendMutex_ held
 
     std::string host_;
     int port_;

@@ -1,6 +1,7 @@
 #include "Script.h"
 
-#include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -34,13 +35,30 @@ const std::map<std::string, Shape>& shapes() {
     return table;
 }
 
-bool toFloat(const std::string& s, float& out) {
-    errno = 0;
+// How a number is read: false when the word is not a number at all.
+bool toDouble(const std::string& s, double& out) {
     char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || !end || *end != '\0' || s.empty() || !std::isfinite(v)) return false;
+    const double v = std::strtod(s.c_str(), &end);
+    // Beyond a double strtod gives infinity; a number too small for one reads as 0.
+    if (!end || *end != '\0' || s.empty() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool toFloat(const std::string& s, float& out) {
+    double v = 0;
+    if (!toDouble(s, v) || std::fabs(v) > FLT_MAX) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+// The largest value each field holds: counts (frames, walk runs) go into an
+// int, and a time becomes a frame count of 60 a second in a fixed-step run.
+constexpr double kLargestCount = INT_MAX;
+constexpr double kLargestSeconds = INT_MAX / 60.0;
+
+bool isCount(ScriptCommand::Kind k) {
+    return k == ScriptCommand::Kind::Frames || k == ScriptCommand::Kind::Walk;
 }
 
 }  // namespace
@@ -86,10 +104,12 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             }
             if (w.size() > first + 1) return fail(w[0] + " takes at most one number");
             if (w.size() == first + 1) {
-                float v = 0;
-                if (!toFloat(w[first], v) || v < 0)
+                double v = 0;
+                if (!toDouble(w[first], v) || v < 0)
                     return fail("'" + w[first] + "' is not a number of at least 0");
-                cmd.numbers.push_back(v);
+                if (v > (walk ? kLargestCount : kLargestSeconds))
+                    return fail("'" + w[first] + "' is too large for " + w[0]);
+                cmd.numbers.push_back(static_cast<float>(v));
             }
             out.push_back(cmd);
             continue;
@@ -116,7 +136,11 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail(w[0] + " takes " + std::to_string(it->second.numbers) + " numbers");
             for (size_t i = 1; i < w.size(); ++i) {
                 float v = 0;
-                if (!toFloat(w[i], v)) return fail("'" + w[i] + "' is not a number");
+                if (!toFloat(w[i], v)) {
+                    double exact = 0;
+                    if (toDouble(w[i], exact)) return fail("'" + w[i] + "' is too large for " + w[0]);
+                    return fail("'" + w[i] + "' is not a number");
+                }
                 cmd.numbers.push_back(v);
             }
             if ((cmd.kind == ScriptCommand::Kind::Wait || cmd.kind == ScriptCommand::Kind::Frames) &&
@@ -124,6 +148,16 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail(w[0] + " cannot be negative");
             if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0)
                 return fail("drag time cannot be negative");
+            // A time or a count is checked against its field as written, before
+            // it rounds to a float (2147483647 is a float of 2^31).
+            const bool timed = cmd.kind == ScriptCommand::Kind::Wait || cmd.kind == ScriptCommand::Kind::Drag;
+            if (timed || isCount(cmd.kind)) {
+                const size_t at = cmd.kind == ScriptCommand::Kind::Drag ? 5 : 1;
+                double exact = 0;
+                toDouble(w[at], exact);
+                if (exact > (timed ? kLargestSeconds : kLargestCount))
+                    return fail("'" + w[at] + "' is too large for " + w[0]);
+            }
         }
         out.push_back(cmd);
     }

@@ -16,7 +16,8 @@ namespace desktop {
 //                          takes touches / until its result overlay shows
 //   popup KIND TYPE   (development: a popup of the kind and type over the
 //                      running screen, for popups no screen opens yet)
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. A number must fit its
+// field: a float, a count (frames, walk) an int, a time at most 2147483647 frames.
 struct ScriptCommand {
     enum class Kind {
         Wait,

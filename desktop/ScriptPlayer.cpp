@@ -1,5 +1,6 @@
 #include "ScriptPlayer.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/platform/Log.h"
@@ -10,8 +11,15 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr double kDefaultUntilSeconds = 60;
 constexpr double kLongestWalkSeconds = 600;
+// A count held in an int; the parser refuses what does not fit, and a float
+// of a count near the top (2147483647 reads as 2^31) is held at the top.
+int toCount(double n) {
+    if (!(n > 0)) return 0;
+    if (n >= double(INT_MAX)) return INT_MAX;
+    return int(std::lround(n));
+}
 long framesFor(double seconds) {
-    return std::lround(seconds / kFrame);
+    return toCount(seconds / kFrame);
 }
 }  // namespace
 
@@ -48,7 +56,7 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
                 waitSeconds_ = n[0];
             break;
         case K::Frames:
-            waitFrames_ = std::lround(n[0]);
+            waitFrames_ = toCount(n[0]);
             break;
         case K::Tap:
             hooks_.touch(TouchPhase::Down, {n[0], n[1]});
@@ -115,7 +123,8 @@ bool ScriptPlayer::pollStep(float dt) {
     const bool walk = polled_.kind == ScriptCommand::Kind::Walk;
     bool done;
     if (walk) {
-        done = !hooks_.walk || hooks_.walk(polled_.numbers.empty() ? 0 : int(polled_.numbers[0]));
+        done = !hooks_.walk ||
+               hooks_.walk(polled_.numbers.empty() ? 0 : toCount(std::floor(polled_.numbers[0])));
     } else {
         done = !hooks_.until || hooks_.until(polled_.condition);
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the suites that run threads (the HTTP client, the download client, the
 # bridge called from host threads, the race service and the desktop host's line
-# to it, the save writer, the mixer and its outputs) with ThreadSanitizer in build/tsan and runs
-# them; fails on any test failure or race report.
+# to it, the race link's close paths, the save writer, the mixer and its
+# outputs, the AAudio output on its stand-in) with ThreadSanitizer in
+# build/tsan and runs them; fails on any test failure or race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -13,7 +14,9 @@ suites=(
     tests/race/race_server_tests
     tests/bridge/desktop_host_tests
     tests/engine/engine_save_writer_tests
+    tests/race/race_link_tests
     tests/platform/platform_audio_tests
+    tests/platform/platform_aaudio_tests
 )
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done

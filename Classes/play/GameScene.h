@@ -104,6 +104,9 @@ public:
     // The direction code of a drag (dx, dy) of at least the threshold, by the
     // sectors of the four-way drag.
     static int directionForDrag(float dx, float dy);
+    // The direction code of a drag angle atan2(dy, dx) in radians: an edge
+    // belongs to up or down (0.785 and 2.355 to up, -0.785 and -2.355 to down).
+    static int directionForAngle(float a);
     // The direction the tutorial allows at a step (DIR_NONE when none).
     static int tutorialAllowedDirection(int step);
 

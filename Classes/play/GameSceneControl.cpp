@@ -30,7 +30,10 @@ constexpr int kGuideStepCount = int(sizeof kGuideSteps / sizeof kGuideSteps[0]);
 }  // namespace
 
 int GameScene::directionForDrag(float dx, float dy) {
-    const float a = std::atan2(dy, dx);
+    return directionForAngle(std::atan2(dy, dx));
+}
+
+int GameScene::directionForAngle(float a) {
     if (a > -kSectorLow && a < kSectorLow) return DIR_RIGHT;
     if (a >= kSectorLow && a <= kSectorHigh) return DIR_UP;
     if (a > kSectorHigh || a < -kSectorHigh) return DIR_LEFT;

@@ -140,23 +140,71 @@ Mixer::Mixer() {
 
 Mixer::~Mixer() = default;
 
+namespace {
+
+// The queue of an output that has stopped pulling (no device, a stream that
+// could not be opened) must not grow for ever: what it holds is folded into
+// the state it would leave, and effects that never sounded are dropped.
+template <class Command>
+void fold(std::vector<Command>& queue, std::vector<Command>& dropped) {
+    int music = -1, musicPause = -1, effectsPause = -1, musicVolume = -1, effectsVolume = -1;
+    for (int i = 0; i < int(queue.size()); ++i) {
+        switch (queue[size_t(i)].kind) {
+            case Command::PlayMusic:
+            case Command::StopMusic:
+                music = i;
+                break;
+            case Command::PauseMusic:
+            case Command::ResumeMusic:
+                musicPause = i;
+                break;
+            case Command::PauseEffects:
+            case Command::ResumeEffects:
+                effectsPause = i;
+                break;
+            case Command::MusicVolume:
+                musicVolume = i;
+                break;
+            case Command::EffectsVolume:
+                effectsVolume = i;
+                break;
+            default:
+                break;
+        }
+    }
+    std::vector<Command> kept;
+    kept.reserve(queue.capacity());
+    kept.emplace_back(Command::StopEffects);
+    kept.emplace_back(Command::StopMusic);
+    for (int i : {music, musicPause, effectsPause, musicVolume, effectsVolume})
+        if (i >= 0 && queue[size_t(i)].kind != Command::StopMusic)
+            kept.push_back(std::move(queue[size_t(i)]));
+    for (auto& c : queue) dropped.push_back(std::move(c));
+    queue.swap(kept);
+}
+
+constexpr size_t kMaxQueued = 512;
+
+}  // namespace
+
 void Mixer::send(Command&& command) {
     std::vector<std::unique_ptr<MusicTrack>> done;
+    std::vector<Command> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.size() >= kMaxQueued) fold(pending_, dropped);
         pending_.push_back(std::move(command));
-        done.swap(toFree_);
-        toFree_.reserve(kRetiredReserve);
+        if (!toFree_.empty()) done.swap(toFree_);
     }
-    // `done` (decoders the output has finished with) is freed here, unlocked.
+    // What the output has finished with, and what was folded away, is freed
+    // here, unlocked.
 }
 
 void Mixer::freeRetired() {
     std::vector<std::unique_ptr<MusicTrack>> done;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        done.swap(toFree_);
-        toFree_.reserve(kRetiredReserve);
+        if (!toFree_.empty()) done.swap(toFree_);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -37,10 +38,20 @@ public:
     void save(const std::string& path, const void* data, size_t size) {
         auto bytes = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
                                                                   static_cast<const uint8_t*>(data) + size);
-        std::lock_guard<std::mutex> lock(m_);
+        std::unique_lock<std::mutex> lock(m_);
         if (!queue_.empty() && queue_.back().path == path) {
             queue_.back().data = std::move(bytes);  // superseded while still waiting
             return;
+        }
+        if (queue_.size() >= kMaxQueuedSaves) {
+            if (!full_) log("save queue full: waiting for the disk");
+            full_ = true;
+            room_->wait(lock, [this] { return queue_.size() < kMaxQueuedSaves; });
+            // Another thread may have saved the same file meanwhile.
+            if (!queue_.empty() && queue_.back().path == path) {
+                queue_.back().data = std::move(bytes);
+                return;
+            }
         }
         queue_.push_back(Job{path, std::move(bytes)});
         if (!running_) {
@@ -75,6 +86,16 @@ public:
         return failures_;
     }
 
+    size_t queued() {
+        std::lock_guard<std::mutex> lock(m_);
+        return queue_.size();
+    }
+
+    void setDiskStep(SaveDiskStep step) {
+        std::lock_guard<std::mutex> lock(m_);
+        step_ = std::move(step);
+    }
+
 private:
     void run() {
         std::unique_lock<std::mutex> lock(m_);
@@ -83,13 +104,20 @@ private:
             inFlight_ = std::move(queue_.front());
             queue_.pop_front();
             busy_ = true;
+            if (queue_.size() < kMaxQueuedSaves) room_->notify_all();
+            const SaveDiskStep step = step_;
             lock.unlock();
-            const bool ok = writeFileAtomic(inFlight_.path, inFlight_.data->data(), inFlight_.data->size());
+            const bool ok =
+                step ? step(inFlight_.path, *inFlight_.data)
+                     : writeFileAtomic(inFlight_.path, inFlight_.data->data(), inFlight_.data->size());
             lock.lock();
             if (!ok) ++failures_;
             busy_ = false;
             inFlight_ = Job();
-            if (queue_.empty()) idle_->notify_all();
+            if (queue_.empty()) {
+                full_ = false;
+                idle_->notify_all();
+            }
         }
     }
 
@@ -100,8 +128,10 @@ private:
         inFlight_ = Job();
         busy_ = false;
         running_ = false;
+        full_ = false;
         wake_ = new std::condition_variable();  // the old ones are left as they are
         idle_ = new std::condition_variable();
+        room_ = new std::condition_variable();
         m_.unlock();
     }
 
@@ -110,11 +140,14 @@ private:
     // waiters do not exist there).
     std::condition_variable* wake_ = new std::condition_variable();
     std::condition_variable* idle_ = new std::condition_variable();
+    std::condition_variable* room_ = new std::condition_variable();  // the queue fell below its bound
     std::deque<Job> queue_;
     Job inFlight_;
     bool busy_ = false;
     bool running_ = false;
+    bool full_ = false;  // a save waits for room (logged once)
     uint64_t failures_ = 0;
+    SaveDiskStep step_;
 };
 
 }  // namespace
@@ -133,6 +166,14 @@ bool pendingSave(const std::string& path, std::vector<uint8_t>& out) {
 
 uint64_t failedSaves() {
     return Writer::get().failures();
+}
+
+size_t queuedSaves() {
+    return Writer::get().queued();
+}
+
+void setSaveDiskStep(SaveDiskStep step) {
+    Writer::get().setDiskStep(std::move(step));
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace engine {
 // were saved after; a record whose index is saved after its data relies on
 // that order, so such a save is queued again instead.)
 //
+// The queue holds at most kMaxQueuedSaves files (the one being written not
+// counted). A save that would go beyond it waits until the writer has taken
+// the oldest, so memory stays bounded when saves come faster than the disk
+// syncs; the first save that waits logs "save queue full: waiting for the
+// disk" (once until the queue has emptied).
+//
 // Until a queued file is on disk, readWholeFile() of its path returns the
 // queued contents, so the game reads what it saved.
 //
@@ -29,6 +36,18 @@ inline void saveFileAtomic(const std::string& path, const std::string& data) {
     saveFileAtomic(path, data.data(), data.size());
 }
 void drainSaves();
+
+constexpr size_t kMaxQueuedSaves = 64;
+
+// Files waiting in the queue (the one being written not counted).
+size_t queuedSaves();
+
+// The writer's disk step: writes one file, true on success. writeFileAtomic
+// unless replaced; a test replaces it to hold writes back or record their
+// order. nullptr puts writeFileAtomic back. Replace it only with no save
+// queued or in flight.
+using SaveDiskStep = std::function<bool(const std::string& path, const std::vector<uint8_t>& data)>;
+void setSaveDiskStep(SaveDiskStep step);
 
 // The contents waiting to be written to `path` (the newest), if any.
 bool pendingSave(const std::string& path, std::vector<uint8_t>& out);

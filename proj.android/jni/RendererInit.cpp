@@ -8,12 +8,14 @@
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/android/AAudioOutput.h"
 
 extern "C" {
 
 // The GL surface was created (again) with this size in pixels.
 JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                        jint height) {
+    engine::startAndroidAudio();  // once: the mixer on AAudio, before the game asks for music
     AppDelegate::rendererInit(static_cast<int>(width), static_cast<int>(height));
 }
 
@@ -24,9 +26,11 @@ JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeRender(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
     if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+    engine::pauseAndroidAudio();  // and the device is let go
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    engine::resumeAndroidAudio();
     if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 

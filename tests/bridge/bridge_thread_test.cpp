@@ -81,6 +81,12 @@ TEST_F(BridgeThreadTest, EveryEntryPointFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_EQ(gm->getEnemyWinCount(), 0);
     EXPECT_STREQ(gm->getEnemyName(), "OTHER");
     EXPECT_EQ(gm->getCurrentLevel(), 40);
+    EXPECT_EQ(pi->getWinCount(), 0);
+    EXPECT_EQ(pi->getLoseCount(), 0);
+    EXPECT_STRNE(gm->getMyCountry(), "kr");
+    EXPECT_EQ(gm->getEnemyX(), 0);
+    EXPECT_EQ(gm->getEnemyY(), 0);
+    EXPECT_EQ(raceStarts, 0);
 
     rt.step();
     EXPECT_TRUE(pi->isLoginGPlus());

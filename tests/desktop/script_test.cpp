@@ -56,12 +56,45 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"walk 1 2", "takes at most one number"},
         {"popup alert", "popup needs a kind and a type"},
         {"popup alert x", "popup needs a kind and a type"},
+        // Beyond a float: finite as a double, infinite as the float it is kept in.
+        {"\nwait 1e39", "line 2: '1e39' is too large for wait"},
+        {"frames 1e39", "'1e39' is too large for frames"},
+        {"tap 1e39 1", "'1e39' is too large for tap"},
+        {"down 1 -1e39", "'-1e39' is too large for down"},
+        {"move 3.4028236e38 0", "is too large for move"},
+        {"up 0 -3.4028236e38", "is too large for up"},
+        {"drag 1 2 3 4 1e39", "'1e39' is too large for drag"},
+        {"drag 1e39 2 3 4 1", "'1e39' is too large for drag"},
+        {"walk 1e39", "'1e39' is too large for walk"},
+        {"until play 1e39", "'1e39' is too large for until"},
+        {"host 1e39", "host needs a message code"},
+        {"popup alert 1e39", "popup needs a kind and a type"},
+        // Beyond an int (counts) or a frame count in an int (times).
+        {"walk 3e9", "'3e9' is too large for walk"},
+        {"walk 2147483648", "too large for walk"},
+        {"frames 2147483648", "too large for frames"},
+        {"wait 35791395", "too large for wait"},
+        {"drag 0 0 1 1 35791395", "too large for drag"},
+        {"until result 35791395", "too large for until"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
         std::string err;
         EXPECT_FALSE(parseScript(c.text, cmds, err)) << c.text;
         EXPECT_NE(err.find(c.expect), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+TEST(ScriptTest, NumbersAtTheTopOfTheirFieldAreTaken) {
+    const char* lines[] = {
+        "walk 2147483647",       "frames 2147483647",   "wait 35791394",
+        "drag 0 0 1 1 35791394", "until play 35791394", "tap 3.4028234e38 -3.4028234e38",
+        "wait 1e-400",
+    };
+    for (const char* line : lines) {
+        std::vector<ScriptCommand> cmds;
+        std::string err;
+        EXPECT_TRUE(parseScript(line, cmds, err)) << line << " -> " << err;
     }
 }
 

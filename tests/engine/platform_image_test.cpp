@@ -62,10 +62,11 @@ TEST(ImageTest, OversizedPicturesAreRefusedBeforeAllocation) {
     }
 }
 
-// The largest side still decodes: pictures of 4096 x 1 and 1 x 4096 round-trip.
+// The largest side still decodes: pictures of 4096 x 1 and 1 x 4096 round-trip;
+// a real picture one point wider or one point taller is refused.
 TEST(ImageTest, PicturesUpToTheLargestSideDecode) {
     testing_support::TempDir dir;
-    for (auto size : {std::pair<int, int>{4096, 1}, {1, 4096}, {4097, 1}}) {
+    for (auto size : {std::pair<int, int>{4096, 1}, {1, 4096}, {4097, 1}, {1, 4097}, {4096, 2}, {2, 4097}}) {
         engine::Image in;
         in.width = size.first;
         in.height = size.second;

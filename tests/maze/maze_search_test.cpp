@@ -132,29 +132,34 @@ struct JunctionCase {
     int branches;
     float ratio;
     int moveLimit;
+    int crossings = 0;  // of the branches, how many are four-way crossings
 };
 
 void PrintTo(const JunctionCase& k, std::ostream* os) {
-    *os << k.branches << " junctions, ratio " << k.ratio;
+    *os << k.branches << " junctions (" << k.crossings << " crossings), ratio " << k.ratio;
 }
 
 class JunctionCount : public ::testing::TestWithParam<JunctionCase> {};
 
 TEST_P(JunctionCount, MoveBudgetFromJunctionsOnTheRoute) {
-    // A corridor along row 0 from the start (0,0) to the finish; each of the
-    // first `branches` inner cells has a dead end above it, making it a junction.
+    // A corridor along row 1 from the start (0,1) to the finish; each of the
+    // first `branches` inner cells has a dead end above it, making it a
+    // T-junction (one wall), and the first `crossings` of those one below it
+    // too, making a four-way crossing (no wall).
     const JunctionCase& k = GetParam();
     const int columns = k.branches + 2;
     MazeModel m;
-    m.setGeometry(columns, 2);
+    m.setGeometry(columns, 3);
     m.initMaze();
-    for (int c = 0; c + 1 < columns; ++c) maze_test::carve(m, {{c, 0}, {c + 1, 0}});
-    for (int c = 1; c <= k.branches; ++c) maze_test::carve(m, {{c, 0}, {c, 1}});
-    m.cell(0, 0)->isStart = true;
-    m.cell(columns - 1, 0)->isFinish = true;
+    for (int c = 0; c + 1 < columns; ++c) maze_test::carve(m, {{c, 1}, {c + 1, 1}});
+    for (int c = 1; c <= k.branches; ++c) maze_test::carve(m, {{c, 1}, {c, 2}});
+    for (int c = 1; c <= k.crossings; ++c) maze_test::carve(m, {{c, 1}, {c, 0}});
+    m.cell(0, 1)->isStart = true;
+    m.cell(columns - 1, 1)->isFinish = true;
     m.moveLimitRatio = k.ratio;
     m.searchRoot();
     ASSERT_EQ(m.routeLength, columns);
+    for (int c = 1; c <= k.crossings; ++c) ASSERT_EQ(m.cell(c, 1)->getWallCount(), 0);
     EXPECT_EQ(m.searchJunction(), k.branches);
     EXPECT_EQ(m.minimumMoves, k.branches + 1);
     EXPECT_EQ(m.moveLimit, k.moveLimit);
@@ -163,8 +168,12 @@ TEST_P(JunctionCount, MoveBudgetFromJunctionsOnTheRoute) {
 INSTANTIATE_TEST_SUITE_P(Budgets, JunctionCount,
                          ::testing::Values(JunctionCase{4, 1.65f, 6}, JunctionCase{7, 1.7f, 11},
                                            JunctionCase{20, 1.65f, 33}, JunctionCase{10, 1.7f, 17},
-                                           JunctionCase{0, 1.7f, 0}),
-                         [](const auto& info) { return std::to_string(info.param.branches) + "Junctions"; });
+                                           JunctionCase{0, 1.7f, 0}, JunctionCase{1, 1.7f, 1, 1},
+                                           JunctionCase{4, 1.65f, 6, 2}, JunctionCase{3, 1.7f, 5, 3}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.branches) + "Junctions" +
+                                    std::to_string(info.param.crossings) + "Crossings";
+                         });
 
 struct RunCase {
     const char* name;
@@ -275,19 +284,23 @@ namespace {
 TEST(CorridorRunTurns, DirectionLeftOnEnteringAJunctionFollowsTheTurnOrder) {
     // Entering the centre of a 3 x 3 grid whose side straight ahead is walled
     // (a T-junction): the run ends there, and `direction` is the first open
-    // turn: right when moving up or down, up when moving left or right.
+    // turn: right when moving up or down, up when moving left or right. At a
+    // four-way crossing (no wall) the run ends too, `direction` straight on.
     struct Case {
         int entering;
         int expected;
+        bool crossing;
     };
-    for (const Case& k : {Case{DIR_UP, DIR_RIGHT}, Case{DIR_DOWN, DIR_RIGHT}, Case{DIR_LEFT, DIR_UP},
-                          Case{DIR_RIGHT, DIR_UP}}) {
-        SCOPED_TRACE(k.entering);
+    for (const Case& k :
+         {Case{DIR_UP, DIR_RIGHT, false}, Case{DIR_DOWN, DIR_RIGHT, false}, Case{DIR_LEFT, DIR_UP, false},
+          Case{DIR_RIGHT, DIR_UP, false}, Case{DIR_UP, DIR_UP, true}, Case{DIR_DOWN, DIR_DOWN, true},
+          Case{DIR_LEFT, DIR_LEFT, true}, Case{DIR_RIGHT, DIR_RIGHT, true}}) {
+        SCOPED_TRACE(::testing::Message() << k.entering << (k.crossing ? " crossing" : " T-junction"));
         MazeModel m;
         m.setGeometry(3, 3);
         m.initMaze();
         for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
-            if (d == k.entering) continue;  // the side straight ahead stays walled
+            if (d == k.entering && !k.crossing) continue;  // the side straight ahead stays walled
             maze_test::carve(m, {{1, 1}, {1 + maze::columnStep(d), 1 + maze::rowStep(d)}});
         }
         Character me;

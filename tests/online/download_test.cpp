@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "online/DownloadClient.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/FreshGame.h"
 #include "tests/support/TempDir.h"
 #include "tools/dlserver/DownloadServer.h"
@@ -315,7 +317,24 @@ TEST_F(DownloadClientTest, StoredListFormat) {
         {"channel 1 with two fields", 1, kGame, "v1234567\nx.png,p.one,\n", {}},
         {"icon missing", 4, kGame, "v1234567\nx.png,p.one,\nz.png,p.two,\n", {}},
         {"empty icon name", 4, kGame, "v1234567\nicons/,p.one,\n", {}},
+        {"icon name of 15 bytes", 4, kGame, "v1234567\nicons/abcdefghijk.png,p.one,\n", {"p.one"}},
         {"icon name of 16 bytes", 4, kGame, "v1234567\nabcdefghijkl.png,p.one,\n", {}},
+        // Lines are read in pieces of at most 127 characters, the line end included.
+        {"line of 126 characters and its end",
+         4,
+         kGame,
+         "v1234567\nx.png," + std::string(119, 'p') + ",\ny.png,p.two,\n",
+         {std::string(119, 'p'), "p.two"}},
+        {"line of 127 characters: its end is a short line that ends the list",
+         4,
+         kGame,
+         "v1234567\nx.png," + std::string(120, 'p') + ",\ny.png,p.two,\n",
+         {std::string(120, 'p')}},
+        {"line of 128 characters: the first piece lacks its comma",
+         4,
+         kGame,
+         "v1234567\nx.png," + std::string(121, 'p') + ",\ny.png,p.two,\n",
+         {}},
         {"icon name ..", 4, kGame, "v1234567\nicons/..,p.one,\n", {}},
         {"icon name with a control byte", 4, kGame, "v1234567\nx\x01.png,p.one,\n", {}},
         {"icon name with a backslash", 4, kGame, "v1234567\n..\\x.png,p.one,\n", {}},
@@ -330,6 +349,7 @@ TEST_F(DownloadClientTest, StoredListFormat) {
         writeFile(dir.file("x.png"), "x");
         writeFile(dir.file("y.png"), "y");
         writeFile(dir.file("x\x01.png"), "x");
+        writeFile(dir.file("abcdefghijk.png"), "x");
         writeFile(dir.file("contime.dat"), "1222");
         server_.setHandler([](const std::string&) { return Reply{"", 0, true, false, 0}; });
         server_.clearLog();
@@ -460,14 +480,39 @@ TEST_F(DownloadClientTest, HostileIconNamesInADownloadedListAreRefused) {
         EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
         More_CloseDLSvr();
     }
-    // A request path longer than 59 bytes ends the refresh the same way.
-    TempDir dir;
-    engine::FileUtils::getInstance()->setWritablePath(dir.path());
-    writeServerFile("board/info_gookr.dat",
-                    "20261222\n" + std::string(50, 'd') + "/a.png,com.maker.alpha,\n");
-    launch();
-    EXPECT_EQ(More_GetDLInfoCount(), 0);
-    EXPECT_EQ(listDir(dir.path()), std::set<std::string>{});
+    // The longest name (15 bytes) and the longest request path (59 bytes, the
+    // category folder included) are fetched; one byte more ends the refresh
+    // the same way.
+    const struct {
+        std::string iconPath;
+        bool taken;
+    } sizes[] = {
+        {"icons/abcdefghijk.png", true},
+        {"icons/abcdefghijkl.png", false},
+        {std::string(59 - 7 - 6, 'd') + "/a.png", true},
+        {std::string(60 - 7 - 6, 'd') + "/a.png", false},
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.iconPath);
+        TempDir dir;
+        engine::FileUtils::getInstance()->setWritablePath(dir.path());
+        writeServerFile("board/" + c.iconPath, "icon");
+        writeServerFile("board/info_gookr.dat", "20261222\n" + c.iconPath + ",com.maker.alpha,\n");
+        server_.clearLog();
+        launch();
+        const std::string name = c.iconPath.substr(c.iconPath.rfind('/') + 1);
+        if (c.taken) {
+            EXPECT_EQ(server_.requests(),
+                      (std::vector<std::string>{"/board/info_gookr.dat", "/board/" + c.iconPath}));
+            EXPECT_EQ(packages(), std::set<std::string>{"com.maker.alpha"});
+            EXPECT_EQ(readFile(dir.file(name)), "icon");
+        } else {
+            EXPECT_EQ(server_.requests(), std::vector<std::string>{"/board/info_gookr.dat"});
+            EXPECT_EQ(More_GetDLInfoCount(), 0);
+            EXPECT_EQ(listDir(dir.path()), std::set<std::string>{});
+        }
+        More_CloseDLSvr();
+    }
 }
 
 TEST_F(DownloadClientTest, ReadersSeeWholeListsWhileTheRefreshRuns) {
@@ -509,6 +554,49 @@ TEST_F(DownloadClientTest, CloseStopsAStalledRefresh) {
     EXPECT_FALSE(More_IsRefreshing());
     EXPECT_EQ(More_GetDLInfoCount(), 0);
     EXPECT_EQ(listDir(local_.path()), std::set<std::string>{});
+}
+
+// Every way a refresh ends, and a close while it stalls, closes the client's
+// own socket once: a pipe churn on another thread keeps every end it opened,
+// and no descriptor stays open. Built with ThreadSanitizer by scripts/tsan.sh
+// as well, where the close and the stop's shutdown of the same socket meet.
+TEST_F(DownloadClientTest, EveryEndOfARefreshClosesOnlyItsOwnSocket) {
+    More_SetDLTimeout(5000);
+    const std::set<int> before = testing_support::openDescriptors();
+    testing_support::DescriptorChurn churn;
+    auto good = dlserver::folderHandler(remote_.path());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // A whole refresh, then one the server cuts short at its first answer.
+        TempDir dir;
+        engine::FileUtils::getInstance()->setWritablePath(dir.path());
+        server_.setHandler(good);
+        launch();
+        EXPECT_EQ(packages(), kFourPackages);
+        More_CloseDLSvr();
+        server_.setHandler([](const std::string&) { return Reply{"", -1, true, false, 0}; });
+        clock_.advanceSeconds(24 * 3600);
+        TempDir empty;
+        engine::FileUtils::getInstance()->setWritablePath(empty.path());
+        launch();
+        More_CloseDLSvr();
+        // A close while the server stalls its answer.
+        server_.setHandler([](const std::string&) { return Reply{"late", -1, true, false, 20000}; });
+        server_.clearLog();
+        TempDir stalled;
+        engine::FileUtils::getInstance()->setWritablePath(stalled.path());
+        More_ConnectDLSvr(kGame, 4, 1, 1);
+        while (server_.requests().empty() && More_IsRefreshing()) std::this_thread::yield();
+        More_CloseDLSvr();
+        EXPECT_FALSE(More_IsRefreshing());
+    }
+    churn.stop();
+    EXPECT_GT(churn.rounds(), 0);
+    EXPECT_EQ(churn.lost(), 0) << "a descriptor of another thread was closed";
+    // The stand-in closes its side of the last connection on its own thread.
+    for (int i = 0; i < 200 && testing_support::openDescriptors() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testing_support::openDescriptors(), before);
 }
 
 TEST_F(DownloadClientTest, SecondConnectWhileRefreshingStartsNoSecondThread) {

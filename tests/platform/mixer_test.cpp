@@ -270,6 +270,26 @@ TEST_F(MixerTest, MissingOrDamagedFilesLogOneLineAndPlayNothing) {
     EXPECT_EQ(m.cachedEffectCount(), 1u);
 }
 
+TEST_F(MixerTest, CallsWhileNoOutputPullsAreFoldedIntoTheStateTheyLeave) {
+    // A phone whose stream could not be opened: the game goes on calling.
+    Mixer m;
+    for (int i = 0; i < 5000; ++i) {
+        m.playEffect("short.ogg");
+        if (i % 100 == 0) m.playBackgroundMusic(i % 200 == 0 ? "a440.ogg" : "b1000.ogg", true);
+        if (i % 300 == 0) m.setEffectsVolume(0.5f);
+    }
+    m.playBackgroundMusic("stereo.ogg", true);  // the last word
+    m.pauseAllEffects();
+    m.resumeAllEffects();
+    std::vector<int16_t> s = render(m, kRate / 2);
+    EXPECT_LE(m.playingEffectCount(), Mixer::maxEffects());
+    const long from = kRate / 10, to = kRate / 2;
+    EXPECT_GT(tonePower(s, from, to, 500, kRate, 0), 100 * tonePower(s, from, to, 440, kRate, 0))
+        << "the music last asked for plays, alone";
+    EXPECT_GT(tonePower(s, from, to, 500, kRate, 0), 100 * tonePower(s, from, to, 1000, kRate, 0));
+    EXPECT_TRUE(m.isBackgroundMusicPlaying());
+}
+
 TEST_F(MixerTest, FrameClockMixesEachFramesSoundOnItsOwnThreadIntoTheCapture) {
     // Starts at full amplitude (a cosine), so its first sample shows where it starts.
     std::vector<float> click = ogg_fixture::tone(1000, 0.5, 0.2, 22050);

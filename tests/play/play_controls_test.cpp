@@ -10,11 +10,28 @@ void* const kOn = reinterpret_cast<void*>(intptr_t(1));
 
 }  // namespace
 
+// A drag of about 40 points whose angle, as the float atan2 gives it, is
+// exactly `edge`: dy is walked float by float from where the edge's tangent
+// puts it.
+bool dragAtAngle(float edge, float& dx, float& dy) {
+    const float r = 40;
+    dx = r * std::cos(edge);
+    dy = r * std::sin(edge);
+    for (int i = 0; i < 64; ++i) {
+        const float a = std::atan2(dy, dx);
+        if (a == edge) return true;
+        const bool up = dx > 0 ? a < edge : a > edge;  // turning towards the edge raises dy
+        dy = std::nextafter(dy, up ? INFINITY : -INFINITY);
+    }
+    return false;
+}
+
 TEST(DragSectors, AnglesPickTheDirection) {
     struct Row {
         float angle;
         int direction;
     };
+    const float low = GameScene::kSectorLow, high = GameScene::kSectorHigh;
     const Row rows[] = {
         {0.0f, DIR_RIGHT},    {0.7849f, DIR_RIGHT}, {0.7851f, DIR_UP},    {1.5708f, DIR_UP},
         {2.3549f, DIR_UP},    {2.3551f, DIR_LEFT},  {3.1416f, DIR_LEFT},  {-2.3551f, DIR_LEFT},
@@ -23,6 +40,26 @@ TEST(DragSectors, AnglesPickTheDirection) {
     for (const Row& r : rows)
         EXPECT_EQ(GameScene::directionForDrag(40 * std::cos(r.angle), 40 * std::sin(r.angle)), r.direction)
             << "angle " << r.angle;
+    // Each edge as the exact float, and the floats on either side of it: the
+    // edges belong to up and down.
+    const Row edges[] = {
+        {std::nextafter(low, 0.0f), DIR_RIGHT},   {low, DIR_UP},     {std::nextafter(low, 4.0f), DIR_UP},
+        {std::nextafter(high, 0.0f), DIR_UP},     {high, DIR_UP},    {std::nextafter(high, 4.0f), DIR_LEFT},
+        {std::nextafter(-high, -4.0f), DIR_LEFT}, {-high, DIR_DOWN}, {std::nextafter(-high, 0.0f), DIR_DOWN},
+        {std::nextafter(-low, -4.0f), DIR_DOWN},  {-low, DIR_DOWN},  {std::nextafter(-low, 0.0f), DIR_RIGHT},
+    };
+    for (const Row& r : edges) {
+        EXPECT_EQ(GameScene::directionForAngle(r.angle), r.direction) << "angle " << r.angle;
+        float dx = 0, dy = 0;
+        if (dragAtAngle(r.angle, dx, dy)) {
+            EXPECT_EQ(GameScene::directionForDrag(dx, dy), r.direction) << "drag " << dx << ", " << dy;
+        }
+    }
+    // The edges themselves are reached by real drags.
+    for (float edge : {low, high, -high, -low}) {
+        float dx = 0, dy = 0;
+        EXPECT_TRUE(dragAtAngle(edge, dx, dy)) << "no drag of angle " << edge;
+    }
     // Exactly 45 degrees up-right is pi/4, above 0.785: up.
     EXPECT_EQ(GameScene::directionForDrag(30, 30), DIR_UP);
     // Exactly -135 degrees is -3pi/4, below -2.355: left.

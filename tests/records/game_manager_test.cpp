@@ -133,6 +133,29 @@ TEST_F(GameManagerTest, PlayLifeCycleTable) {
          true,
          [](GameManager* g) { g->pause_app(); },
          {false, true, false, false, true}},
+        // Only a race still being played is given up: one already over keeps its end.
+        {"pause right after winning a race",
+         true,
+         true,
+         [](GameManager* g) {
+             g->setWin();
+             g->setFinishGame();
+             g->pause_app();
+         },
+         {false, true, true, false, true}},
+        {"pause after the race has ended",
+         true,
+         false,
+         [](GameManager* g) { g->pause_app(); },
+         {false, true, false, false, true}},
+        {"pause after the opponent left",
+         true,
+         true,
+         [](GameManager* g) {
+             g->enemyLeftGame();
+             g->pause_app();
+         },
+         {false, true, true, true, true}},
         {"pause then resume",
          false,
          true,

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -200,6 +202,43 @@ TEST_F(PlayerInfoTest, DarkModeFileBytes) {
     EXPECT_EQ(pi->getDarkModeBestPoint(600), 70000);
     EXPECT_EQ(pi->getDarkModePerfectClear(2), 1);
     EXPECT_EQ(pi->getTotalPerfectCount(), 2);
+}
+
+// The dark points of a finished dark play, as the play state hands them over,
+// reach darkmodedata.dat on the disk (read past the save queue) and the total
+// goes to the leaderboard; a lower result changes neither.
+TEST_F(PlayerInfoTest, ANewBestDarkTotalReachesItsFile) {
+    auto pointsOnDisk = [&](int stage) {
+        engine::drainSaves();
+        std::ifstream in(dir.file(PlayerInfo::darkModeDataFile()), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() != 2400u) return -1;
+        const uint8_t* p = &bytes[4 * (stage - 1)];
+        return int(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    };
+    gm->setGameMode(GameMode::DARK);
+    struct Play {
+        int stage, points;
+        int best;                        // the stage's best on the disk afterwards
+        std::vector<std::string> board;  // what the leaderboard was sent
+    };
+    const Play plays[] = {
+        {9, 1234, 1234, {"int 108 1234"}},
+        {9, 1000, 1234, {}},
+        {9, 1234, 1234, {}},  // equal is no new best
+        {9, 1235, 1235, {"int 108 1235"}},
+        {600, 70000, 70000, {"int 108 71235"}},
+        {1, 1, 1, {"int 108 71236"}},
+    };
+    for (const Play& p : plays) {
+        gm->setCurrentLevelDarkMode(p.stage);
+        gm->setClearGrade(p.points);
+        EXPECT_EQ(host.take(), p.board) << p.stage << ": " << p.points;
+        EXPECT_EQ(pointsOnDisk(p.stage), p.best) << p.stage << ": " << p.points;
+    }
+    EXPECT_EQ(pointsOnDisk(9), 1235);
+    reloadRecord();
+    EXPECT_EQ(pi->getTotalDarkModePoint(), 71236);
 }
 
 TEST_F(PlayerInfoTest, DarkModePointKeepsTheBest) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,6 +243,60 @@ TEST_F(RunnerProcessTest, FreshStartGoesFromTheIntroThroughHelpToTheMainMenuAndQ
     const std::string bridge = readFile(log);
     EXPECT_EQ(bridge.rfind("OUT 79 VERSION_NAME\n", 0), 0u) << bridge;
     EXPECT_NE(bridge.find("OUT 71 MIDDLE_AD_HIDE\n"), std::string::npos);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Runs `exe args` with no LSAN_OPTIONS (as started by hand); its exit status.
+int runWithoutLeakOptions(const std::vector<std::string>& args, const std::string& log,
+                          const char* exe = nullptr) {
+    const char* options = std::getenv("LSAN_OPTIONS");
+    const std::string saved = options ? options : "";
+    unsetenv("LSAN_OPTIONS");
+    int rc = 0;
+    if (exe) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> argv = {const_cast<char*>(exe)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else {
+        rc = runRunner(args, log);
+    }
+    if (options) setenv("LSAN_OPTIONS", saved.c_str(), 1);
+    return rc;
+}
+#endif
+
+// The sanitized runner started by hand: a script that draws text (the
+// Korean stage list looks its fonts up through fontconfig) ends with status
+// 0, as LeakSanitizer lets the font library's own lost blocks go; a block of
+// ours lost beside them still gives status 1.
+TEST_F(RunnerProcessTest, ASanitizedRunDrawingTextEndsWithStatusZero) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the sanitized build checks for leaks";
+#else
+    const std::string d = dir("leaks");
+    engine::makeDirectories(d);
+    ASSERT_TRUE(writeFile(d + "script.txt", "frames 3\nshot " + d + "list.png\nquit\n"));
+    const std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir",
+                                           d + "data",   "--language", "kr",
+                                           "--stages",   "--script",   d + "script.txt"};
+    EXPECT_EQ(runWithoutLeakOptions(args, d + "runner.log"), 0) << readFile(d + "runner.log");
+    EXPECT_EQ(runWithoutLeakOptions({}, d + "probe.log", LEAK_PROBE_PATH), 0) << readFile(d + "probe.log");
+    EXPECT_EQ(runWithoutLeakOptions({"leak"}, d + "leak.log", LEAK_PROBE_PATH), 1)
+        << readFile(d + "leak.log");
+    EXPECT_NE(readFile(d + "leak.log").find("77 byte(s) leaked"), std::string::npos)
+        << readFile(d + "leak.log");
+#endif
 }
 
 // From the main menu every popup opens by its button and closes by its own

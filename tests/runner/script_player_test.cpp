@@ -41,6 +41,10 @@ std::vector<std::string> play(const std::string& script, int frames, bool fixedS
     h.host = [&](int code, const std::vector<std::string>& args) {
         rec("host " + std::to_string(code) + " " + std::to_string(args.size()));
     };
+    h.walk = [&](int runs) {
+        rec("walk " + std::to_string(runs));
+        return true;
+    };
     ScriptPlayer player(commands, h, fixedStep);
     for (frame = 1; frame <= frames; ++frame) player.afterFrame(dt);
     if (player.finished()) events.push_back("finished");
@@ -71,6 +75,11 @@ TEST(ScriptPlayerTest, CommandsRunAtTheFramesTheirWaitsGive) {
          {"1: background", "1: foreground", "1: host 16 0", "1: host 9 2", "finished"}},
         {"frames 10\nshot late\n", 5, {}},  // still waiting
         {"shot bad\nshot ok\n", 1, {"1: shot bad", "1: shot ok", "finished", "failures 1"}},
+        // Counts and times at the top of what the parser takes.
+        {"walk\nwalk 3\nwalk 2.9\n", 1, {"1: walk 0", "1: walk 3", "1: walk 2", "finished"}},
+        {"walk 2147483647\n", 1, {"1: walk 2147483647", "finished"}},
+        {"frames 2147483647\nshot late\n", 5, {}},
+        {"wait 35791394\nshot late\n", 5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
