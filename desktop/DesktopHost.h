@@ -95,7 +95,7 @@ public:
 
 private:
     struct Message {
-        enum Kind { Code, Int, Int2, String, Position };
+        enum class Kind { Code, Int, Int2, String, Position };
         Message(Kind k, int cd, int x = 0, int y = 0, int z = 0) : kind(k), code(cd), a(x), b(y), c(z) {}
         Kind kind;
         int code;

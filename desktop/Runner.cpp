@@ -616,7 +616,7 @@ int DesktopRun::shutdown() {
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();
     AppDelegate::setFirstScene(nullptr);
-    GameFlow::setStartScene(nullptr);
+    game_flow::setStartScene(nullptr);
     view_->detachFromDirector();
     engine::GlView::setShared(nullptr);
     view_.reset();

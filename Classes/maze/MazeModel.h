@@ -121,9 +121,9 @@ public:
     void makeMaze();
 
     // --- state ------------------------------------------------------------------
-    int32_t columns = LevelTable::forLevel(1).columns;
-    int32_t rows = LevelTable::forLevel(1).rows;
-    float moveLimitRatio = LevelTable::forLevel(1).moveLimitRatio;
+    int32_t columns = level_table::forLevel(1).columns;
+    int32_t rows = level_table::forLevel(1).rows;
+    float moveLimitRatio = level_table::forLevel(1).moveLimitRatio;
 
     Stack<MazeCell> route;
     int32_t routeLength = 0;

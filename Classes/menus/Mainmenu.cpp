@@ -84,8 +84,8 @@ void Mainmenu::show() {
 }
 
 void Mainmenu::installFlow() {
-    GameFlow::setGoToMainMenu([] { show(); });
-    GameFlow::setStartRacePlay([] { callback_startMulti(0); });
+    game_flow::setGoToMainMenu([] { show(); });
+    game_flow::setStartRacePlay([] { callback_startMulti(0); });
 }
 
 Mainmenu::Mainmenu() {

@@ -481,5 +481,5 @@ void StageListCore::goBack() {
 }
 
 void StageListCore::gotoMain(float) {
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
 }

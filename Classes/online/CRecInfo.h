@@ -112,7 +112,7 @@ public:
     // Full path of "devadozRec.dat" (formed once per instance).
     const std::string& storedFilePath();
     // The stored-document buffer (the text of the last accepted document).
-    const char* storedDocument() const { return m_stored; }
+    const char* storedDocument() const { return stored_; }
 
     // Fixed work areas of the coding functions.
     static constexpr int kEncryptWorkSize = 10240;   // plaintext plus padding
@@ -155,11 +155,11 @@ private:
 
     static CRecInfo* s_instance;
 
-    char m_stored[kStoredSize];  // last accepted document, zero-terminated
-    std::string m_writablePath;
-    std::string m_filePath;
-    _UpdateInfo m_pending;
-    _UpdateInfo m_published;  // guarded by m_mutex
-    std::mutex m_mutex;
-    uint64_t m_serial;  // tells answers for this instance from those for a closed one
+    char stored_[kStoredSize];  // last accepted document, zero-terminated
+    std::string writablePath_;
+    std::string filePath_;
+    _UpdateInfo pending_;
+    _UpdateInfo published_;  // guarded by mutex_
+    std::mutex mutex_;
+    uint64_t serial_;  // tells answers for this instance from those for a closed one
 };

@@ -95,7 +95,7 @@ bool GameScene::init() {
         jni->cpp2java(JNIType::MULTI_PING);
         jni->cpp2java(JNIType::PLAY_MULTI_MODE);
         gm->receivePing();
-        schedule([this](float dt) { checkPing(dt); }, "checkPing", PlayRules::kPingInterval);
+        schedule([this](float dt) { checkPing(dt); }, "checkPing", play_rules::kPingInterval);
         SoundManager::Instance()->playSound(SOUND_LIST::INTRO_MULTI);
     } else if (mode == GameMode::TIME_ATTACK) {
         jni->cpp2java(JNIType::PLAY_TIME_ATTACK_MODE);
@@ -112,7 +112,7 @@ bool GameScene::init() {
     tutorialCounter = 0;
 
     // 5. Geometry and play parameters of the level.
-    const LevelInfo& info = LevelTable::forLevel(level);
+    const LevelInfo& info = level_table::forLevel(level);
     cellSize = info.cellSize;
     offsetX = info.offset;
     offsetY = info.offset;
@@ -126,7 +126,7 @@ bool GameScene::init() {
 
     // 6.
     // A new play: the clocks at 0, the time limit and ratios of the level.
-    play_ = PlayRules::newPlay(mode, isRace(), level, gm->getCUrrentLevelDarkMode());
+    play_ = play_rules::newPlay(mode, isRace(), level, gm->getCUrrentLevelDarkMode());
     borderColor = Color3B(120, 80, 25);
     maze_->nextLevelFileNumber = 1;
 
@@ -145,8 +145,8 @@ bool GameScene::init() {
         SpriteBatchNode::create(kWhite, size_t(maze_->getColumns()) * size_t(maze_->getRows()) * 2 + 8);
     if (!mazeBatch) return false;
     addChild(mazeBatch.get(), 1);
-    routeBatch = SpriteBatchNode::createWithTexture(mazeBatch->getTexture(), 256);
-    addChild(routeBatch.get(), 1);
+    routeBatch_ = SpriteBatchNode::createWithTexture(mazeBatch->getTexture(), 256);
+    addChild(routeBatch_.get(), 1);
     if (RefPtr<Sprite> background = Sprite::create("ingame/background.png")) {
         background->setPosition(240, 400);
         addChild(background.get(), 0);
@@ -420,7 +420,7 @@ void GameScene::callback_MenuBtn(Node* sender) {
         case kSearchButtonTag:
             sound->playSound(SOUND_LIST::BUTTON);
             sound->playSound(SOUND_LIST::USED_ITEM);
-            if (routeBatch->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
+            if (routeBatch_->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
             PlayerInfo::Instance()->setSearchItem(-1);
             drawRoad();
             break;

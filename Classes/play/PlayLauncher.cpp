@@ -23,7 +23,7 @@ bool preparePlay(GameMode::Type mode, int level) {
         case GameMode::TIME_ATTACK:
             gm->setGameMode(GameMode::TIME_ATTACK);
             gm->setNetWork(false);
-            GameFlow::drawTimeAttackLevel();
+            game_flow::drawTimeAttackLevel();
             gm->setStartStartPosition();  // the menu starts time attack at the start gate
             break;
         case GameMode::DARK:
@@ -54,9 +54,9 @@ bool showNewPlayScene() {
 }
 
 void installPlaySceneFlow() {
-    GameFlow::setOpenPlayScene([] { showNewPlayScene(); });
+    game_flow::setOpenPlayScene([] { showNewPlayScene(); });
     // The host's race start (code 9): network play on, then a new play scene.
-    GameFlow::setStartRacePlay([] {
+    game_flow::setStartRacePlay([] {
         GameManager::Instance()->setNetWork(true);
         showNewPlayScene();
     });

@@ -127,7 +127,7 @@ void PlayerInfo::resetToInitialValues() {
     for (int i = 0; i < kAchievementCount; ++i) achieved[i] = completed[i] = false;
     searchItem = 1;
     lastAttendanceDay = -1;
-    lastAttendanceYear = -1;
+    lastAttendanceYear_ = -1;
     appStartCounter = 0;
 }
 
@@ -164,7 +164,7 @@ void PlayerInfo::load() {
     loseCount = ud->getIntegerForKey("loseCount", 0);
     searchItem = ud->getIntegerForKey("searchItem", 1);
     lastAttendanceDay = ud->getIntegerForKey("attendance", -1);
-    lastAttendanceYear = ud->getIntegerForKey("attendanceYear", -1);
+    lastAttendanceYear_ = ud->getIntegerForKey("attendanceYear", -1);
     showedReviewPopup = ud->getBoolForKey("showReviewPopup", false);
     sound = ud->getBoolForKey("sound", true);
     useDarkMode = ud->getBoolForKey("useDarkMode", false);
@@ -184,7 +184,7 @@ void PlayerInfo::save() {
     ud->setIntegerForKey("loseCount", loseCount);
     ud->setIntegerForKey("searchItem", searchItem);
     ud->setIntegerForKey("attendance", lastAttendanceDay);
-    ud->setIntegerForKey("attendanceYear", lastAttendanceYear);
+    ud->setIntegerForKey("attendanceYear", lastAttendanceYear_);
     ud->setBoolForKey("showReviewPopup", showedReviewPopup);
     ud->setBoolForKey("sound", sound);
     ud->setBoolForKey("useDarkMode", useDarkMode);
@@ -363,17 +363,17 @@ void PlayerInfo::setSearchItem(int delta) {
 
 void PlayerInfo::attendance(int dayOfYear) {
     lastAttendanceDay = dayOfYear;
-    lastAttendanceYear = engine::clock().today().year;
+    lastAttendanceYear_ = engine::clock().today().year;
     setSearchItem(+1);
 }
 
 bool PlayerInfo::isAttendanceDue() const {
     engine::LocalDate today = engine::clock().today();
-    if (lastAttendanceYear < 0) {
+    if (lastAttendanceYear_ < 0) {
         // A record from before the year was kept: the day of the year alone.
         return today.yearDay > lastAttendanceDay || (today.yearDay == 0 && lastAttendanceDay != 0);
     }
-    if (today.year != lastAttendanceYear) return today.year > lastAttendanceYear;
+    if (today.year != lastAttendanceYear_) return today.year > lastAttendanceYear_;
     return today.yearDay > lastAttendanceDay;
 }
 

@@ -13,7 +13,7 @@
 // One handler per incoming code and carrier. The rows of each table are the
 // codes of the bridge table (records/JNIType.h) that arrive with that carrier;
 // a test walks the bridge table and finds each here.
-namespace BridgeReceiver {
+namespace bridge_receiver {
 namespace {
 
 GameManager* game() {
@@ -53,7 +53,7 @@ const Handler<CodeFn> kCodeHandlers[] = {
      [] {
          // The opponent's first cells may come before the new maze is built.
          game()->resetRaceGrid();
-         GameFlow::scheduleStartRacePlay();
+         game_flow::scheduleStartRacePlay();
      }},
     // The race-end codes end a race only: the host's room can break up while
     // the player plays a stage, which goes on (the partner still counts as gone).
@@ -113,7 +113,7 @@ const Handler<IntFn> kIntHandlers[] = {
          }
          game()->setCurrentLevel(level);
          game()->resetRaceGrid();
-         GameFlow::scheduleStartRacePlay();
+         game_flow::scheduleStartRacePlay();
      }},
     {JNIType::MULTI_ENEMY_WIN_COUNT, [](int value) { game()->setEnemyWinCount(value); }},
     {JNIType::MULTI_ENEMY_LOSE_COUNT, [](int value) { game()->setEnemyLoseCount(value); }},
@@ -214,4 +214,4 @@ bool handles(int code, bridge::Form form) {
     return false;
 }
 
-}  // namespace BridgeReceiver
+}  // namespace bridge_receiver

@@ -149,7 +149,7 @@ class LevelRows : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelRows, RowOfTheFirstBoundThatHolds) {
     const LevelCase& k = GetParam();
-    const LevelInfo& info = LevelTable::forLevel(k.level);
+    const LevelInfo& info = level_table::forLevel(k.level);
     EXPECT_EQ(info.cellSize, k.cellSize);
     EXPECT_EQ(info.columns, k.columns);
     EXPECT_EQ(info.rows, k.rows);
@@ -177,17 +177,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRows,
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(LevelTableTest, ClassesCoverEveryLevelOnce) {
-    int expected = LevelTable::kFirstLevel;
-    for (int c = 0; c < LevelTable::kClassCount; ++c) {
-        EXPECT_EQ(LevelTable::firstLevelOfClass(c), expected);
-        EXPECT_EQ(LevelTable::sizeClass(LevelTable::firstLevelOfClass(c)), c);
-        EXPECT_EQ(LevelTable::sizeClass(LevelTable::lastLevelOfClass(c)), c);
-        expected = LevelTable::lastLevelOfClass(c) + 1;
+    int expected = level_table::kFirstLevel;
+    for (int c = 0; c < level_table::kClassCount; ++c) {
+        EXPECT_EQ(level_table::firstLevelOfClass(c), expected);
+        EXPECT_EQ(level_table::sizeClass(level_table::firstLevelOfClass(c)), c);
+        EXPECT_EQ(level_table::sizeClass(level_table::lastLevelOfClass(c)), c);
+        expected = level_table::lastLevelOfClass(c) + 1;
     }
-    EXPECT_EQ(expected, LevelTable::kLastLevel + 1);
+    EXPECT_EQ(expected, level_table::kLastLevel + 1);
     // The largest row is the grid's capacity.
-    EXPECT_EQ(LevelTable::forLevel(1000).columns, MazeModel::kMaxColumns);
-    EXPECT_EQ(LevelTable::forLevel(1000).rows, MazeModel::kMaxRows);
+    EXPECT_EQ(level_table::forLevel(1000).columns, MazeModel::kMaxColumns);
+    EXPECT_EQ(level_table::forLevel(1000).rows, MazeModel::kMaxRows);
 }
 
 TEST(MazeModelTest, InitMazeGivesClosedBoxesWithTheirCoordinates) {
