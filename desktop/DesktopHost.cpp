@@ -96,7 +96,7 @@ DesktopHost::~DesktopHost() {
     raceLink_.reset();  // its thread stops before anything it posts through goes
     *alive_ = false;
     uninstall();
-    setLogFile("");
+    (void)setLogFile("");  // closing cannot fail
 }
 
 void DesktopHost::install() {
@@ -273,7 +273,7 @@ void DesktopHost::enterForeground() {
 
 void DesktopHost::saveCloud(int wins, int losses) {
     std::string text = std::to_string(wins) + " " + std::to_string(losses) + "\n";
-    engine::writeFileAtomic(cloudPath(), text);
+    (void)engine::writeFileAtomic(cloudPath(), text);  // a failure is logged by the writer
 }
 
 bool DesktopHost::loadCloud(int& wins, int& losses) const {

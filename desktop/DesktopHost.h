@@ -53,7 +53,7 @@ public:
 
     // Starts writing every message to `path` (truncated); "" stops. False when
     // the file cannot be opened.
-    bool setLogFile(const std::string& path);
+    [[nodiscard]] bool setLogFile(const std::string& path);
 
     // A message from the host, delivered on the next frame. The carrier follows
     // the code: codes the host sends as a string take the arguments as one; other

@@ -57,7 +57,8 @@ std::string picture(const std::string& name, int w, int h, const Painter& paint)
             p[2] = c.b;
             p[3] = c.a;
         }
-    makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase");
+    if (!makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase"))
+        ENGINE_LOG_ERROR("showcase: cannot create its folder");
     if (!savePngFile(path, img)) ENGINE_LOG_ERROR("showcase: cannot write %s", path.c_str());
     TextureCache::getInstance()->removeTextureForKey(resource);
     return resource;

@@ -188,7 +188,7 @@ bool Soak::openFirst() {
                 plan_.lastStage, plan_.firstDark, plan_.lastDark);
     leavingScene_ = runningScene();
     reopened_ = true;  // opened directly: nothing to fall back on
-    openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+    if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_)) fail("the play did not open");
     phase_ = Phase::Leaving;
     frames_ = 0;
     return true;
@@ -270,14 +270,14 @@ void Soak::next() {
         // The dark run opens as the dark-mode stage list opens a stage.
         dark_ = true;
         number_ = plan_.firstDark;
-        openPlay(GameMode::DARK, number_);
+        if (!openPlay(GameMode::DARK, number_)) fail("the play did not open");
     } else if (byButton) {
         ++number_;
         touch_(0, kNextButton);  // lifted in the next frame
         buttonDown_ = true;
     } else {
         ++number_;
-        openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+        if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_)) fail("the play did not open");
     }
 }
 
@@ -313,7 +313,8 @@ bool Soak::afterFrame(double cpuSeconds, double wallSeconds) {
                 reopened_ = true;
                 leavingScene_ = runningScene();
                 frames_ = 0;
-                openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+                if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_))
+                    fail("the play did not open");
             }
             break;
         }

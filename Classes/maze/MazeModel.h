@@ -70,7 +70,7 @@ public:
     // Reads the level's file through the engine's resource search paths into the
     // grid. False (grid untouched) when nothing could be read. A short file leaves
     // the remaining cells as they were; bytes past columns x rows are ignored.
-    bool readMapfile(int level);
+    [[nodiscard]] bool readMapfile(int level);
     // The same from bytes already in memory: byte k is the cell (k / rows, k % rows).
     void loadMapBytes(const uint8_t* data, size_t size);
     // The columns x rows cell bytes, column-major; also refreshes each `encoded`.

@@ -315,7 +315,7 @@ void Mainmenu::callback_menuBtn(engine::MenuItem* sender) {
             gm->setStartStartPosition();
             gm->setNetWork(false);
             gm->setCurrentLevel(static_cast<int>(level % 500) + 501);
-            showNewPlayScene();
+            (void)showNewPlayScene();  // a failure is logged; the menu stays
             break;
         }
         case DARK:
@@ -415,7 +415,7 @@ void Mainmenu::gPlusTouchAble(float) {
 
 void Mainmenu::callback_startMulti(float) {
     GameManager::Instance()->setNetWork(true);
-    showNewPlayScene();
+    (void)showNewPlayScene();  // a failure is logged; the menu stays
 }
 
 void Mainmenu::changeBanner() {

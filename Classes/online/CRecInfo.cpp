@@ -11,6 +11,7 @@
 #include "GameSettings.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Log.h"
 #include "online/Base64.h"
 #include "online/Seed.h"
 #include "records/GameManager.h"
@@ -167,7 +168,7 @@ void CRecInfo::ConnectURL(const char* url, const char* phone) {
     request["phone"] = phone ? phone : "";
     const std::string body = makeJsonData(request);
     if (body.empty()) return;  // a phone text too long for the request buffer
-    connect(url, body, kRequestTag, nullptr, true);
+    if (!connect(url, body, kRequestTag, nullptr, true)) ENGINE_LOG_ERROR("update check: no service address");
 }
 
 bool CRecInfo::connect(const std::string& url, const std::string& body, const char* tag, void* userData,
@@ -219,7 +220,9 @@ void CRecInfo::RecvURLData(const engine::HttpResponse& response) {
     std::memcpy(stored_, gameVar.data(), gameVar.size());
     stored_[gameVar.size()] = '\0';
     parseEtcData(data ? *data : Json::Value(Json::objectValue), &pending_);
-    updateInfoWrite();
+    // Not stored, not published: the next start asks again.
+    if (!updateInfoWrite())
+        ENGINE_LOG_ERROR("update check: cannot store the answer in %s", storedFilePath().c_str());
 }
 
 void CRecInfo::parseEtcData(const Json::Value& data, _UpdateInfo* info) {

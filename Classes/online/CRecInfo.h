@@ -67,7 +67,7 @@ public:
     // Overrides host and port of serviceUrl(). Refused (false, nothing
     // changes) for a host that is not a plain name or IPv4 address, or a port
     // outside 1-65535.
-    static bool setServiceAddress(const std::string& host, int port);
+    [[nodiscard]] static bool setServiceAddress(const std::string& host, int port);
     // Back to the build settings.
     static void resetServiceAddress();
 
@@ -95,14 +95,15 @@ public:
     // Hands one request to the engine's HTTP client; its completion goes to
     // RecvURLData of the instance that is current then. False when nothing
     // was sent.
-    bool connect(const std::string& url, const std::string& body, const char* tag, void* userData, bool post);
+    [[nodiscard]] bool connect(const std::string& url, const std::string& body, const char* tag,
+                               void* userData, bool post);
     // Reads the stored file into the stored-document buffer (up to 4096
     // bytes); false when it does not exist or cannot be read.
-    bool updateInfoRead();
+    [[nodiscard]] bool updateInfoRead();
     // Replaces the stored file with the 4096-byte buffer (atomically: a failed
     // write keeps the old file), then publishes the pending record. False, and
     // nothing published, when the file cannot be written.
-    bool updateInfoWrite();
+    [[nodiscard]] bool updateInfoWrite();
     // Applies a game document ("data" of "game_var") to `info`, the play
     // state's update flags and the record's dark-race switch. Members are
     // optional; a missing number counts as 0 and a missing text as empty, and

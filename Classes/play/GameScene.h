@@ -75,7 +75,7 @@ public:
 
     // --- maze (GameSceneMaze.cpp); the model calls forward to `maze()`.
     void initMaze();
-    bool readMapfile(int level);
+    [[nodiscard]] bool readMapfile(int level);
     void searchRoot();
     int searchJunction();
     void findNextJunction(int& direction);

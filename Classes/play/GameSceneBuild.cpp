@@ -383,7 +383,11 @@ void GameScene::initGame(int) {
     maze_->routeLength = 0;
     maze_->route.init();
     initMaze();
-    readMapfile(GameManager::Instance()->getCurrentLevel());
+    const int level = GameManager::Instance()->getCurrentLevel();
+    // The play still opens (on a grid of closed cells, with no route), but the
+    // missing file is in the log.
+    if (!readMapfile(level))
+        ENGINE_LOG_ERROR("play: no level file for level %d, the maze stays closed", level);
     searchRoot();
     if (gameMode() == GameMode::DARK && !isRace()) searchJunction();
     drawMaze();

@@ -191,7 +191,7 @@ void PlayerInfo::save() {
     ud->setIntegerForKey("appStartCounter", appStartCounter);
     for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(kAchievements[i].key, achieved[i]);
     for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(completeKey(i), completed[i]);
-    ud->flush();
+    ud->flush();  // written by the save writer, which logs a failure
 }
 
 void PlayerInfo::loadLevelData() {

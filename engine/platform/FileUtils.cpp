@@ -129,7 +129,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) writablePath_ = backend::defaultWritableDirectory();
-    makeDirectories(writablePath_);
+    (void)makeDirectories(writablePath_);  // a folder that cannot be made shows in the failed writes
     return writablePath_;
 }
 
@@ -230,7 +230,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
     }
     // Make the rename itself durable.
     const std::string dir = folderOf(path);
-    if (!dir.empty()) syncFolder(dir);
+    if (!dir.empty()) (void)syncFolder(dir);  // logs its own failure; the file is in place
     return true;
 }
 

@@ -27,7 +27,7 @@ void logAt(LogLevel level, const char* file, int line, const char* format, ...)
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 // "error", "warning", "info" or "debug"; false for anything else.
-bool parseLogLevel(const std::string& name, LogLevel& level);
+[[nodiscard]] bool parseLogLevel(const std::string& name, LogLevel& level);
 
 // The line as the platform's log shows it: "error: File.cpp:12: text",
 // "warning: text", "text", "debug: text" (the file without its folders).

@@ -128,7 +128,8 @@ void UserDefault::keepDamagedCopy() const {
     copiedAside_ = true;
     std::vector<uint8_t> data;
     std::string aside = path_ + ".corrupt";
-    if (readWholeFile(path_, data)) writeFileAtomic(aside, std::string(data.begin(), data.end()));
+    // A copy that cannot be written is logged by the writer; the store goes on.
+    if (readWholeFile(path_, data)) (void)writeFileAtomic(aside, std::string(data.begin(), data.end()));
     ENGINE_LOG_WARNING(
         "key-value store holds values that do not fit their slots, kept as %s; those keys use defaults",
         aside.c_str());

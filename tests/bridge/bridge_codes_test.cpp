@@ -152,7 +152,7 @@ TEST_F(BridgeCodesAtTheDesktopHost, EveryOutgoingCodeIsAnsweredOrLogged) {
             logLines.clear();
             send(c.code, f);
             engine::runPostedTasks();
-            desktop.setLogFile("");
+            EXPECT_TRUE(desktop.setLogFile(""));
             std::ifstream in(logPath);
             std::string first;
             std::getline(in, first);

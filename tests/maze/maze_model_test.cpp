@@ -78,11 +78,11 @@ TEST(StackTest, TopIsTheEntryBelowTheTop) {
     Stack<MazeCell> s;
     s.init();
     EXPECT_EQ(s.top(), nullptr);  // empty: slot 0, null after init
-    s.push(new MazeCell(1, 1));
+    EXPECT_TRUE(s.push(new MazeCell(1, 1)));
     ASSERT_NE(s.top(), nullptr);
     EXPECT_EQ(s.top()->column, 1);  // one entry: that entry
-    s.push(new MazeCell(2, 2));
-    s.push(new MazeCell(3, 3));
+    EXPECT_TRUE(s.push(new MazeCell(2, 2)));
+    EXPECT_TRUE(s.push(new MazeCell(3, 3)));
     EXPECT_EQ(s.top()->column, 2);
     EXPECT_EQ(s.last()->column, 3);
     EXPECT_EQ(s.get(0).column, 1);
@@ -92,7 +92,7 @@ TEST(StackTest, TopIsTheEntryBelowTheTop) {
 TEST(StackTest, PopFreesAndEmptiesSlots) {
     Stack<MazeCell> s;
     s.init();
-    s.push(new MazeCell(5, 6, DIR_UP));
+    EXPECT_TRUE(s.push(new MazeCell(5, 6, DIR_UP)));
     const MazeCell popped = s.pop();
     EXPECT_EQ(popped.column, 5);
     EXPECT_EQ(popped.row, 6);
@@ -110,7 +110,7 @@ TEST(StackTest, PopFreesAndEmptiesSlots) {
 TEST(StackTest, ClearThenPushWithoutInit) {
     Stack<MazeCell> s;  // slots start empty even without init()
     s.clear();
-    for (int i = 0; i < 10; ++i) s.push(new MazeCell(i, i));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(s.push(new MazeCell(i, i)));
     s.clear();
     EXPECT_EQ(s.count(), 0);
     EXPECT_EQ(s.top(), nullptr);

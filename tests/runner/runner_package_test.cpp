@@ -54,7 +54,7 @@ class RunnerPackageTest : public ::testing::Test {
 protected:
     int run(const std::string& name, std::vector<std::string> content) {
         const std::string d = dir(name);
-        engine::makeDirectories(d);
+        EXPECT_TRUE(engine::makeDirectories(d));
         EXPECT_TRUE(engine::writeFileAtomic(d + "script.txt", launchAndStageOne(d)));
         std::vector<std::string> args = {"--headless", "--fixed-dt", "--language", "en",
                                          "--data-dir", d + "data",   "--script",   d + "script.txt"};
