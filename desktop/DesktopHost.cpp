@@ -413,9 +413,12 @@ void DesktopHost::raceRequest(int code) {
     if (code == JNIType::MULTI_INVITE) request += " " + options_.inviteFriend;
     // The invitation accepted is the one the popup shows: the last one delivered.
     if (code == JNIType::MULTI_ACCEPT_INVITATION && !lastInviter_.empty()) request += " " + lastInviter_;
-    // A race start (9) is taken from the service only after one was asked for.
-    if (code != JNIType::MULTI_INVITATIONS) raceAsked_ = true;
+    // A race start (9) is taken from the service only after one was asked for
+    // (marked before asking: the answer can beat the return of the send).
+    const bool asks = code != JNIType::MULTI_INVITATIONS;
+    if (asks) raceAsked_ = true;
     if (toRaceService(info) && toRaceService(request)) return;
+    if (asks) raceAsked_ = false;
     if (code == JNIType::MULTI_REMATCH) return;  // the room is gone with the service
     engine::log("desktop host: no race service reachable (%s maze asked)", darkRace_ ? "dark" : "normal");
     post({Message::Kind::Code, JNIType::GPLUS_TOUCH_ENABLE});

@@ -54,6 +54,22 @@ def menus(lang, country):
     return {"name": "menus_" + lang, "args": HALF + ["--language", lang, "--country", country], "steps": steps}
 
 
+def screens(lang, country):
+    """Per language, at half size: a long inviter's name on the main menu, the
+    stage list, the pause overlay and a dark clear with its new record."""
+    base = HALF + ["--language", lang, "--country", country]
+    return [
+        {"name": "screens_%s" % lang, "args": base,
+         "steps": TO_MAIN + ["host 75 WWWWWWWWWWWWWWWWWWW", "frames 2", "SHOT menus/invitation_%s.png" % lang, "back",
+                             "frames 2", "tap 130 460", "frames 2", "SHOT menus/stages_%s.png" % lang]},
+        {"name": "pause_%s" % lang, "args": base + ["--play", "stage", "7"],
+         "steps": ["wait 3.0", "back", "frames 2", "SHOT play/pause_%s.png" % lang]},
+        {"name": "darkresult_%s" % lang, "args": base + ["--play", "dark", "1"],
+         "steps": ["until play 10", "walk", "until result 60", "wait 1.5", "frames 1",
+                   "SHOT dark/result_%s.png" % lang]},
+    ]
+
+
 def play(name, args, steps):
     return {"name": name, "args": args, "steps": steps}
 
@@ -62,6 +78,9 @@ SESSIONS = [
     menus("en", "us"),
     menus("jp", "jp"),
     menus("kr", "kr"),
+    *screens("en", "us"),
+    *screens("jp", "jp"),
+    *screens("kr", "kr"),
     play("showcase", ["--showcase"], ["frames 30", "SHOT showcase.png"]),
     play("stage7", ["--play", "stage", "7"], ["wait 3.0", "frames 1", "SHOT stage7.png"]),
     play("stage1_clear", ["--play", "stage", "1"],
@@ -85,6 +104,11 @@ SESSIONS = [
 SHEETS = [
     {"out": "menus/launch_sheet_%s.png" % lang, "columns": 6,
      "parts": ["menus/%s_%s.png" % (p, lang) for p in ("intro", "help", "main", "signin", "online_panel", "quit")]}
+    for lang in ("en", "jp", "kr")
+] + [
+    {"out": "menus/screens_sheet_%s.png" % lang, "columns": 5,
+     "parts": ["menus/main_%s.png" % lang, "menus/invitation_%s.png" % lang, "menus/stages_%s.png" % lang,
+               "play/pause_%s.png" % lang, "dark/result_%s.png" % lang]}
     for lang in ("en", "jp", "kr")
 ]
 

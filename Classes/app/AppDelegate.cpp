@@ -71,7 +71,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Mainmenu::installFlow();
 
     // Temporary files of writes a killed process left behind.
-    engine::removeStaleTempFiles(engine::FileUtils::getInstance()->getWritablePath());
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    if (!writable.empty()) engine::removeStaleTempFiles(writable);
 
     // The intro loads the player record and counts the start when it is built.
     engine::RefPtr<engine::Scene> scene;

@@ -254,7 +254,7 @@ void CRecInfo::parseEtcData(const Json::Value& data, _UpdateInfo* info) {
 const std::string& CRecInfo::storedFilePath() {
     if (filePath_.empty()) {
         if (writablePath_.empty()) writablePath_ = engine::FileUtils::getInstance()->getWritablePath();
-        filePath_ = writablePath_ + kStoredFileName;
+        if (!writablePath_.empty()) filePath_ = writablePath_ + kStoredFileName;
     }
     return filePath_;
 }

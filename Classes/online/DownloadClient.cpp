@@ -446,6 +446,7 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
 
     // 2. Paths in the writable directory.
     m.strWriteDir = engine::FileUtils::getInstance()->getWritablePath();
+    if (m.strWriteDir.empty()) return;  // nowhere to keep the list yet
     m.strInfoFile = m.strWriteDir + m.szMoreFileName;
 
     // 3. Today as month and day, four digits.

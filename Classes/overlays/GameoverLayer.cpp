@@ -279,7 +279,9 @@ void GameoverLayer::drawClearTimeAttackTime() {
 
 void GameoverLayer::drawNewRecord() {
     const bool dark = GameManager::Instance()->getGameMode() == GameMode::DARK;
-    engine::Sprite* record = addPicture("ingame/newrecord.png", dark ? Vec2(140, 260) : Vec2(130, 300), 3);
+    // Inside the result panel, clear of the captions and their numbers: in
+    // dark mode left of the point captions, in time attack below the clear time.
+    engine::Sprite* record = addPicture("ingame/newrecord.png", dark ? Vec2(86, 257) : Vec2(130, 285), 3);
     if (!record) return;
     record->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::FadeIn::create(0.2f), engine::DelayTime::create(0.1f), engine::FadeOut::create(0.2f)})));

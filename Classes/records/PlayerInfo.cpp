@@ -147,7 +147,7 @@ bool PlayerInfo::isCompleted(int index) const {
 }
 
 std::string PlayerInfo::pathOf(const char* file) {
-    return engine::FileUtils::getInstance()->getWritablePath() + file;
+    return engine::FileUtils::getInstance()->writableFile(file);
 }
 
 // ---- storage -------------------------------------------------------------

@@ -77,7 +77,9 @@ bool FileUtils::addSearchPackage(const std::string& packagePath, const std::stri
     }
     std::string dir = folder;
     while (!dir.empty() && dir[0] == '/') dir.erase(0, 1);
-    addSearchPath(packagePath + kPackageSeparator + dir, front);
+    const std::string searchPath = withSlash(packagePath + kPackageSeparator + dir);
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), searchPath) == searchPaths_.end())
+        addSearchPath(searchPath, front);
     return true;
 }
 
@@ -129,8 +131,13 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) writablePath_ = backend::defaultWritableDirectory();
-    (void)makeDirectories(writablePath_);  // a folder that cannot be made shows in the failed writes
+    if (!writablePath_.empty()) (void)makeDirectories(writablePath_);  // a failure shows in the failed writes
     return writablePath_;
+}
+
+std::string FileUtils::writableFile(const std::string& name) const {
+    const std::string dir = getWritablePath();
+    return dir.empty() ? std::string() : dir + name;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -222,6 +229,7 @@ bool syncFolder(const std::string& dir) {
 }
 
 bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
+    if (path.empty()) return false;  // a file of a writable directory not known yet
     const std::string tmp = temporaryNameFor(path);
     const int fd = writeTemporary(tmp, data, size);
     if (fd < 0 || !settleTemporary(fd, tmp, path)) {
@@ -243,6 +251,10 @@ AtomicFileBatch::~AtomicFileBatch() {
 
 bool AtomicFileBatch::add(const std::string& path, const void* data, size_t size) {
     if (!ok_) return false;
+    if (path.empty()) {
+        ok_ = false;
+        return false;
+    }
     Pending p;
     p.path = path;
     p.tmp = temporaryNameFor(path);

@@ -46,7 +46,11 @@ public:
 
     // The writable directory, always ending in '/', created on first use.
     // Desktop default: $XDG_DATA_HOME/tunnelry/ or ~/.local/share/tunnelry/.
+    // Android has no default: "" until the host has given its files folder.
     std::string getWritablePath() const;
+    // A file in the writable directory; "" while there is none (every read
+    // and write of "" fails, so nothing is saved anywhere else).
+    std::string writableFile(const std::string& name) const;
     void setWritablePath(const std::string& dir);
 
 private:

@@ -153,6 +153,7 @@ private:
 }  // namespace
 
 void saveFileAtomic(const std::string& path, const void* data, size_t size) {
+    if (path.empty()) return;  // a file of a writable directory not known yet
     Writer::get().save(path, data, size);
 }
 

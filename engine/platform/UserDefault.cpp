@@ -63,7 +63,7 @@ void UserDefault::destroyInstance() {
     g_instance = nullptr;
 }
 
-UserDefault::UserDefault() : path_(FileUtils::getInstance()->getWritablePath() + fileName()) {
+UserDefault::UserDefault() : path_(FileUtils::getInstance()->writableFile(fileName())) {
     load();
 }
 

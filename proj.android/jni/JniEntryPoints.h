@@ -15,4 +15,5 @@ JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetMapLevel(JNIEnv*, jobject);
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetWinCount(JNIEnv*, jobject);
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetLoseCount(JNIEnv*, jobject);
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeSetPaths(JNIEnv*, jclass, jstring, jstring);
 }

@@ -3,14 +3,58 @@
 // on the GL thread with the surface's context current.
 #include <jni.h>
 
+#include <string>
+
 #include "app/AppDelegate.h"
 #include "engine/app/Application.h"
 #include "engine/app/GlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/android/AAudioOutput.h"
 
+namespace {
+
+std::string pathText(JNIEnv* env, jstring s) {
+    if (!s) return "";
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    if (!chars) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out = chars;
+    env->ReleaseStringUTFChars(s, chars);
+    return out;
+}
+
+}  // namespace
+
 extern "C" {
+
+// Before the first nativeInit (the activity's onCreate): the app's installed
+// package (ApplicationInfo.sourceDir), whose "assets/" folder is the content,
+// and its files folder (Context.getFilesDir()), where the save files go. Until
+// the folder has come nothing is saved. Once the game runs the call is refused:
+// the record it loaded would otherwise be written over what another folder holds.
+JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeSetPaths(JNIEnv* env, jclass,
+                                                                           jstring packagePath,
+                                                                           jstring filesDir) {
+    if (engine::Application::getInstance()) {
+        engine::log("files: the host's package and files folder came after the launch; kept as they were");
+        return;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string dir = pathText(env, filesDir);
+    if (!dir.empty()) {
+        if (engine::makeDirectories(dir))
+            files->setWritablePath(dir);
+        else
+            engine::log("files: cannot use the files folder %s", dir.c_str());
+    }
+    const std::string package = pathText(env, packagePath);
+    if (!package.empty()) files->addSearchPackage(package, "assets/", true);
+}
 
 // The GL surface was created (again) with this size in pixels.
 JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,

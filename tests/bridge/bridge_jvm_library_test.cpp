@@ -12,7 +12,6 @@ namespace {
 
 TEST(SharedLibraryInJvm, ExportedMethodsBindByName) {
     testing_support::TempDir data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);  // the library's writable directory
     JNIEnv* env = jvm_support::env();
     ASSERT_NE(env, nullptr);
     jclass cls = jvm_support::hostClass(env);
@@ -22,6 +21,17 @@ TEST(SharedLibraryInJvm, ExportedMethodsBindByName) {
     if (!lib || !*lib) lib = BRIDGE_LIBRARY;
     jstring path = env->NewStringUTF(lib);
     env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "loadLibrary", "(Ljava/lang/String;)V"), path);
+    jvm_support::expectNoException(env);
+    // The host's files folder: the library's writable directory.
+    jclass renderer = env->FindClass("com/vantrel/engine/GameRenderer");
+    jvm_support::expectNoException(env);
+    ASSERT_NE(renderer, nullptr);
+    jstring none = env->NewStringUTF("");
+    jstring folder = env->NewStringUTF(data.path().c_str());
+    env->CallStaticVoidMethod(
+        renderer,
+        env->GetStaticMethodID(renderer, "nativeSetPaths", "(Ljava/lang/String;Ljava/lang/String;)V"), none,
+        folder);
     jvm_support::expectNoException(env);
 
     auto call = [&](const char* name, const char* sig, auto... args) {
@@ -48,10 +58,13 @@ TEST(SharedLibraryInJvm, ExportedMethodsBindByName) {
     // The cloud counts were saved in the library's key-value store, on disk
     // once the host has paused the game (code 16 drains the save writer).
     call("java2cpp", "(I)V", 16);
-    std::ifstream store(data.path() + "tunnelry/UserDefault.kv");
+    std::ifstream store(data.path() + "UserDefault.kv");
     std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("winCount\t6"), std::string::npos) << text;
     env->DeleteLocalRef(path);
+    env->DeleteLocalRef(none);
+    env->DeleteLocalRef(folder);
+    env->DeleteLocalRef(renderer);
     env->DeleteLocalRef(cls);
 }
 

@@ -1,4 +1,9 @@
 // The desktop stand-in for the host, driven through the game's own senders.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -344,6 +349,42 @@ TEST_F(DesktopHostRaceTest, LosingTheServiceOutsideARaceEndsNoPlay) {
     engine::runPostedTasks();
     EXPECT_FALSE(gm->isFinishGame());
     EXPECT_FALSE(gm->isEnemyLeft());
+}
+
+// Another player at the service: a bare connection that says its lines.
+class Player {
+public:
+    Player(int port, const std::string& lines) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(port));
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            (void)!::send(fd_, lines.data(), lines.size(), MSG_NOSIGNAL);
+    }
+    ~Player() { ::close(fd_); }
+
+private:
+    int fd_ = -1;
+};
+
+// The invitation popup shows the last invitation the game was given; yes
+// accepts that one, though a newer one may already be on its way.
+TEST_F(DesktopHostRaceTest, AcceptingTakesTheInvitationThePopupShows) {
+    startService();
+    Player ann(service->port(), "hello Ann\ninfo 60 0 0 kr\n7 Tester\n");
+    ASSERT_TRUE(runTasksUntil([&] { return gm->isInvited(); }));
+    EXPECT_STREQ(gm->getEnemyName(), "Ann");
+    gm->setInvited(false);
+    // Cid's invitation reaches the host but not yet the game.
+    Player cid(service->port(), "hello Cid\ninfo 70 0 0 jp\n7 Tester\n");
+    ASSERT_TRUE(runTasksUntil([&] { return serviceSaw("Cid invites Tester"); }, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    jm->cpp2java(JNIType::MULTI_NORMAL_MAP);
+    jm->cpp2java(JNIType::MULTI_ACCEPT_INVITATION);
+    ASSERT_TRUE(runTasksUntil([&] { return raceStarts == 1; }));
+    EXPECT_TRUE(serviceSaw("race Ann vs Tester level 2"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/core/DrawList.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "play/PlayLauncher.h"
 
@@ -685,6 +687,34 @@ TEST_F(StageListTest, TheTotalFitsItsBoardUpToTheSaturatedSum) {
         EXPECT_GE(number.getMinY(), board.getMinY());
         EXPECT_LE(number.getMaxY(), board.getMaxY());
         EXPECT_NEAR(list->getTotalLabel()->getPositionX(), 417.6f, 0.01);
+    }
+}
+
+TEST_F(StageListTest, TheLockCoversTheNumberOfItsStage) {
+    openAtClearLevel(0);
+    StageListItem* item = shown(20);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->lock->isVisible());
+    engine::Image lock;
+    ASSERT_TRUE(engine::loadPngFile(
+        engine::FileUtils::getInstance()->fullPathForFilename("stage/stage_lock.png"), lock));
+    ASSERT_EQ(lock.width, int(item->lock->getContentSize().width));
+    // The widest number a list shows, as the slot's label draws it.
+    for (const char* number : {"20", "600", "1000"}) {
+        SCOPED_TRACE(number);
+        engine::RefPtr<engine::Label> label = engine::Label::create(number, "Arial", 30);
+        const engine::Size text = label->getContentSize();
+        // The label's box relative to the lock's centre: centred 10 points above it.
+        int uncovered = 0;
+        for (float y = 10 - text.height / 2; y < 10 + text.height / 2; y += 1)
+            for (float x = -text.width / 2; x < text.width / 2; x += 1) {
+                const int px = int(std::floor(float(lock.width) / 2 + x));
+                const int py = int(std::floor(float(lock.height) / 2 - y - 1));
+                if (px < 0 || py < 0 || px >= lock.width || py >= lock.height ||
+                    lock.rgba[(size_t(py) * size_t(lock.width) + size_t(px)) * 4 + 3] < 250)
+                    ++uncovered;
+            }
+        EXPECT_EQ(uncovered, 0) << "points of the number the lock leaves uncovered";
     }
 }
 

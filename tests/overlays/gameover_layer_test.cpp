@@ -33,6 +33,18 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The picture shares no point with any of those shown.
+    void expectClear(engine::Node* picture, std::initializer_list<const char*> others) {
+        const engine::Rect box = testing_support::screenBox(picture);
+        for (const char* other : others) {
+            for (engine::Node* node : rt.findAllByImage(other)) {
+                const engine::Rect o = testing_support::screenBox(node);
+                const bool apart = box.getMaxX() <= o.getMinX() || o.getMaxX() <= box.getMinX() ||
+                                   box.getMaxY() <= o.getMinY() || o.getMaxY() <= box.getMinY();
+                EXPECT_TRUE(apart) << "covers " << other;
+            }
+        }
+    }
 };
 
 TEST_F(GameoverLayerTest, StarsFollowTheGradeHalfASecondApart) {
@@ -234,7 +246,8 @@ TEST_F(GameoverLayerTest, TimeAttackResultShowsBestAndClearTimes) {
     EXPECT_EQ(xs("ingame/num2.png"), (std::vector<float>{380}));
     engine::Node* record = rt.findByImage("ingame/newrecord.png");
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(onScreen(record), Vec2(130, 300));
+    expectClear(record, {"ingame/besttime.png", "ingame/cleartime.png", "ingame/num1.png", "ingame/num5.png",
+                         "ingame/bnum1.png", "ingame/button_menu.png", "ingame/button_retry.png"});
     // Achievements and the leaderboard time went out.
     EXPECT_TRUE(host.sent(97));
 }
@@ -320,7 +333,16 @@ TEST_F(GameoverLayerTest, DarkClearTitleAndNewRecord) {
         engine::Node* record = rt.findByImage("ingame/newrecord.png");
         EXPECT_EQ(record != nullptr, c.newRecord);
         if (record) {
-            EXPECT_EQ(onScreen(record), Vec2(140, 260));
+            // Inside the panel, clear of the captions and the numbers.
+            const engine::Rect panel = testing_support::screenBox(rt.findByImage("mainmenu/popup.png"));
+            const engine::Rect box = testing_support::screenBox(record);
+            EXPECT_GE(box.getMinX(), panel.getMinX());
+            EXPECT_LE(box.getMaxX(), panel.getMaxX());
+            EXPECT_GE(box.getMinY(), panel.getMinY());
+            EXPECT_LE(box.getMaxY(), panel.getMaxY());
+            expectClear(record,
+                        {"ingame/point.png", "ingame/bestpoint.png", "ingame/num0.png", "ingame/bnum0.png",
+                         "ingame/item_lightning.png", "ingame/item_light-bulb.png"});
         }
         EXPECT_NE(rt.findByImage("mainmenu/popup.png"), nullptr);
         layer->removeFromParent();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "engine/platform/Font.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveWriter.h"
+#include "engine/platform/UserDefault.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -87,33 +90,45 @@ TEST(AndroidBackend, FontsComeFromTheSystemFontFolderWithTheCjkFallback) {
     ::unsetenv("GAME_SYSTEM_FONT_DIR");
 }
 
-TEST(AndroidBackend, WritableDirectoryUnsetByTheHostIsLogged) {
+TEST(AndroidBackend, NoWritableDirectoryUntilTheHostGivesOneAndNothingIsSavedMeanwhile) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    testing_support::TempDir tmp, xdg, set;
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::unsetenv("XDG_DATA_HOME");
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    testing_support::TempDir cwd, elsewhere, set;
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+    // A desktop would fall back to these; a phone has none of them.
+    ::setenv("XDG_DATA_HOME", elsewhere.path().c_str(), 1);
+    ::setenv("TMPDIR", elsewhere.path().c_str(), 1);
     {
         LogCapture log;
         files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), tmp.file("tunnelry/"));
-        EXPECT_TRUE(log.has("files: the host set no writable directory"));
+        EXPECT_EQ(files->getWritablePath(), "");
+        EXPECT_EQ(files->getWritablePath(), "");
+        EXPECT_EQ(files->writableFile("leveldata.dat"), "");
+        // Every way a save is written refuses the file of no folder.
+        EXPECT_FALSE(engine::writeFileAtomic(files->writableFile("devadozRec.dat"), "x"));
+        engine::saveFileAtomic(files->writableFile("leveldata.dat"), std::string(1000, '\1'));
+        engine::AtomicFileBatch batch;
+        EXPECT_FALSE(batch.add(files->writableFile("info.dat"), "x", 1));
+        EXPECT_FALSE(batch.commit());
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::getInstance()->setIntegerForKey("clearLevel", 5);
+        engine::UserDefault::getInstance()->flush();
+        engine::drainSaves();
+        size_t said = 0;
+        for (const auto& l : log.lines) said += l.find("files: the host has given no files folder yet") == 0;
+        EXPECT_EQ(said, 1u) << "said once per run, not at every look-up";
     }
-    {
-        // A desktop JVM that loads the library names one the desktop way.
-        LogCapture log;
-        ::setenv("XDG_DATA_HOME", xdg.path().c_str(), 1);
-        files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), xdg.file("tunnelry/"));
-        EXPECT_FALSE(log.has("writable directory"));
-    }
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+
     files->setWritablePath(set.path());
     EXPECT_EQ(files->getWritablePath(), set.path());
-    if (oldTmp)
-        ::setenv("TMPDIR", savedTmp.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    EXPECT_EQ(files->writableFile("leveldata.dat"), set.file("leveldata.dat"));
+    engine::UserDefault::destroyInstance();
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("TMPDIR");
+    ASSERT_EQ(::chdir(old), 0);
 }
 
 }  // namespace

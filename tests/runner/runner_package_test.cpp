@@ -16,21 +16,12 @@ namespace {
 using runner_process::readFile;
 using runner_process::runRunner;
 
-// Every dump, and the screenshots of the screens without the main menu's
-// banner: the menu picks its banner by the wall clock's second, so two runs
-// may show different ones (the dumps are compared with its name masked).
-const char* const kDumps[] = {"intro.json", "menu.json", "list.json", "result.json"};
-const char* const kShots[] = {"play.png", "result.png"};
-
-std::string withoutBanner(std::string dump) {
-    const std::string key = "\"more/banner_";
-    for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
-        const size_t end = dump.find('"', at + 1);
-        if (end == std::string::npos) break;
-        dump.replace(at + 1, end - at - 1, "more/banner_*");
-    }
-    return dump;
-}
+// Every dump and every screenshot. Both runs start the game's clock at the
+// same second (--clock), so the draws that follow it (the main menu's banner)
+// are the same too.
+const char* const kCaptures[] = {"intro.json", "menu.json",   "menu.png",  "list.json",
+                                 "play.png",   "result.json", "result.png"};
+const char* const kClock = "1800000000";
 
 std::string launchAndStageOne(const std::string& d) {
     return "frames 1\ndump " + d + "intro.json\n" +
@@ -56,8 +47,12 @@ protected:
         const std::string d = dir(name);
         EXPECT_TRUE(engine::makeDirectories(d));
         EXPECT_TRUE(engine::writeFileAtomic(d + "script.txt", launchAndStageOne(d)));
-        std::vector<std::string> args = {"--headless", "--fixed-dt", "--language", "en",
-                                         "--data-dir", d + "data",   "--script",   d + "script.txt"};
+        // The online services at a port where nobody answers, so that neither
+        // run gets a cross-promotion list the other lacks.
+        std::vector<std::string> args = {
+            "--headless",        "--fixed-dt", "--clock",  kClock,           "--language",      "en",
+            "--data-dir",        d + "data",   "--script", d + "script.txt", "--update-server", "127.0.0.1:9",
+            "--download-server", "127.0.0.1:9"};
         args.insert(args.end(), content.begin(), content.end());
         return runRunner(args, d + "log.txt");
     }
@@ -69,17 +64,15 @@ TEST_F(RunnerPackageTest, GamePlayedFromThePackageLooksAsFromTheFolder) {
     ASSERT_EQ(run("folder", {"--assets", testing_support::assetsDir()}), 0)
         << readFile(dir("folder") + "log.txt");
     ASSERT_EQ(run("package", {"--package", CONTENT_PACKAGE}), 0) << readFile(dir("package") + "log.txt");
-    for (const char* file : kDumps) {
+    for (const char* file : kCaptures) {
         SCOPED_TRACE(file);
         const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
         ASSERT_FALSE(a.empty()) << "not written";
-        EXPECT_TRUE(withoutBanner(a) == withoutBanner(b)) << "differs between the folder and the package";
-    }
-    for (const char* file : kShots) {
-        SCOPED_TRACE(file);
-        const std::string a = readFile(dir("folder") + file), b = readFile(dir("package") + file);
-        ASSERT_FALSE(a.empty()) << "not written";
-        EXPECT_TRUE(a == b) << "differs between the folder and the package";
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        EXPECT_TRUE(a == b) << "differs between the folder and the package at byte " << at << ":\n"
+                            << a.substr(at > 200 ? at - 200 : 0, 400) << "\n-- against --\n"
+                            << b.substr(at > 200 ? at - 200 : 0, 400);
     }
     EXPECT_NE(readFile(dir("package") + "menu.json").find("mainmenu/en/mainmenu_stage.png"),
               std::string::npos);

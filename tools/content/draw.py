@@ -66,6 +66,7 @@ class Canvas:
     def __init__(self, w, h, bg=(0, 0, 0, 0)):
         self.w, self.h = w, h
         self.im = Image.new("RGBA", (w * SS, h * SS), bg)
+        self.words = []  # every text drawn on the picture, for the words list
 
     def layer(self):
         return Image.new("RGBA", self.im.size, (0, 0, 0, 0))
@@ -167,6 +168,7 @@ class Canvas:
     # --- text ----------------------------------------------------------
     def text(self, xy, txt, size, color=WHITE, lang="en", stroke=0, stroke_color=DARK_BROWN,
              anchor="mm", shadow=None, max_width=None, spacing=0):
+        self.words.append(txt)
         size = float(size)
         while max_width is not None and size > 6:
             f = font(size * SS, lang)
@@ -195,6 +197,7 @@ class Canvas:
     def gradient_text(self, xy, txt, size, top, bottom, lang="en", stroke=3, stroke_color=DARK_BROWN,
                       max_width=None, shadow=True):
         """Bold title text with a vertical gradient, an outline and a soft shadow."""
+        self.words.append(txt)
         size = float(size)
         while max_width is not None and size > 6:
             f = font(size * SS, lang)
@@ -280,17 +283,19 @@ def _d(c, layer):
     return ImageDraw.Draw(layer)
 
 
-def icon_lock(c, b, body=(245, 190, 40), shackle=(150, 150, 160)):
+def icon_lock(c, b, body=(245, 190, 40), shackle=(150, 150, 160), body_from=0.38):
+    """A padlock in box b; its body starts `body_from` of the height down."""
     x0, y0, x1, y1 = b
     w, h = x1 - x0, y1 - y0
-    ring = c.shape_mask("ring", (x0 + w * 0.2, y0, x1 - w * 0.2, y0 + h * 0.75), width=w * 0.13)
+    ring_h = h * body_from / 0.38 * 0.75
+    ring = c.shape_mask("ring", (x0 + w * 0.2, y0, x1 - w * 0.2, y0 + ring_h), width=min(w, h * 0.8) * 0.13)
     cut = c.mask()
-    ImageDraw.Draw(cut).rectangle(c.box((x0, y0 + h * 0.4, x1, y1)), fill=255)
+    ImageDraw.Draw(cut).rectangle(c.box((x0, y0 + h * (body_from + 0.02), x1, y1)), fill=255)
     from PIL import ImageChops
     ring = ImageChops.subtract(ring, cut)
     c.outline(ring, 1.5, DARK_BROWN)
-    c.gradient(ring, lighter(shackle, 0.4), darker(shackle, 0.2), y0=y0, y1=y0 + h * 0.4)
-    bodybox = (x0, y0 + h * 0.38, x1, y1)
+    c.gradient(ring, lighter(shackle, 0.4), darker(shackle, 0.2), y0=y0, y1=y0 + h * body_from)
+    bodybox = (x0, y0 + h * body_from, x1, y1)
     m = c.shape_mask("rrect", bodybox, w * 0.16)
     c.outline(m, 1.5, DARK_BROWN)
     c.gradient(m, lighter(body, 0.35), darker(body, 0.15), y0=bodybox[1], y1=bodybox[3])

@@ -16,13 +16,42 @@ import draw as D  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 LANGS = ("kr", "jp", "en")
+# The words each picture shows, as drawn here: one "picture<TAB>text" line a
+# text. The content tests read it: a picture outside a language folder shows
+# no letters, a picture inside one only words of its language.
+WORDS_LIST = os.path.join(ROOT, "tools", "content", "picture_words.tsv")
 made = []
+words_drawn = {}
+
+
+def words_drawn_for(img, words):
+    """Notes the words of a picture that is not drawn on a Canvas."""
+    img.info["words"] = list(words)
 
 
 def out(img, rel):
+    words = list(img.info.get("words", [])) if isinstance(img, Image.Image) else []
     if isinstance(img, Canvas):
+        words = list(img.words)
         img = img.result()
     made.append(save(img, ASSETS, rel))
+    words_drawn[rel] = [" ".join(w.split()) for w in words if w.strip()]
+
+
+def write_words_list():
+    listed = {}
+    if os.path.exists(WORDS_LIST):
+        with open(WORDS_LIST, encoding="utf-8") as f:
+            for line in f:
+                rel, _, text = line.rstrip("\n").partition("\t")
+                if rel and not rel.startswith("#"):
+                    listed.setdefault(rel, []).append(text)
+    listed.update(words_drawn)
+    with open(WORDS_LIST, "w", encoding="utf-8") as f:
+        f.write("# picture<TAB>a text it shows; written by make_pictures.py\n")
+        for rel in sorted(listed):
+            for text in listed[rel]:
+                f.write("%s\t%s\n" % (rel, text))
 
 
 # Button words, by language.
@@ -36,7 +65,7 @@ WORDS = {
     "quick": {"kr": "빠른 대전", "jp": "クイック対戦", "en": "QUICK RACE"},
     "invite": {"kr": "친구 초대", "jp": "友だちを招待", "en": "INVITE FRIENDS"},
     "invitation": {"kr": "받은 초대", "jp": "届いた招待", "en": "INVITATIONS"},
-    "ok": {"kr": "확인", "jp": "OK", "en": "OK"},
+    "ok": {"kr": "확인", "jp": "確認", "en": "OK"},
     "yes": {"kr": "예", "jp": "はい", "en": "YES"},
     "no": {"kr": "아니요", "jp": "いいえ", "en": "NO"},
 }
@@ -80,13 +109,49 @@ def wide_button(w, h, color, text, icon=None, lang="en", size=None, text_color=W
     return c
 
 
+def icon_button(w, h, color, icon, mark=None, lip=5, r=None, mark_size=None):
+    """A button that says what it does by a pictogram (no words, every
+    language), with an optional symbol beside it (+, -, a tick)."""
+    c = Canvas(w, h)
+    soft_button(c, (2, 1, w - 2, h - 1), color, r=r, lip=lip)
+    body_h = h - 1 - lip - 1
+    cy = 1 + body_h / 2
+    isz = body_h * 0.7
+    cx = w / 2 - (isz * 0.45 if mark else 0)
+    icon(c, (cx - isz / 2, cy - isz / 2, cx + isz / 2, cy + isz / 2))
+    if mark:
+        c.text((cx + isz * 0.5 + (mark_size or body_h * 0.5) * 0.6, cy), mark, mark_size or body_h * 0.5, WHITE,
+               stroke=2.2, stroke_color=darker(color, 0.45), shadow=(0, 1.5, BLACK, 70))
+    return c
+
+
+def symbol_plate(w, h, text, top, bottom, size, stroke=3, stroke_color=DARK_BROWN, icon=None, icon_box=None):
+    """A title drawn as symbols (and an icon) that every player reads."""
+    c = Canvas(w, h)
+    if icon is not None:
+        icon(c, icon_box)
+    if text:
+        c.gradient_text((w / 2 if icon is None else icon_box[2] + (w - icon_box[2]) / 2, h / 2), text, size, top,
+                        bottom, stroke=stroke, stroke_color=stroke_color, max_width=w - 2 * stroke - 6)
+    return c
+
+
 # ------------------------------------------------------------------ in game
 
-def digit_set(prefix, w, h, top, bottom, stroke_color, size):
+def digit_set(prefix, w, h, top, bottom, stroke_color, size, glyph_w):
+    """Digits whose glyphs are `glyph_w` wide (the \"1\" too), centred in w x h:
+    a number drawn at the advances the screens use reads as one number."""
     for d in "0123456789":
-        c = Canvas(w, h)
-        c.gradient_text((w / 2, h / 2 + 0.5), d, size, top, bottom, stroke=2.4, stroke_color=stroke_color, shadow=False)
-        out(c, "%s%s.png" % (prefix, d))
+        c = Canvas(w * 2, h)
+        c.gradient_text((w, h / 2 + 0.5), d, size, top, bottom, stroke=2.4, stroke_color=stroke_color, shadow=False)
+        glyph = c.result()
+        box = glyph.getchannel("A").point(lambda v: 255 if v > 24 else 0).getbbox()
+        glyph = glyph.crop(box)
+        glyph = glyph.resize((glyph_w, glyph.height), Image.LANCZOS)
+        pic = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        pic.alpha_composite(glyph, ((w - glyph_w) // 2, max(0, (h - glyph.height) // 2)))
+        words_drawn_for(pic, [d])
+        out(pic, "%s%s.png" % (prefix, d))
 
 
 def sand_texture(w, h, base, seed):
@@ -204,7 +269,7 @@ def make_ingame():
     c = Canvas(56, 24)
     m = c.shape_mask("rrect", (1, 1, 55, 23), 11)
     c.fill(m, DARK_BROWN, 220)
-    c.text((42, 11.5), "ea", 13, WHITE)
+    c.text((42, 11.5), "\u00d7", 15, WHITE)
     out(c, "ingame/ea.png")
     for n in range(4):
         c = Canvas(18, 22)
@@ -213,9 +278,10 @@ def make_ingame():
         out(c, "ingame/ea%02d.png" % n)
 
     # captions
-    out(word_plate(44, 24, "No.", WHITE, CREAM, 17, stroke=2.2), "ingame/no.png")
-    digit_set("ingame/num", 20, 28, WHITE, (255, 235, 200), DARK_BROWN, 25)
-    digit_set("ingame/bnum", 22, 30, (255, 240, 140), (255, 160, 20), DARK_BROWN, 27)
+    out(word_plate(44, 24, "#", WHITE, CREAM, 19, stroke=2.2), "ingame/no.png")
+    # num is drawn at advances of 20 to 25 points, bnum at 22.5 to 25
+    digit_set("ingame/num", 25, 28, WHITE, (255, 235, 200), DARK_BROWN, 25, 23)
+    digit_set("ingame/bnum", 25, 30, (255, 240, 140), (255, 160, 20), DARK_BROWN, 27, 23)
     # the move counter's plate: the word on the left, the slot on the right
     # where the "moves/limit" label sits (30 points right of the centre)
     c = Canvas(140, 36)
@@ -224,32 +290,46 @@ def make_ingame():
     c.fill(m, DARK_BROWN, 210)
     c.outline(m, 1.5, WHITE, 170)
     c.fill(c.shape_mask("rrect", (66, 6, 134, 30), 11), BLACK, 90)
-    c.gradient_text((35, 18), "MOVE", 17, WHITE, (255, 220, 160), stroke=2.2, max_width=56, shadow=False)
+    bug(c, 22, 18, 22, ORANGE)
+    c.gradient_text((48, 18), "\u2192", 17, WHITE, (255, 220, 160), stroke=2.2, max_width=24, shadow=False)
     out(c, "ingame/move.png")
-    out(word_plate(120, 36, "POINT", (255, 240, 150), GOLD, 24, stroke=3), "ingame/point.png")
-    out(word_plate(120, 36, "BEST", (170, 230, 255), BLUE, 24, stroke=3), "ingame/bestpoint.png")
+    out(word_plate(120, 36, "\u2605", (255, 240, 150), GOLD, 30, stroke=3), "ingame/point.png")
+    out(symbol_plate(120, 36, "\u2605", (170, 230, 255), BLUE, 30, icon=icon_trophy, icon_box=(22, 3, 52, 33)),
+        "ingame/bestpoint.png")
     out(word_plate(64, 28, "+100", (255, 255, 200), (255, 170, 30), 19, stroke=2.5), "ingame/point100.png")
     out(word_plate(54, 28, "+30", (255, 255, 200), (255, 170, 30), 19, stroke=2.5), "ingame/point30.png")
-    out(word_plate(250, 92, "GAME", (255, 215, 120), ORANGE, 74, stroke=5), "ingame/game.png")
-    out(word_plate(270, 92, "START", (200, 255, 150), (60, 170, 40), 74, stroke=5), "ingame/start.png")
-    out(word_plate(250, 92, "OVER", (210, 225, 255), (90, 110, 200), 74, stroke=5, stroke_color=(30, 30, 70)), "ingame/over.png")
-    out(word_plate(400, 100, "STAGE CLEAR!", (255, 240, 140), ORANGE, 56, stroke=5), "ingame/stageclear.png")
-    out(word_plate(380, 100, "PERFECT!", (255, 250, 200), (255, 150, 0), 66, stroke=5, stroke_color=(120, 40, 0)), "ingame/perfect.png")
-    out(word_plate(300, 80, "RESULT", (200, 240, 255), BLUE, 56, stroke=5, stroke_color=(20, 50, 100)), "ingame/result.png")
-    out(word_plate(230, 54, "NEW RECORD!", (255, 255, 255), (255, 90, 80), 32, stroke=4, stroke_color=(120, 20, 20)), "ingame/newrecord.png")
-    out(word_plate(380, 120, "YOU WIN!", (255, 245, 150), (255, 160, 0), 72, stroke=6), "ingame/win.png")
-    out(word_plate(380, 120, "YOU LOSE", (210, 225, 255), (90, 110, 200), 68, stroke=6, stroke_color=(30, 30, 70)), "ingame/lose.png")
+    # titles without words: a marker and a start sign, a cross, stars, a trophy
+    c = Canvas(250, 92)
+    c.shadow(c.shape_mask("ellipse", (150, 18, 222, 90)), offset=(0, 2), blur=2, alpha=90)
+    bug(c, 186, 48, 76, ORANGE)
+    out(c, "ingame/game.png")
+    out(word_plate(270, 92, "\u25b6", (200, 255, 150), (60, 170, 40), 80, stroke=5), "ingame/start.png")
+    out(word_plate(250, 92, "\u00d7", (210, 225, 255), (90, 110, 200), 96, stroke=5, stroke_color=(30, 30, 70)),
+        "ingame/over.png")
+    out(word_plate(400, 100, "\u2605 \u2713 \u2605", (255, 240, 140), ORANGE, 64, stroke=5), "ingame/stageclear.png")
+    out(word_plate(380, 100, "\u2605\u2605\u2605!", (255, 250, 200), (255, 150, 0), 66, stroke=5, stroke_color=(120, 40, 0)),
+        "ingame/perfect.png")
+    out(symbol_plate(300, 80, "\u2713", (200, 240, 255), BLUE, 60, stroke=5, stroke_color=(20, 50, 100),
+                     icon=icon_clock, icon_box=(70, 8, 134, 72)), "ingame/result.png")
+    # small enough to stand in the result panel beside the captions
+    out(symbol_plate(76, 54, "!", (255, 255, 255), (255, 90, 80), 40, stroke=4, stroke_color=(120, 20, 20),
+                     icon=icon_trophy, icon_box=(3, 5, 47, 49)), "ingame/newrecord.png")
+    out(symbol_plate(380, 120, "!", (255, 245, 150), (255, 160, 0), 80, stroke=6, icon=icon_trophy,
+                     icon_box=(130, 10, 230, 110)), "ingame/win.png")
+    out(word_plate(380, 120, "\u00d7", (210, 225, 255), (90, 110, 200), 110, stroke=6, stroke_color=(30, 30, 70)),
+        "ingame/lose.png")
 
     # time captions with the colon where the digits go; wide enough that the
     # hundredths (up to 195 points right of the centre) sit on the plate
     pad = 45
-    for name, text, colon_x, top, bottom in (("cleartime", "CLEAR TIME", 216 + pad, WHITE, (255, 220, 170)),
-                                             ("besttime", "BEST TIME", 205 + pad, (255, 245, 170), GOLD)):
+    for name, text, colon_x, top, bottom in (("cleartime", "\u2713", 216 + pad, WHITE, (255, 220, 170)),
+                                             ("besttime", "\u2605", 205 + pad, (255, 245, 170), GOLD)):
         c = Canvas(300 + 2 * pad, 44)
         m = c.shape_mask("rrect", (2, 3, 298 + 2 * pad, 41), 19)
         c.fill(m, DARK_BROWN, 200)
         c.outline(m, 1.5, WHITE, 160)
-        c.gradient_text((80 + pad, 22), text, 21, top, bottom, stroke=2.5, max_width=140, shadow=False)
+        icon_clock(c, (58 + pad, 5, 92 + pad, 39))
+        c.gradient_text((112 + pad, 22), text, 24, top, bottom, stroke=2.5, max_width=40, shadow=False)
         for dy in (-5, 5):
             c.fill(c.shape_mask("ellipse", (colon_x - 2.5, 22 + dy - 2.5, colon_x + 2.5, 22 + dy + 2.5)), WHITE)
         out(c, "ingame/%s.png" % name)
@@ -260,8 +340,7 @@ def make_ingame():
     c.shadow(m, offset=(0, 2), blur=2, alpha=70)
     c.gradient(m, darker(WALL, 0.1), darker(WALL, 0.35))
     c.outline(m, 1.5, lighter(WALL, 0.5), 160)
-    icon_clock(c, (9, 13, 33, 37))
-    c.text((21, 50), "TIME", 11, WHITE)
+    icon_clock(c, (7, 14, 35, 42))
     out(c, "ingame/timemode_time.png")
     c = Canvas(150, 60)
     m = c.shape_mask("rrect", (2, 2, 148, 58), 14)
@@ -269,7 +348,7 @@ def make_ingame():
     c.gradient(m, (255, 250, 235), (245, 225, 180))
     c.outline(m, 2, GOLD)
     c.fill(c.shape_mask("rrect", (2, 2, 148, 22), 10), GOLD)
-    c.text((75, 12), "BEST", 13, WHITE, stroke=1.6, stroke_color=(160, 100, 0))
+    c.text((75, 12), "\u2605", 15, WHITE, stroke=1.6, stroke_color=(160, 100, 0))
     out(c, "ingame/timemode_best.png")
 
     # pause, guide, cross, warning, items, sparkle
@@ -315,8 +394,7 @@ def make_ingame():
                                   ("button_next", GREEN, icon_next, "NEXT")):
         c = Canvas(112, 100)
         soft_button(c, (3, 2, 109, 98), col, r=24, lip=6)
-        icon(c, (36, 12, 76, 52))
-        c.text((56, 72), word, 17, WHITE, stroke=2, stroke_color=darker(col, 0.45))
+        icon(c, (28, 14, 84, 70))
         out(c, "ingame/%s.png" % name)
 
     # stars of the clear overlay: 168 x 163 frames
@@ -451,7 +529,7 @@ def make_mainmenu():
     c.shadow(m, offset=(0, 2), blur=2, alpha=80)
     c.fill(m, WHITE)
     c.fill(c.shape_mask("rrect", (9, 9, 91, 91), 14), (40, 160, 70))
-    c.text((50, 42), "ALL", 36, WHITE)
+    c.text((50, 42), "전체", 30, WHITE, lang="kr")
     c.text((50, 75), "전체이용가", 14, WHITE, lang="kr")
     out(c, "mainmenu/kr/all.png")
     c = Canvas(480, 74)
@@ -501,8 +579,9 @@ def make_mainmenu():
             out(wide_button(260, 66, col, WORDS[word][lang], icon=ic, lang=lang, size=24 if lang != "en" else 21),
                 "mainmenu/%s/%s.png" % (lang, key))
 
-    out(wide_button(260, 66, (66, 133, 244), "SIGN IN", icon=lambda c, b: icon_controller(c, b), size=24), "mainmenu/slide_signin.png")
-    out(wide_button(260, 66, (130, 130, 140), "SIGN OUT", icon=lambda c, b: icon_controller(c, b, accent=GREY), size=24),
+    out(icon_button(260, 66, (66, 133, 244), lambda c, b: icon_controller(c, b), mark="\u2192"),
+        "mainmenu/slide_signin.png")
+    out(icon_button(260, 66, (130, 130, 140), lambda c, b: icon_controller(c, b, accent=GREY), mark="\u2190"),
         "mainmenu/slide_signout.png")
     c = Canvas(340, 580)
     m = c.shape_mask("rrect", (4, 4, 340, 576), 30)
@@ -511,7 +590,7 @@ def make_mainmenu():
     c.outline(m, 3, WALL)
     c.fill(c.shape_mask("rrect", (4, 4, 340, 60), 30), WALL)
     c.fill(c.shape_mask("rrect", (4, 40, 340, 60), 0), WALL)
-    c.text((172, 32), "ONLINE PLAY", 22, WHITE, stroke=1.5, stroke_color=DARK_BROWN)
+    icon_versus(c, (150, 10, 194, 54))
     out(c, "mainmenu/slide.png")
 
     # corner and bottom buttons
@@ -533,8 +612,7 @@ def make_mainmenu():
         out(c, "mainmenu/%s.png" % name)
     c = Canvas(72, 60)
     soft_button(c, (2, 2, 70, 58), (250, 250, 245), r=16, lip=5)
-    icon_grid(c, (20, 6, 52, 38))
-    c.text((36, 45), "MORE", 11, DARK_BROWN)
+    icon_grid(c, (18, 8, 54, 44), color=DARK_BROWN)
     out(c, "mainmenu/button_moregames.png")
     for name, col, icon in (("facebook-btn", (59, 89, 152), icon_people), ("main_share", TEAL, icon_share),
                             ("main_comment", GOLD, icon_bubble)):
@@ -564,7 +642,7 @@ def make_mainmenu():
 
     # attendance
     c = Canvas(400, 120)
-    c.gradient_text((200, 40), "DAILY GIFT", 52, (255, 245, 170), ORANGE, stroke=5)
+    icon_gift(c, (172, 8, 228, 64))
     # a week of days: the days gone by ticked, today's box with the gift (no words, every language)
     for k in range(7):
         x = 200 + (k - 3) * 44
@@ -600,7 +678,7 @@ def make_mainmenu():
     lay.putalpha(ImageChops.multiply(lay.getchannel("A"), fade.im.getchannel("A")))
     c.add(lay)
     out(c, "mainmenu/shine.png")
-    out(wide_button(200, 80, GREEN, "GET!", size=38, lip=6, r=26), "mainmenu/get.png")
+    out(icon_button(200, 80, GREEN, icon_check, lip=6, r=26), "mainmenu/get.png")
 
     # dark mode lock message (alert popup, kind 4): "clear 30 stages -> dark mode", drawn without words
     c = Canvas(340, 200)
@@ -639,8 +717,10 @@ def make_stage():
         c.gradient(face_m, WHITE, face, y0=12, y1=81)
         c.fill(c.shape_mask("ellipse", (22, 14, 60, 34)), WHITE, 120)
         out(c, "stage/%s.png" % name)
-    c = Canvas(52, 60)
-    icon_lock(c, (5, 2, 47, 58))
+    # The lock hides the stage's number (Arial 30, up to "1000", centred 10
+    # points above the button's centre): its body covers that box whole.
+    c = Canvas(88, 96)
+    icon_lock(c, (1, 0, 87, 64), body_from=0.3)
     out(c, "stage/stage_lock.png")
     c = Canvas(24, 24)
     star(c, 12, 12.5, 11, outline=DARK_BROWN, ow=1.3)
@@ -677,7 +757,7 @@ def make_stage():
             c.outline(m, 0.8, edge)
             c.fill(m, gold)
     c.fill(c.shape_mask("rrect", (18, 54, 66, 65), 5), (230, 80, 60))
-    c.text((42, 59.5), "PERFECT", 8, WHITE)
+    c.text((42, 59.5), "\u2605\u2605\u2605", 8, WHITE)
     star(c, 42, 7, 6.5, outline=edge, ow=1)
     out(c, "stage/perfect_s.png")
     c = Canvas(64, 48)
@@ -685,16 +765,24 @@ def make_stage():
     c.fill(c.shape_mask("ring", (22, 0, 42, 20), width=2), ORANGE, 200)
     out(c, "stage/tutorial.png")
     out(leaf_band(480, 100, 9, hang=False), "stage/stage_tree.png")
-    for name, text, top, bottom, sc in (("subtitle", "SELECT STAGE", (255, 240, 160), ORANGE, DARK_BROWN),
-                                        ("darkmode", "DARK MODE", (225, 210, 255), PURPLE, (30, 20, 60))):
+    for name, text, top, bottom, sc in (("subtitle", "\u25b6", (255, 240, 160), ORANGE, DARK_BROWN),
+                                        ("darkmode", "\u25b6", (225, 210, 255), PURPLE, (30, 20, 60))):
         c = Canvas(250, 60)
         m = c.shape_mask("rrect", (3, 4, 247, 56), 20)
         c.shadow(m, offset=(0, 2), blur=2, alpha=90)
         c.gradient(m, (120, 80, 40) if name == "subtitle" else (60, 45, 110), (85, 55, 25) if name == "subtitle" else NIGHT)
         c.outline(m, 2, WHITE, 200)
-        c.gradient_text((125, 30), text, 27, top, bottom, stroke=3, stroke_color=sc, max_width=220, shadow=False)
+        # no words: the list's own sign (a stage button, a moon for the dark
+        # stages) and a start sign
+        if name == "subtitle":
+            c.fill(c.shape_mask("rrect", (92, 12, 128, 48), 10), (255, 251, 241))
+            c.outline(c.shape_mask("rrect", (92, 12, 128, 48), 10), 2, ORANGE)
+            star(c, 110, 30, 10, outline=DARK_BROWN, ow=1.2)
+        else:
+            icon_moon(c, (92, 12, 128, 48))
+        c.gradient_text((152, 30), text, 27, top, bottom, stroke=3, stroke_color=sc, max_width=60, shadow=False)
         out(c, "stage/%s.png" % name)
-    for name, label, dark in (("total", "TOTAL", False), ("total_dark", "POINT", True)):
+    for name, label, dark in (("total", "\u2211", False), ("total_dark", "\u2211", True)):
         c = Canvas(125, 80)
         m = c.shape_mask("rrect", (3, 2, 135, 78), 18)
         c.shadow(m, offset=(-1, 2), blur=2, alpha=90)
@@ -704,7 +792,7 @@ def make_stage():
             icon_moon(c, (14, 9, 38, 33))
         else:
             star(c, 26, 21, 12, outline=DARK_BROWN, ow=1.3)
-        c.text((78, 21), label, 18, WHITE if dark else DARK_BROWN)
+        c.text((78, 21), label, 22, WHITE if dark else DARK_BROWN)
         # The number slot is dark on both boards (the total is written in white)
         # and centred on the height where the list writes it (y 608, 62 below the top).
         if dark:
@@ -720,18 +808,17 @@ def make_popup():
     for lang in LANGS:
         for key, col in (("ok", GREEN), ("yes", GREEN), ("no", RED)):
             out(wide_button(140, 62, col, WORDS[key][lang], lang=lang, size=28, lip=5, r=20), "popup/%s/%s.png" % (lang, key))
-    out(wide_button(260, 78, GREEN, "CONTINUE", icon=icon_play, size=28), "popup/continue.png")
-    out(wide_button(260, 78, ORANGE, "MAIN MENU", icon=icon_home, size=27), "popup/menu.png")
-    out(wide_button(260, 78, BLUE, "RETRY", icon=icon_retry, size=28), "popup/retry.png")
-    out(wide_button(260, 78, (245, 170, 30), "SOUND ON", icon=lambda c, b: icon_speaker(c, b, on=True), size=27), "popup/sound_on.png")
-    out(wide_button(260, 78, (140, 140, 150), "SOUND OFF", icon=lambda c, b: icon_speaker(c, b, on=False), size=27),
-        "popup/sound_off.png")
+    # the pause overlay's and the settings' buttons: pictograms, no words
+    out(icon_button(260, 78, GREEN, icon_play), "popup/continue.png")
+    out(icon_button(260, 78, ORANGE, icon_home), "popup/menu.png")
+    out(icon_button(260, 78, BLUE, icon_retry), "popup/retry.png")
+    out(icon_button(260, 78, (245, 170, 30), lambda c, b: icon_speaker(c, b, on=True)), "popup/sound_on.png")
+    out(icon_button(260, 78, (140, 140, 150), lambda c, b: icon_speaker(c, b, on=False)), "popup/sound_off.png")
     fb = (59, 89, 152)
-    out(wide_button(260, 78, fb, "LOG IN", icon=icon_people, size=28), "popup/face_in.png")
-    out(wide_button(260, 78, (120, 130, 160), "LOG OUT", icon=icon_people, size=28), "popup/face_out.png")
-    out(wide_button(260, 78, TEAL, "POST", icon=icon_share, size=28), "popup/posting_on.png")
-    c = wide_button(260, 78, (175, 175, 180), "POST", icon=icon_share, size=28, text_color=(235, 235, 235))
-    out(c, "popup/posting_off.png")
+    out(icon_button(260, 78, fb, icon_people, mark="\u2192"), "popup/face_in.png")
+    out(icon_button(260, 78, (120, 130, 160), icon_people, mark="\u2190"), "popup/face_out.png")
+    out(icon_button(260, 78, TEAL, icon_share, mark="\u2713"), "popup/posting_on.png")
+    out(icon_button(260, 78, (175, 175, 180), icon_share, mark="\u00d7"), "popup/posting_off.png")
     make_howtoplay()
 
 
@@ -762,7 +849,7 @@ def make_howtoplay():
     c.shadow(m, offset=(0, 3), blur=4, alpha=100)
     c.fill(m, WALL)
     c.gradient(c.shape_mask("rrect", (10, 10, w - 10, h - 10), 23), (255, 251, 238), (248, 234, 200))
-    c.gradient_text((w / 2, 50), "HOW TO PLAY", 40, (255, 230, 130), ORANGE, stroke=4)
+    c.gradient_text((w / 2, 50), "?", 52, (255, 230, 130), ORANGE, stroke=4)
     walls = [((0, 0), (4, 0)), ((0, 0), (0, 3)), ((4, 0), (4, 3)), ((0, 3), (4, 3)), ((1, 1), (3, 1)), ((1, 2), (4, 2)), ((1, 1), (1, 2))]
     rows = (165, 315, 465)
     for i, y in enumerate(rows):
@@ -974,7 +1061,7 @@ def app_icon(c, key, b, col):
         c.outline(mm, 1.5, darker(RED, 0.5))
         c.gradient(mm, (255, 110, 90), (200, 30, 30))
         c.fill(c.shape_mask("ellipse", (cx, cy - w * 0.4, cx + w * 0.24, cy - w * 0.24)), (90, 180, 60))
-        c.text((cx, cy + w * 0.05), "A", w * 0.32, WHITE)
+        c.text((cx, cy + w * 0.05), "\u2665", w * 0.32, WHITE)
     elif key == "pipeflow":
         icon_line(c, [(x0 + w * 0.18, cy - w * 0.15), (cx, cy - w * 0.15), (cx, cy + w * 0.18), (x1 - w * 0.18, cy + w * 0.18)],
                   (200, 230, 240), w * 0.16)
@@ -1031,10 +1118,10 @@ def make_more():
         c = Canvas(100, 70)
         soft_button(c, (3, 3, 97, 67), col, r=20, lip=5 - 2 * i)
         icon_grid(c, (16, 16, 42, 42))
-        c.text((70, 30), "MORE", 16, WHITE, stroke=2, stroke_color=darker(ORANGE, 0.45))
+        c.text((70, 30), "\uff0b", 26, WHITE, stroke=2, stroke_color=darker(ORANGE, 0.45))
         out(c, "more/button_more_v%02d.png" % i)
     for i, col in enumerate((GREEN, darker(GREEN, 0.25))):
-        c = wide_button(320, 70, col, "START", icon=icon_play, size=34, lip=6 - 2 * i)
+        c = icon_button(320, 70, col, icon_play, lip=6 - 2 * i)
         out(c, "more/button_start_v_e%02d.png" % i)
     # pointing hand, tapping: up, half way, pressed with a ripple
     for f, dy in enumerate((0, 7, 14)):
@@ -1055,7 +1142,7 @@ def make_more():
         for k in range(5):
             star(c, 190 + k * 22, 86, 9, outline=None, gloss=False)
         soft_button(c, (300, 74, 380, 110), GREEN, r=14, lip=4)
-        c.text((340, 90), "FREE", 16, WHITE, stroke=1.5, stroke_color=darker(GREEN, 0.4))
+        c.text((340, 91), "\u2193", 22, WHITE, stroke=1.5, stroke_color=darker(GREEN, 0.4))
         out(c, "more/google/%s.png" % key)
         c = Canvas(400, 100)
         m = c.shape_mask("rrect", (3, 3, 397, 97), 22)
@@ -1065,7 +1152,7 @@ def make_more():
         c.fill(c.shape_mask("rrect", (11, 9, 93, 91), 19), WHITE)
         app_icon(c, key, (14, 12, 90, 88), lighter(col, 0.1))
         c.text((238, 38), title, 30, WHITE, stroke=2.5, stroke_color=darker(col, 0.5), max_width=270)
-        c.text((238, 74), "Play now - it's free!", 17, WHITE, stroke=1.5, stroke_color=darker(col, 0.5))
+        c.text((238, 74), "\u25b6 \u2193", 20, WHITE, stroke=1.5, stroke_color=darker(col, 0.5))
         out(c, "more/banner_%s.png" % key)
 
 
@@ -1114,6 +1201,7 @@ def main():
             fn()
     if not only:
         contact_sheet()
+    write_words_list()
     print("%d pictures" % len(made))
 
 

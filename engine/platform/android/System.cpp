@@ -1,10 +1,10 @@
 // Log output and the default writable directory on Android. Log lines go to
 // logcat (tag "tunnelry"); a desktop build of this backend writes them to
-// stderr. The writable directory is the app's files folder, which the host has
-// to set (FileUtils::setWritablePath) before the launch; a desktop JVM that
-// loads this build gives one through XDG_DATA_HOME.
+// stderr. The writable directory is the app's files folder, which the host
+// passes before the launch (GameRenderer.nativeSetPaths); there is no other:
+// until it has come, nothing is saved.
 #include <cstdio>
-#include <cstdlib>
+#include <mutex>
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/Log.h"
@@ -14,15 +14,6 @@
 #endif
 
 namespace engine::backend {
-namespace {
-
-std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-    return dir;
-}
-
-}  // namespace
-
 void writeLogLine(LogLevel level, const std::string& line) {
 #ifdef __ANDROID__
     static const int kPriority[] = {ANDROID_LOG_ERROR, ANDROID_LOG_WARN, ANDROID_LOG_INFO, ANDROID_LOG_DEBUG};
@@ -34,11 +25,10 @@ void writeLogLine(LogLevel level, const std::string& line) {
 }
 
 std::string defaultWritableDirectory() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return withSlash(xdg) + "tunnelry/";
-    log("files: the host set no writable directory (not available on this build)");
-    const char* tmp = std::getenv("TMPDIR");
-    return withSlash(tmp && *tmp ? tmp : "/tmp") + "tunnelry/";
+    static std::once_flag once;
+    std::call_once(
+        once, [] { log("files: the host has given no files folder yet; nothing is saved until it does"); });
+    return "";
 }
 
 }  // namespace engine::backend
