@@ -1,3 +1,5 @@
+// Sections: host to game; cloud copy of the race record; game to host; the race service.
+
 #include "DesktopHost.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Sections, in order: onStopSignal, hasDisplay, stageListScene, isAssetsDir, loadScript,
+//  WindowInput, askForRace, languageFromLocale, languageFromEnvironment, findAssetsDir, DesktopRun,
+//  prepare, openSurface, openAudio, launch, robotTouch, touch, autoplayFrame, scriptHooks,
+//  frameLoop, shutdown, runDesktop.
+
 #include "Runner.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// Sections: pictures drawn in code; the layer.
+
 #include "ShowcaseScene.h"
 
 #include <algorithm>

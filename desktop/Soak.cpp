@@ -1,3 +1,5 @@
+// Sections: frame times; memory, files; the soak.
+
 #include "Soak.h"
 
 #include <malloc.h>

@@ -1,3 +1,9 @@
+// Sections, in order: send, playButton, fadedButton, scene, create, show, installFlow, Mainmenu,
+//  init, addDecoration, addButtons, lock, addOnlineServiceButton, addBanner, dailyAttendance,
+//  openStageList, openDarkStageList, openLoginPopup, callback_menuBtn, callback_exitgame,
+//  callback_gplus, callback_moregames, gPlusTouchAble, callback_startMulti, changeBanner, update,
+//  onKeyBack.
+
 #include "menus/Mainmenu.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// Sections: Endpoint; The check.
+
 #include "online/CRecInfo.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Sections: Module state, in one place; Random draws; Files; Wire protocol: 32-bit big-endian
+//  length, then that many bytes; The refresh.
+
 #include "online/DownloadClient.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sections: buttons; stage mode; time attack; dark mode; race.
+
 #include "overlays/GameoverLayer.h"
 
 #include <algorithm>

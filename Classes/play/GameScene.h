@@ -1,5 +1,9 @@
 #pragma once
 
+// Sections of GameScene: tags and the four-way drag; building; maze; movement; steering;
+// clock and finish; dark mode; two-player race; read access for the runner and tests;
+// building steps and the members (private).
+
 #include <cstdint>
 #include <memory>
 #include <utility>

@@ -1,5 +1,10 @@
 // Building the play scene: sizes, HUD of the mode, margins, markers, trails,
 // the pause and hint buttons and the back key.
+//
+// Sections, in order: addOutline, createScene, create, GameScene, ~GameScene, isRace, gameMode,
+//  init, makeMarker, addLevelNumber, buildStageDisplay, buildTimeAttackDisplay, flatSprite,
+//  buildMargins, initGame, addPauseLayer, callback_MenuBtn, setTouchable, callback_removeSelf,
+//  nextTutorialLevel, onKeyBack, cellCenter.
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -7,6 +7,12 @@
 // alpha channel only with (zero, one minus source alpha), so each light lowers
 // the darkness by its own opacity. It sits at z-order 1 above the walls and
 // the gates, below the HUD and the marker.
+//
+// Sections, in order: itemRect, isTorchRow, buildDarkDisplay, showMoveCount, scheduleDarkness,
+//  setDarkFadeIn, setDarkFadeOut, drawDarkLight, drawDark, paintDarkness, torchItem, flashItem,
+//  darkBtnBegan, darkBtnMoved, onTopDisplayArea, darkBtnEnded, releasePressedItem,
+//  drawTorchItemGuide, removeTorchItemGuide, drawFlashItemGuide, removeFlashItemGuide,
+//  setBlinkMoveCount.
 #include <cstdio>
 
 #include "engine/core/Actions.h"

@@ -1,3 +1,6 @@
+// Sections: storage; stages and grades; time attack; races; items, attendance, start counter,
+//  switches; achievements.
+
 #include "records/PlayerInfo.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// Sections, in order: isRegularFile, withSlash, staysInside, FileUtils, getInstance,
+//  setSearchPaths, addSearchPath, addSearchPackage, packageOf, fullPathForFilename, isFileExist,
+//  getDataFromFile, getStringFromFile, getWritablePath, writableFile, setWritablePath,
+//  readWholeFile, makeDirectories, folderOf, temporaryNameFor, writeTemporary, settleTemporary,
+//  syncFolder, writeFileAtomic, ~AtomicFileBatch, add, has, settle, commit, allDigits,
+//  removeStaleTempFiles.
+
 #include "engine/platform/FileUtils.h"
 
 #include <dirent.h>

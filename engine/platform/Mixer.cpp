@@ -1,3 +1,9 @@
+// Sections, in order: stepFor, rampStep, approach, limit, Mixer, Mixer, Mixer, fold, send,
+//  freeRetired, reportOnce, noticeMusicEnd, playBackgroundMusic, stopBackgroundMusic,
+//  pauseBackgroundMusic, resumeBackgroundMusic, isBackgroundMusicPlaying, clipFor, playEffect,
+//  stopAllEffects, pauseAllEffects, resumeAllEffects, setBackgroundMusicVolume, setEffectsVolume,
+//  applyCommands, mixMusic, mixEffect, render.
+
 #include "engine/platform/Mixer.h"
 
 #include <algorithm>

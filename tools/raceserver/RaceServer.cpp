@@ -1,3 +1,6 @@
+// Sections, in order: seconds, utf8Char, clean, parseInt, countOne, Player, RaceServer,
+//  ~RaceServer, start, stop, run.
+
 #include "tools/raceserver/RaceServer.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,7 @@
+// Sections, in order: globalInitOnce, startsWithNoCase, isHttpUrl, hasLineBreak, deliver, failure,
+//  Transfer, HttpClient, ~HttpClient, getInstance, send, attachJava, setTimeouts,
+//  connectTimeoutSeconds, totalTimeoutSeconds, waitIdle, shutdown.
+
 #include "engine/platform/HttpClient.h"
 
 #include <curl/curl.h>
