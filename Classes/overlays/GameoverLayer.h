@@ -54,9 +54,11 @@ protected:
 private:
     // A picture at a point of the screen; null (and nothing added) when missing.
     engine::Sprite* addPicture(const std::string& image, engine::Vec2 position, int zOrder);
-    // One digit picture per character of `digits`, the first at `start`, `step` apart.
+    // One digit picture per character of `digits`, the first at `start`, `step` apart;
+    // with `right` above 0 a row that would end past it is drawn narrower to end there.
     void addDigits(const std::string& pattern, const std::string& digits, engine::Vec2 start, float step,
-                   int zOrder, float scale = 1.0f);
+                   int zOrder, float scale = 1.0f, float right = 0);
+    static constexpr float kDarkPanelWidth = 392;
     // A time in seconds as minutes, seconds and hundredths next to a caption at `caption`.
     void addTime(float seconds, const std::string& pattern, engine::Vec2 caption, float minutesEnd,
                  float secondsStart, float hundredthsStart);

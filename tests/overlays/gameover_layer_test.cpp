@@ -349,6 +349,35 @@ TEST_F(GameoverLayerTest, DarkClearTitleAndNewRecord) {
     }
 }
 
+TEST_F(GameoverLayerTest, DarkClearNumbersFitThePanelUpToTheLargestRecord) {
+    struct Case {
+        int points, best;
+    } cases[] = {{190, 190}, {123456, 654321}, {2147483647, 2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        gm->setGameMode(GameMode::DARK);
+        gm->setCurrentLevelDarkMode(5);
+        gm->resetGame();
+        gm->setWin();
+        gm->setClearGrade(c.points);
+        pi->setDarkModePoint(5, c.best);
+        GameoverLayer* layer = build();
+        const engine::Rect panel = testing_support::screenBox(rt.findByImage("mainmenu/popup.png"));
+        int digits = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            for (const char* set : {"ingame/num", "ingame/bnum"})
+                for (engine::Node* n : rt.findAllByImage(std::string(set) + d + ".png")) {
+                    const engine::Rect box = testing_support::screenBox(n);
+                    EXPECT_LE(box.getMaxX(), panel.getMaxX() - 4) << set << d;
+                    EXPECT_GE(box.getMinX(), 250) << "clear of the captions";
+                    ++digits;
+                }
+        EXPECT_EQ(digits,
+                  int(std::to_string(c.points).size() + std::to_string(pi->getDarkModeBestPoint(5)).size()));
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(GameoverLayerTest, DarkOverShowsTheMoveLimit) {
     gm->setGameMode(GameMode::DARK);
     gm->resetGame();
