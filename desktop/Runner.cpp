@@ -531,7 +531,9 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
         });
     };
     hooks.until = [](const std::string& condition) {
-        return condition == "play" ? playTakesTouches() : playShowsResult();
+        if (condition == "play") return playTakesTouches();
+        if (condition == "choice") return choicePopupShows();
+        return playShowsResult();
     };
     hooks.popup = [](const std::string& kind, int type) { openPopup(kind, type); };
     return hooks;
