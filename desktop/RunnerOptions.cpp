@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Soak.h"
+#include "engine/platform/Log.h"
 
 namespace desktop {
 namespace {
@@ -26,6 +27,8 @@ const char* runnerUsage() {
     return "usage: tunnelry [options]\n"
            "  --headless            render off screen (no display needed)\n"
            "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --log-level LEVEL     show log lines up to LEVEL: error (with file:line),\n"
+           "                        warning, info (default) or debug\n"
            "  --clock SECONDS       the game's clock starts at SECONDS since 1970 and moves on\n"
            "                        with the frames (random draws and dates then repeat too)\n"
            "  --size WxH            window size in pixels (default 480x800)\n"
@@ -60,6 +63,7 @@ const char* runnerUsage() {
            "                        frame times (ranges A-B or N, 0 for none; the whole\n"
            "                        game is --soak 1-1000 1-600)\n"
            "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
+           "  --renderer gl-lossless  OpenGL ES with every picture lossless (no ETC1)\n"
            "  --audio-out FILE      write the mixed sound to FILE (WAV, 16-bit stereo)\n"
            "  --audio-log FILE      write every call of the audio player to FILE, with\n"
            "                        the frame and the output sample it came at\n"
@@ -103,6 +107,13 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
         } else if (a == "--fixed-dt") {
             out.fixedDt = true;
+        } else if (a == "--log-level") {
+            engine::LogLevel level;
+            if (!needValue(i) || !engine::parseLogLevel(args[i + 1], level)) {
+                error = "--log-level needs error, warning, info or debug";
+                return false;
+            }
+            out.logLevel = args[++i];
         } else if (a == "--clock") {
             int seconds = 0;
             if (!needValue(i) || !toInt(args[i + 1], 0, 2147483647, seconds)) {
@@ -206,11 +217,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
         } else if (a == "--renderer") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
-            if (v != "gl" && v != "null") {
-                error = "--renderer takes gl or null";
+            if (v != "gl" && v != "gl-lossless" && v != "null") {
+                error = "--renderer takes gl, gl-lossless or null";
                 return false;
             }
             out.nullRenderer = v == "null";
+            out.losslessPictures = v == "gl-lossless";
         } else if (a == "--soak") {
             if (i + 2 >= args.size() ||
                 !parseSoakRange(args[i + 1], 1000, out.soakFirstStage, out.soakLastStage) ||

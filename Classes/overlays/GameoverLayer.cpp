@@ -1,3 +1,5 @@
+// Sections: buttons; stage mode; time attack; dark mode; race.
+
 #include "overlays/GameoverLayer.h"
 
 #include <algorithm>
@@ -93,6 +95,43 @@ bool GameoverLayer::init() {
     return true;
 }
 
+std::vector<std::string> GameoverLayer::pictures() {
+    std::vector<std::string> names = {
+        "ingame/button_menu.png",
+        "ingame/button_retry.png",
+        "ingame/button_next.png",
+        "ingame/stageclear.png",
+        "ingame/starbg.png",
+        "ingame/cleartime.png",
+        "ingame/game.png",
+        "ingame/over.png",
+        "ingame/result.png",
+        "ingame/besttime.png",
+        "ingame/newrecord.png",
+        "ingame/perfect.png",
+        "mainmenu/popup.png",
+        "ingame/item_lightning.png",
+        "ingame/point100.png",
+        "ingame/item_light-bulb.png",
+        "ingame/point30.png",
+        "ingame/point.png",
+        "ingame/bestpoint.png",
+        "ingame/move.png",
+        "ingame/warning.png",
+        "ingame/win.png",
+        "ingame/win_twinkle.png",
+        "ingame/lose.png",
+        "white.png",
+    };
+    for (int i = 0; i < 2; ++i) names.push_back(format("ingame/star00%d.png", i));
+    for (int i = 0; i < 6; ++i) names.push_back(format("ingame/starlight00%d.png", i));
+    for (char c = '0'; c <= '9'; ++c) {
+        names.push_back(format("ingame/num%c.png", c));
+        names.push_back(format("ingame/bnum%c.png", c));
+    }
+    return names;
+}
+
 engine::Sprite* GameoverLayer::addPicture(const std::string& image, Vec2 position, int zOrder) {
     RefPtr<engine::Sprite> sprite = engine::Sprite::create(image);
     if (!sprite) return nullptr;
@@ -171,12 +210,12 @@ void GameoverLayer::callback_MenuBtn(engine::MenuItem* sender) {
                 send(JNIType::MULTI_REMATCH);
                 return;  // the host starts the rematch
             }
-            if (gm->getGameMode() == GameMode::TIME_ATTACK) GameFlow::drawTimeAttackLevel();
-            GameFlow::openPlayScene();
+            if (gm->getGameMode() == GameMode::TIME_ATTACK) game_flow::drawTimeAttackLevel();
+            game_flow::openPlayScene();
             break;
         case kNextTag:
             gm->nextLevel();
-            GameFlow::openPlayScene();
+            game_flow::openPlayScene();
             break;
         default:
             break;
@@ -195,7 +234,7 @@ void GameoverLayer::leaveForMainMenu() {
 }
 
 void GameoverLayer::gotoMain(float) {
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
 }
 
 // ---------------------------------------------------------------- stage mode

@@ -1,5 +1,8 @@
 // Every action of the engine: the finite-time base, the property actions,
 // the composites, easing and the instant actions.
+//
+// Sections: FiniteTimeAction; MoveTo / MoveBy; CardinalSplineBy; ScaleTo / ScaleBy; RotateTo /
+//  RotateBy; fades; Animate; progress; Sequence; Spawn; Repeat; RepeatForever; easing; instants.
 #include "engine/core/Actions.h"
 
 #include <algorithm>
@@ -333,6 +336,7 @@ void ProgressFromTo::update(float t) {
 // --- Sequence
 
 Sequence::Sequence(std::vector<ActionPtr> actions) : FiniteTimeAction(0), actions_(std::move(actions)) {
+    starts_.reserve(actions_.size());
     double start = 0;
     for (auto& a : actions_) {
         starts_.push_back(start);
