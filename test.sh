@@ -8,6 +8,9 @@
 #                        (build/asan) and every suite in it through ctest, the
 #                        threaded suites under ThreadSanitizer (build/tsan) and
 #                        a short fuzz pass over the committed inputs (build/fuzz)
+#                        and the library-only tree for arm64 with its suites
+#                        under qemu-user (build/cross-arm64; scripts/cross.sh
+#                        armhf runs the same for 32-bit ARM)
 #   ./test.sh ARGS       the same checks and the two trees, then only the suites
 #                        ctest selects with ARGS (e.g. -R Maze); no ThreadSanitizer,
 #                        no fuzzing
@@ -35,4 +38,5 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_O
 if [[ $# -eq 0 ]]; then
     scripts/tsan.sh
     scripts/fuzz.sh --ci
+    scripts/cross.sh arm64
 fi

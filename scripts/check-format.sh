@@ -4,7 +4,21 @@
 # JOBS files at a time (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+# The tracked and new files of a git checkout; every C++ file outside the build
+# trees when the tree is not a checkout (an unpacked source archive).
+list_sources() {
+    if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -co --exclude-standard '*.cpp' '*.h'
+    else
+        find . \( -path ./build -o -path ./.cache -o -path ./.git \) -prune -o \
+            -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort
+    fi
+}
+mapfile -t files < <(list_sources | while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+if ((${#files[@]} == 0)); then
+    echo "check-format: found no C++ files to check" >&2
+    exit 1
+fi
 jobs="${JOBS:-$(nproc)}"
 if [[ "${1:-}" == "--fix" ]]; then
     printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$jobs" clang-format -i

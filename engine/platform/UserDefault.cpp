@@ -25,11 +25,13 @@ bool validKey(const std::string& key) {
     return true;
 }
 
-bool parseLong(const std::string& s, long& out) {
+// 64 bits on every target: a 32-bit long (armeabi-v7a) would refuse an int
+// that does not fit its slot as a damaged file instead of dropping that key.
+bool parseInteger(const std::string& s, long long& out) {
     if (s.empty()) return false;
     errno = 0;
     char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
+    out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
 
@@ -93,14 +95,14 @@ void UserDefault::load() {
         std::string key = line.substr(t1 + 1, t2 - t1 - 1);
         std::string value = line.substr(t2 + 1);
         if (type == "end") {
-            long count = 0;
-            ok = parseLong(value, count) && count == static_cast<long>(parsed.size() + dropped);
+            long long count = 0;
+            ok = parseInteger(value, count) && count == static_cast<long long>(parsed.size() + dropped);
             ended = true;
             continue;
         }
-        long l;
-        double d;
-        if (type.size() != 1 || !validKey(key) || (type[0] == 'i' && !parseLong(value, l)) ||
+        long long l = 0;
+        double d = 0;
+        if (type.size() != 1 || !validKey(key) || (type[0] == 'i' && !parseInteger(value, l)) ||
             (type[0] == 'f' && !parseDouble(value, d)) || (type[0] == 'b' && value != "0" && value != "1") ||
             (type[0] != 'i' && type[0] != 'f' && type[0] != 'b')) {
             ok = false;

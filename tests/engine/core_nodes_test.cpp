@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -247,7 +248,10 @@ TEST_F(NodesTest, LabelsOfTheSameTextShareOnePictureAndOneDrawCall) {
 TEST_F(NodesTest, LabelSizesComeFromRealFontMetrics) {
     Font* arial = Font::get("Arial");
     ASSERT_NE(arial, nullptr);
-    EXPECT_NE(arial->filePath().find("Liberation"), std::string::npos) << arial->filePath();
+    // The file the backend picked (fontconfig, or a system font folder whose
+    // Roboto-Regular.ttf links to it) is Liberation Sans.
+    const std::string file = std::filesystem::canonical(arial->filePath()).string();
+    EXPECT_NE(file.find("Liberation"), std::string::npos) << arial->filePath();
     auto wide = Label::create("WWW", "Arial", 20);
     auto thin = Label::create("iii", "Arial", 20);
     ASSERT_TRUE(wide && thin);

@@ -287,6 +287,9 @@ TEST_F(SaveWriterTest, AForkedChildSavesWithAWriterOfItsOwn) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not start threads in a forked child";
 #endif
+#if defined(GAME_TEST_UNDER_EMULATOR)
+    GTEST_SKIP() << "qemu-user does not start threads in a forked child of a threaded process";
+#endif
     // The parent's writer thread exists (idle) when the child is forked; the
     // child has no such thread and must start its own.
     engine::saveFileAtomic(dir.file("parent.dat"), std::string("p"));
