@@ -123,7 +123,8 @@ BENCHMARK_TEMPLATE(BM_ReadEveryPicture, false)->Name("ReadEveryPicture/folder");
 BENCHMARK_TEMPLATE(BM_ReadEveryPicture, true)->Name("ReadEveryPicture/package");
 BENCHMARK_TEMPLATE(BM_Read, false)->Name("Read/folder")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_TEMPLATE(BM_Read, true)->Name("Read/package")->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(BM_FirstReadFromPackage)->Name("FirstRead/package")->Arg(0)->Arg(1)->Arg(2);
+// A fixed count: each iteration also opens the package, outside the timing.
+BENCHMARK(BM_FirstReadFromPackage)->Name("FirstRead/package")->Arg(0)->Arg(1)->Arg(2)->Iterations(300);
 BENCHMARK_TEMPLATE(BM_ReadAndDecode, false)->Name("ReadAndDecode/folder")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ReadAndDecode, true)->Name("ReadAndDecode/package")->Arg(0)->Arg(1);
 
