@@ -5,6 +5,7 @@
 #include "maze/RouteWalk.h"
 #include "play/GameScene.h"
 #include "records/GameManager.h"
+#include "ui/ChoicePopup.h"
 
 namespace desktop {
 
@@ -31,6 +32,21 @@ bool playTakesTouches() {
 bool playShowsResult() {
     GameScene* play = runningPlay();
     return play && play->getChildByTag(GameScene::kResultLayerTag);
+}
+
+namespace {
+
+bool holdsChoicePopup(engine::Node* node) {
+    for (const auto& child : node->getChildren())
+        if (dynamic_cast<ChoicePopup*>(child.get()) || holdsChoicePopup(child.get())) return true;
+    return false;
+}
+
+}  // namespace
+
+bool choicePopupShows() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && holdsChoicePopup(scene);
 }
 
 void RouteWalker::reset() {

@@ -28,8 +28,10 @@ private:
     engine::Vec2 to_;
 };
 
-// The until conditions: a play takes touches / its result overlay shows.
+// The until conditions: a play takes touches / its result overlay shows / a
+// yes-no popup is open anywhere in the running scene.
 bool playTakesTouches();
 bool playShowsResult();
+bool choicePopupShows();
 
 }  // namespace desktop

@@ -97,8 +97,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.kind = walk ? ScriptCommand::Kind::Walk : ScriptCommand::Kind::Until;
             size_t first = 1;
             if (!walk) {
-                if (w.size() < 2 || (w[1] != "play" && w[1] != "result"))
-                    return fail("until needs play or result");
+                if (w.size() < 2 || (w[1] != "play" && w[1] != "result" && w[1] != "choice"))
+                    return fail("until needs play, result or choice");
                 cmd.condition = w[1];
                 first = 2;
             }

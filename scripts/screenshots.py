@@ -62,6 +62,8 @@ def screens(lang, country):
         {"name": "screens_%s" % lang, "args": base,
          "steps": TO_MAIN + ["host 75 WWWWWWWWWWWWWWWWWWW", "frames 2", "SHOT menus/invitation_%s.png" % lang, "back",
                              "frames 2", "tap 130 460", "frames 2", "SHOT menus/stages_%s.png" % lang]},
+        {"name": "pager_%s" % lang, "args": base,
+         "steps": TO_MAIN + ["tap 44 43", "frames 2", "wait 0.5", "SHOT menus/pager_%s.png" % lang]},
         {"name": "pause_%s" % lang, "args": base + ["--play", "stage", "7"],
          "steps": ["wait 3.0", "back", "frames 2", "SHOT play/pause_%s.png" % lang]},
         {"name": "darkresult_%s" % lang, "args": base + ["--play", "dark", "1"],
@@ -106,9 +108,10 @@ SHEETS = [
      "parts": ["menus/%s_%s.png" % (p, lang) for p in ("intro", "help", "main", "signin", "online_panel", "quit")]}
     for lang in ("en", "jp", "kr")
 ] + [
-    {"out": "menus/screens_sheet_%s.png" % lang, "columns": 5,
-     "parts": ["menus/main_%s.png" % lang, "menus/invitation_%s.png" % lang, "menus/stages_%s.png" % lang,
-               "play/pause_%s.png" % lang, "dark/result_%s.png" % lang]}
+    {"out": "menus/screens_sheet_%s.png" % lang, "columns": 7,
+     "parts": ["menus/help_%s.png" % lang, "menus/pager_%s.png" % lang, "menus/main_%s.png" % lang,
+               "menus/invitation_%s.png" % lang, "menus/stages_%s.png" % lang, "play/pause_%s.png" % lang,
+               "dark/result_%s.png" % lang]}
     for lang in ("en", "jp", "kr")
 ]
 

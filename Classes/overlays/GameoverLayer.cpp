@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
@@ -92,6 +93,43 @@ bool GameoverLayer::init() {
     return true;
 }
 
+std::vector<std::string> GameoverLayer::pictures() {
+    std::vector<std::string> names = {
+        "ingame/button_menu.png",
+        "ingame/button_retry.png",
+        "ingame/button_next.png",
+        "ingame/stageclear.png",
+        "ingame/starbg.png",
+        "ingame/cleartime.png",
+        "ingame/game.png",
+        "ingame/over.png",
+        "ingame/result.png",
+        "ingame/besttime.png",
+        "ingame/newrecord.png",
+        "ingame/perfect.png",
+        "mainmenu/popup.png",
+        "ingame/item_lightning.png",
+        "ingame/point100.png",
+        "ingame/item_light-bulb.png",
+        "ingame/point30.png",
+        "ingame/point.png",
+        "ingame/bestpoint.png",
+        "ingame/move.png",
+        "ingame/warning.png",
+        "ingame/win.png",
+        "ingame/win_twinkle.png",
+        "ingame/lose.png",
+        "white.png",
+    };
+    for (int i = 0; i < 2; ++i) names.push_back(format("ingame/star00%d.png", i));
+    for (int i = 0; i < 6; ++i) names.push_back(format("ingame/starlight00%d.png", i));
+    for (char c = '0'; c <= '9'; ++c) {
+        names.push_back(format("ingame/num%c.png", c));
+        names.push_back(format("ingame/bnum%c.png", c));
+    }
+    return names;
+}
+
 engine::Sprite* GameoverLayer::addPicture(const std::string& image, Vec2 position, int zOrder) {
     RefPtr<engine::Sprite> sprite = engine::Sprite::create(image);
     if (!sprite) return nullptr;
@@ -101,12 +139,26 @@ engine::Sprite* GameoverLayer::addPicture(const std::string& image, Vec2 positio
 }
 
 void GameoverLayer::addDigits(const std::string& pattern, const std::string& digits, Vec2 start, float step,
-                              int zOrder, float scale) {
+                              int zOrder, float scale, float right) {
+    std::vector<engine::Sprite*> row;
     for (size_t i = 0; i < digits.size(); ++i) {
         char name[64];
         std::snprintf(name, sizeof name, pattern.c_str(), digits[i]);
-        if (engine::Sprite* digit = addPicture(name, Vec2(start.x + step * float(i), start.y), zOrder))
+        if (engine::Sprite* digit = addPicture(name, Vec2(start.x + step * float(i), start.y), zOrder)) {
             digit->setScale(scale);
+            row.push_back(digit);
+        }
+    }
+    // A number too long for its board (a saturated or edited record) is drawn
+    // narrower, from the same first digit, so that it ends at `right`.
+    if (right <= 0 || row.size() < 2) return;
+    const float half = row.back()->getContentSize().width * scale / 2;
+    const float reach = step * float(digits.size() - 1) + half;
+    if (start.x + reach <= right) return;
+    const float k = std::max(0.0f, right - start.x) / reach;
+    for (size_t i = 0; i < row.size(); ++i) {
+        row[i]->setPositionX(start.x + step * k * float(i));
+        row[i]->setScale(scale * k);
     }
 }
 
@@ -300,7 +352,7 @@ void GameoverLayer::drawDarkModeClear() {
     RefPtr<engine::Scale9Sprite> panel = engine::Scale9Sprite::create(
         "mainmenu/popup.png", engine::Rect(0, 0, 48, 48), engine::Rect(18, 18, 12, 12));
     if (panel) {
-        panel->setPreferredSize(engine::Size(392, 253));
+        panel->setPreferredSize(engine::Size(kDarkPanelWidth, 253));
         panel->setPosition(240, 300);
         addChild(panel.get(), 2);
     }
@@ -328,10 +380,11 @@ void GameoverLayer::drawDarkModeClear() {
     }
 
     addPicture("ingame/point.png", Vec2(190, 288), 3);
-    addDigits("ingame/num%c.png", format("%d", gm->getClearGrade()), Vec2(265, 285), 25, 3);
+    const float numbersEnd = 240 + kDarkPanelWidth / 2 - 8;  // inside the panel's right edge
+    addDigits("ingame/num%c.png", format("%d", gm->getClearGrade()), Vec2(265, 285), 25, 3, 1.0f, numbersEnd);
     addPicture("ingame/bestpoint.png", Vec2(190, 225), 3);
     addDigits("ingame/bnum%c.png", format("%d", player->getDarkModeBestPoint(gm->getCUrrentLevelDarkMode())),
-              Vec2(288, 225), 25, 3);
+              Vec2(288, 225), 25, 3, 1.0f, numbersEnd);
     if (player->isNewRecord()) drawNewRecord();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
@@ -19,6 +20,9 @@ public:
     enum ButtonTag { kMenuTag = 0, kRetryTag = 1, kNextTag = 2 };
 
     static engine::RefPtr<GameoverLayer> create();
+    // Every picture an overlay of any mode can show, for reading them ahead
+    // of time (the play does so as it starts).
+    static std::vector<std::string> pictures();
 
     void drawClearMenu();
     void drawStageClear();
@@ -54,9 +58,11 @@ protected:
 private:
     // A picture at a point of the screen; null (and nothing added) when missing.
     engine::Sprite* addPicture(const std::string& image, engine::Vec2 position, int zOrder);
-    // One digit picture per character of `digits`, the first at `start`, `step` apart.
+    // One digit picture per character of `digits`, the first at `start`, `step` apart;
+    // with `right` above 0 a row that would end past it is drawn narrower to end there.
     void addDigits(const std::string& pattern, const std::string& digits, engine::Vec2 start, float step,
-                   int zOrder, float scale = 1.0f);
+                   int zOrder, float scale = 1.0f, float right = 0);
+    static constexpr float kDarkPanelWidth = 392;
     // A time in seconds as minutes, seconds and hundredths next to a caption at `caption`.
     void addTime(float seconds, const std::string& pattern, engine::Vec2 caption, float minutesEnd,
                  float secondsStart, float hundredthsStart);

@@ -49,8 +49,8 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"host", "host needs a message code"},
         {"host 1.5", "host needs a message code"},
         {"tap nan 1", "not a number"},
-        {"until", "until needs play or result"},
-        {"until menu 3", "until needs play or result"},
+        {"until", "until needs play, result or choice"},
+        {"until menu 3", "until needs play, result or choice"},
         {"until play 1 2", "takes at most one number"},
         {"walk -1", "not a number of at least 0"},
         {"walk 1 2", "takes at most one number"},
@@ -101,8 +101,9 @@ TEST(ScriptTest, NumbersAtTheTopOfTheirFieldAreTaken) {
 TEST(ScriptTest, WalkAndUntilTakeTheirOptionalNumbers) {
     std::vector<ScriptCommand> cmds;
     std::string err;
-    ASSERT_TRUE(parseScript("walk\nwalk 3\nuntil play\nuntil result 2.5\n", cmds, err)) << err;
-    ASSERT_EQ(cmds.size(), 4u);
+    ASSERT_TRUE(parseScript("walk\nwalk 3\nuntil play\nuntil result 2.5\nuntil choice 4\n", cmds, err))
+        << err;
+    ASSERT_EQ(cmds.size(), 5u);
     EXPECT_EQ(cmds[0].kind, ScriptCommand::Kind::Walk);
     EXPECT_TRUE(cmds[0].numbers.empty());
     EXPECT_EQ(cmds[1].numbers, (std::vector<float>{3}));
@@ -111,4 +112,7 @@ TEST(ScriptTest, WalkAndUntilTakeTheirOptionalNumbers) {
     EXPECT_TRUE(cmds[2].numbers.empty());
     EXPECT_EQ(cmds[3].condition, "result");
     EXPECT_EQ(cmds[3].numbers, (std::vector<float>{2.5f}));
+    EXPECT_EQ(cmds[4].kind, ScriptCommand::Kind::Until);
+    EXPECT_EQ(cmds[4].condition, "choice");
+    EXPECT_EQ(cmds[4].numbers, (std::vector<float>{4}));
 }

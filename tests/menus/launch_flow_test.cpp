@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "MenuFixture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/HelpScene.h"
@@ -91,6 +93,48 @@ TEST_F(LaunchFlowTest, HelpBackKeyAndMoreGamesButton) {
     rt.pressBack();
     rt.step();
     EXPECT_NE(screen<Mainmenu>(), nullptr);
+}
+
+TEST_F(LaunchFlowTest, ThePointingHandCoversNoPartOfTheStartButton) {
+    for (bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "pages" : "help");
+        rt.run(pages ? MoreLayer::scene().get() : HelpScene::scene().get());
+        engine::MenuItem* start = button("more/button_start_v_e00.png");
+        ASSERT_NE(start, nullptr);
+        const engine::Rect startBox = testing_support::screenBox(start);
+        // The hand: a 66 x 96 frame centred where the screen puts it, in every frame of its loop.
+        engine::Node* hand = rt.findByImage("more/button000.png");
+        ASSERT_NE(hand, nullptr);
+        const engine::Vec2 centre = onScreen(hand);
+        for (const char* frame : {"more/button000.png", "more/button001.png", "more/button002.png"}) {
+            engine::Image img;
+            ASSERT_TRUE(
+                engine::loadPngFile(engine::FileUtils::getInstance()->fullPathForFilename(frame), img));
+            int covered = 0;
+            for (int y = 0; y < std::min(img.height, 96); ++y)
+                for (int x = 0; x < std::min(img.width, 66); ++x) {
+                    if (img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4 + 3] < 40) continue;
+                    const engine::Vec2 p(centre.x - 33 + float(x) + 0.5f, centre.y + 48 - float(y) - 0.5f);
+                    covered += startBox.containsPoint(p);
+                }
+            EXPECT_EQ(covered, 0) << frame << " covers the start button";
+        }
+    }
+}
+
+TEST_F(LaunchFlowTest, ThePagesCardsStayBetweenTheBars) {
+    rt.run(MoreLayer::scene().get());
+    const engine::Rect top = testing_support::screenBox(rt.findByImage("more/top.png"));
+    const engine::Rect bottom = testing_support::screenBox(rt.findByImage("more/bottom.png"));
+    int cards = 0;
+    for (const char* key : {"blockgarden", "colordrop", "pipeflow", "starhopper", "wordorchard"})
+        for (engine::Node* card : rt.findAllByImage(std::string("more/google/") + key + ".png")) {
+            const engine::Rect box = testing_support::screenBox(card);
+            EXPECT_LE(box.getMaxY(), top.getMinY()) << key << " runs under the top bar";
+            EXPECT_GE(box.getMinY(), bottom.getMaxY()) << key << " runs under the bottom bar";
+            ++cards;
+        }
+    EXPECT_EQ(cards, 4);
 }
 
 TEST_F(LaunchFlowTest, PendingUpdateMakesHelpAndPagesInertUntilThePopupClears) {

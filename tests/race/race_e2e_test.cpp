@@ -528,9 +528,11 @@ TEST_F(RaceE2eTest, LosingTheServiceMidRaceIsALostConnection) {
 TEST_F(RaceE2eTest, AnInvitationDuringAStagePlayIsAcceptedFromItsPopup) {
     ASSERT_TRUE(startServer());
     // The friend plays stage 5; the invitation opens the popup over it, yes accepts.
+    // The friend waits for the popup however long the inviter takes to send it.
     const char* friendScript =
         "until play 20\n"
-        "wait 1.5\n"
+        "until choice 30\n"
+        "wait 0.5\n"
         "dump invited.json\n"
         "tap 320 80\n"
         "wait 1\n"
@@ -738,7 +740,8 @@ TEST_F(RaceE2eTest, AnInvitationToAPlayerNotConnectedYetReachesItOnArrival) {
         15));
     const char* friendScript =
         "until play 20\n"
-        "wait 1.5\n"
+        "until choice 30\n"
+        "wait 0.5\n"
         "dump invited.json\n"
         "tap 320 80\n"
         "wait 1\n"

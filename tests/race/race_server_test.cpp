@@ -105,6 +105,18 @@ protected:
         ASSERT_TRUE(ann.hear(100, 100).empty());  // waits alone
         bob.say("hello Bob\ninfo 70 1 9 de\n110\n6\n");
     }
+    // Waits (up to 10 s) until the service has reported `line`.
+    bool serviceSays(const std::string& line) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (std::find(events_.begin(), events_.end(), line) != events_.end()) return true;
+            }
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     std::mutex mutex_;
     std::vector<std::string> events_;
     std::unique_ptr<raceserver::RaceServer> server_;  // last: its thread reports into the above
@@ -372,7 +384,7 @@ TEST_F(RaceServerTest, ASecondConnectionWithANamePresentIsRefused) {
     EXPECT_EQ(bob.hear(), (Lines{"75 Ann"}));
     // Once the first one has gone, the name is free again.
     ann.close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(serviceSays("bye Ann"));
     Client later(server_->port());
     later.say("hello Ann\n");
     EXPECT_TRUE(later.hear(200, 200).empty());
@@ -480,7 +492,7 @@ TEST_F(RaceServerTest, ConnectionsPastTheCapAreRefusedAndTheRestServed) {
     in[0]->say("7 B\n");
     EXPECT_EQ(in[1]->hear(), (Lines{"75 A"}));
     in[2]->close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(serviceSays("bye C"));
     Client fifth(server_->port());
     fifth.say("hello E\n7 A\n");
     EXPECT_EQ(in[0]->hear(), (Lines{"98", "75 E"}));

@@ -1123,26 +1123,37 @@ def make_more():
     for i, col in enumerate((GREEN, darker(GREEN, 0.25))):
         c = icon_button(320, 70, col, icon_play, lip=6 - 2 * i)
         out(c, "more/button_start_v_e%02d.png" % i)
-    # pointing hand, tapping: up, half way, pressed with a ripple
-    for f, dy in enumerate((0, 7, 14)):
-        c = Canvas(66, 96)
+    # pointing hand, tapping: up, half way, pressed with a ripple. The frame
+    # stands over the start button's left end (its lowest 68 points), so the
+    # hand points down at the button from the 28 points above it and covers
+    # none of it.
+    for f, dy in enumerate((0, 2, 4)):
+        h = Canvas(46, 76)
+        icon_hand(h, (0, 0, 46, 76))
+        hand = h.result().rotate(180).resize((16, 24), Image.LANCZOS)
+        frame = Image.new("RGBA", (66, 96), (0, 0, 0, 0))
         if f == 2:
-            c.fill(c.shape_mask("ring", (12, 0, 54, 30), width=2.5), WHITE, 220)
-        icon_hand(c, (10, 6 + dy, 56, 82 + dy * 0.2))
-        out(c, "more/button%03d.png" % f)
+            c = Canvas(66, 96)
+            c.fill(c.shape_mask("ring", (18, 10, 46, 23), width=1.6), WHITE, 220)
+            frame = c.result()
+        frame.alpha_composite(hand, (24, dy))
+        words_drawn_for(frame, [])
+        out(frame, "more/button%03d.png" % f)
     # built-in promotion: a card per app for the pager, a banner for the main menu
     for key, title, col, pkg in APPS:
-        c = Canvas(400, 140)
-        m = c.shape_mask("rrect", (4, 4, 396, 136), 24)
+        # 120 high: the pager puts the cards 160 apart from 250 above the
+        # middle, so the first one ends where the top bar begins (y 710)
+        c = Canvas(400, 120)
+        m = c.shape_mask("rrect", (4, 4, 396, 116), 22)
         c.shadow(m, offset=(0, 3), blur=3, alpha=90)
         c.gradient(m, WHITE, (240, 244, 246))
         c.outline(m, 2, lighter(col, 0.2))
-        app_icon(c, key, (18, 18, 122, 122), col)
-        c.text((256, 48), title, 30, darker(col, 0.35), max_width=250)
+        app_icon(c, key, (18, 14, 110, 106), col)
+        c.text((256, 40), title, 30, darker(col, 0.35), max_width=250)
         for k in range(5):
-            star(c, 190 + k * 22, 86, 9, outline=None, gloss=False)
-        soft_button(c, (300, 74, 380, 110), GREEN, r=14, lip=4)
-        c.text((340, 91), "\u2193", 22, WHITE, stroke=1.5, stroke_color=darker(GREEN, 0.4))
+            star(c, 190 + k * 22, 76, 9, outline=None, gloss=False)
+        soft_button(c, (300, 64, 380, 100), GREEN, r=14, lip=4)
+        c.text((340, 81), "\u2193", 22, WHITE, stroke=1.5, stroke_color=darker(GREEN, 0.4))
         out(c, "more/google/%s.png" % key)
         c = Canvas(400, 100)
         m = c.shape_mask("rrect", (3, 3, 397, 97), 22)
