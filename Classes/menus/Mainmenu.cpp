@@ -1,3 +1,9 @@
+// Sections, in order: send, playButton, fadedButton, scene, create, show, installFlow, Mainmenu,
+//  init, addDecoration, addButtons, lock, addOnlineServiceButton, addBanner, dailyAttendance,
+//  openStageList, openDarkStageList, openLoginPopup, callback_menuBtn, callback_exitgame,
+//  callback_gplus, callback_moregames, gPlusTouchAble, callback_startMulti, changeBanner, update,
+//  onKeyBack.
+
 #include "menus/Mainmenu.h"
 
 #include <climits>
@@ -9,6 +15,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -73,7 +80,7 @@ RefPtr<Mainmenu> Mainmenu::create() {
 void Mainmenu::show() {
     RefPtr<engine::Scene> next = scene();
     if (!next) {
-        engine::log("main menu: cannot be built");
+        ENGINE_LOG_ERROR("main menu: cannot be built");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
@@ -84,8 +91,8 @@ void Mainmenu::show() {
 }
 
 void Mainmenu::installFlow() {
-    GameFlow::setGoToMainMenu([] { show(); });
-    GameFlow::setStartRacePlay([] { callback_startMulti(0); });
+    game_flow::setGoToMainMenu([] { show(); });
+    game_flow::setStartRacePlay([] { callback_startMulti(0); });
 }
 
 Mainmenu::Mainmenu() {
@@ -103,6 +110,25 @@ bool Mainmenu::init() {
     SoundManager::Instance()->playBgm(BGM_LIST::TITLE);
     scheduleUpdate();
     setKeypadEnabled(true);
+    // The pictures of the popups the menu opens (settings, the daily gift, the
+    // quit question), read and decoded ahead of the tap that opens them.
+    engine::TextureCache::getInstance()->preload({
+        "mainmenu/popup.png",
+        "mainmenu/popup_close.png",
+        "white.png",
+        "popup/sound_on.png",
+        "popup/sound_off.png",
+        "popup/face_in.png",
+        "popup/face_out.png",
+        "popup/posting_off.png",
+        "popup/posting_on.png",
+        "mainmenu/item.png",
+        "mainmenu/shine.png",
+        "mainmenu/everyday.png",
+        "mainmenu/get.png",
+        popup_frame::languageImage("popup", "no"),
+        popup_frame::languageImage("popup", "yes"),
+    });
     dailyAttendance();
     return true;
 }
@@ -315,7 +341,7 @@ void Mainmenu::callback_menuBtn(engine::MenuItem* sender) {
             gm->setStartStartPosition();
             gm->setNetWork(false);
             gm->setCurrentLevel(static_cast<int>(level % 500) + 501);
-            showNewPlayScene();
+            (void)showNewPlayScene();  // a failure is logged; the menu stays
             break;
         }
         case DARK:
@@ -415,7 +441,7 @@ void Mainmenu::gPlusTouchAble(float) {
 
 void Mainmenu::callback_startMulti(float) {
     GameManager::Instance()->setNetWork(true);
-    showNewPlayScene();
+    (void)showNewPlayScene();  // a failure is logged; the menu stays
 }
 
 void Mainmenu::changeBanner() {
