@@ -130,6 +130,7 @@ MemoryUse readMemoryUse() {
     }
     const struct mallinfo2 heap = mallinfo2();
     use.heapKiB = long((heap.uordblks + heap.hblkhd) / 1024);
+    use.heapFreeKiB = long(heap.fordblks / 1024);
     return use;
 }
 
@@ -251,8 +252,11 @@ void Soak::next() {
     if (++run.plays == 100) run.after100KiB = memory.rssKiB;
     run.endKiB = memory.rssKiB;
     if (playsDone_ % 100 == 0)
-        engine::log("soak: %d plays, %d failures, resident %.1f MiB (peak %.1f MiB), heap in use %.1f MiB",
-                    playsDone_, failures_, mib(memory.rssKiB), mib(memory.peakKiB), mib(memory.heapKiB));
+        engine::log(
+            "soak: %d plays, %d failures, resident %.1f MiB (peak %.1f MiB), heap in use %.1f MiB, free in "
+            "the heap %.1f MiB",
+            playsDone_, failures_, mib(memory.rssKiB), mib(memory.peakKiB), mib(memory.heapKiB),
+            mib(memory.heapFreeKiB));
 
     const bool lastOfRun = dark_ ? number_ >= plan_.lastDark : number_ >= plan_.lastStage;
     const bool darkFollows = !dark_ && plan_.firstDark > 0 && plan_.lastDark >= plan_.firstDark;

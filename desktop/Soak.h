@@ -43,6 +43,7 @@ struct MemoryUse {
     long rssKiB = 0;
     long peakKiB = 0;
     long heapKiB = 0;
+    long heapFreeKiB = 0;  // freed, kept by the allocator inside its arenas
 };
 MemoryUse readMemoryUse();
 

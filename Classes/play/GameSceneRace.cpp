@@ -25,7 +25,8 @@ constexpr int kInvitationZ = 200;
 const Color3B kCaptionColor(80, 80, 80);
 // The opponent's name ends this far inside the right edge of its panel.
 constexpr float kNameMargin = 8;
-const Color3B kWinColor(255, 0, 0);
+// A darker red than (255, 0, 0), which is below 4:1 on the light panels.
+const Color3B kWinColor(200, 0, 0);
 const Color3B kLoseColor(0, 0, 255);
 
 // "flag/%s.png" of a country code, "flag/none.png" when there is no such picture.

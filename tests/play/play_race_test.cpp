@@ -163,6 +163,33 @@ TEST_F(PlayRaceTest, TheOpponentsNameFitsItsPanelAndReadsOnIt) {
     }
 }
 
+TEST_F(PlayRaceTest, TheCountsReadOnTheirPanels) {
+    PlayerInfo::Instance()->loadCloud(4, 2);
+    ASSERT_TRUE(openRace());
+    for (const char* text : {"W 4", "L 2", "W 7", "L 3", "YOU"}) {
+        SCOPED_TRACE(text);
+        auto* label = dynamic_cast<engine::Label*>(rt.findByText(text));
+        ASSERT_NE(label, nullptr);
+        const engine::Rect box = testing_support::screenBox(label);
+        const char* panelImage = box.getMidX() < 240 ? "ingame/1p.png" : "ingame/2p.png";
+        const engine::Rect panelBox = testing_support::screenBox(rt.findByImage(panelImage));
+        engine::Image picture;
+        ASSERT_TRUE(
+            engine::loadPngFile(engine::FileUtils::getInstance()->fullPathForFilename(panelImage), picture));
+        double worst = 21;
+        for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
+            for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) {
+                const int px = x - int(panelBox.getMinX()),
+                          py = picture.height - 1 - (y - int(panelBox.getMinY()));
+                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+                const uint8_t* p = &picture.rgba[(size_t(py) * size_t(picture.width) + size_t(px)) * 4];
+                if (p[3] < 200) continue;
+                worst = std::min(worst, contrast(label->getColor(), p));
+            }
+        EXPECT_GE(worst, 4.5);
+    }
+}
+
 TEST_F(PlayRaceTest, UnknownCountryShowsTheNoneFlag) {
     ASSERT_TRUE(openRace());
     BridgeReceiver::java2cppString(73, "zz");
