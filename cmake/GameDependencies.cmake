@@ -9,11 +9,54 @@
 # dependencies were installed to (docs/android.md). When the module is missing,
 # configure stops and says which library it is and where it comes from.
 
+# An NDK build links FreeType, libpng, JsonCpp, libzip and libvorbis from
+# static builds of their own (docs/android.md).
+if(ANDROID)
+    set(_game_static_default ON)
+else()
+    set(_game_static_default OFF)
+endif()
+option(GAME_STATIC_DEPENDENCIES "Link the outside libraries with pkg-config --static (static archives)"
+    ${_game_static_default})
+
 set(GAME_ANDROID_DEPS_HINT "docs/android.md (\"Dependencies of the Android build\") tells how to build it for the phone and hand it to this build")
 
 function(game_dependency prefix module name debian_package)
     pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
     if(${prefix}_FOUND)
+        # Static archives need what their .pc file lists as private too
+        # (libpng's zlib, FreeType's libpng, ...): pkg-config --static.
+        # Each -lNAME whose archive is in one of the module's own -L folders
+        # (not the toolchain's) is linked by its path, so that a shared build
+        # of the same library in a system folder is never taken instead; the
+        # others (the platform's zlib, libm) stay -lNAME.
+        if(GAME_STATIC_DEPENDENCIES)
+            set(dirs)
+            set(libs)
+            foreach(flag ${${prefix}_STATIC_LDFLAGS})
+                if(flag MATCHES "^-L(.+)" AND NOT CMAKE_MATCH_1 IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+                    list(APPEND dirs "${CMAKE_MATCH_1}")
+                endif()
+            endforeach()
+            foreach(flag ${${prefix}_STATIC_LDFLAGS})
+                if(flag MATCHES "^-l(.+)")
+                    set(archive "")
+                    foreach(dir ${dirs})
+                        if(NOT archive AND EXISTS "${dir}/lib${CMAKE_MATCH_1}.a")
+                            set(archive "${dir}/lib${CMAKE_MATCH_1}.a")
+                        endif()
+                    endforeach()
+                    if(archive)
+                        list(APPEND libs "${archive}")
+                    else()
+                        list(APPEND libs "${flag}")
+                    endif()
+                elseif(NOT flag MATCHES "^-L")
+                    list(APPEND libs "${flag}")
+                endif()
+            endforeach()
+            set_property(TARGET PkgConfig::${prefix} PROPERTY INTERFACE_LINK_LIBRARIES "${libs}")
+        endif()
         return()
     endif()
     if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE AND NOT ANDROID)

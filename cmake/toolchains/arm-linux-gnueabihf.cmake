@@ -15,3 +15,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
 # pkg-config reads only the target's .pc files (and the arch-independent ones).
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
+# GCC notes that the passing of some std:: iterators changed in GCC 7.1; every
+# part of this build comes from the same compiler, so the notes only add noise.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

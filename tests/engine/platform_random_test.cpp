@@ -29,7 +29,9 @@ TEST_P(RandomMatchesTheCLibrary, SameSequenceForTheSameSeed) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomMatchesTheCLibrary,
                          ::testing::Values(SeedCase{"zero", 0}, SeedCase{"one", 1}, SeedCase{"negative", -5},
                                            SeedCase{"int_max", 2147483647L},
-                                           SeedCase{"above_32_bits", 0x1234567890L},
+                                           // Where long has 32 bits (armeabi-v7a) the seed is
+                                           // already cut to them here, as a caller's would be.
+                                           SeedCase{"above_32_bits", static_cast<long>(0x1234567890LL)},
                                            SeedCase{"a_clock_second", 1767268800L}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -38,7 +40,7 @@ TEST(Random, DrawsStayBelowTwoToTheThirtyOne) {
     for (int i = 0; i < 10000; ++i) {
         const long v = r.next();
         ASSERT_GE(v, 0);
-        ASSERT_LT(v, 1L << 31);
+        ASSERT_LT(static_cast<long long>(v), 1LL << 31);  // 1L << 31 overflows a 32-bit long
     }
 }
 
