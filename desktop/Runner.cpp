@@ -32,6 +32,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Mixer.h"
+#include "engine/platform/Picture.h"
 #include "engine/platform/egl/HeadlessSurface.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/WindowEvents.h"
@@ -50,6 +51,9 @@
 #include "shell/GameFlow.h"
 #include "shell/JNIManager.h"
 
+#ifndef GAME_BUILD_PREPARED_DIR
+#define GAME_BUILD_PREPARED_DIR ""
+#endif
 #ifndef GAME_SOURCE_ASSETS_DIR
 #define GAME_SOURCE_ASSETS_DIR ""
 #endif
@@ -266,11 +270,10 @@ private:
     RouteWalker walker_;  // the script's walk
     InputRecorder recorder_;
     bool quit_ = false;
-    RouteWalker robot_;                 // --autoplay and --soak
-    const void* walkerIdle_ = nullptr;  // the scene on which the robot gave up
-    long resultFrames_ = 0;             // frames the result overlay has stood (headless autoplay)
-    std::unique_ptr<Soak> soak_;        // --soak
-    std::unique_ptr<engine::NullRenderer> nullRenderer_;
+    RouteWalker robot_;                          // --autoplay and --soak
+    const void* walkerIdle_ = nullptr;           // the scene on which the robot gave up
+    long resultFrames_ = 0;                      // frames the result overlay has stood (headless autoplay)
+    std::unique_ptr<Soak> soak_;                 // --soak
     std::unique_ptr<engine::FixedClock> clock_;  // --clock: the game's clock, moved on by each frame's dt
 };
 
@@ -300,6 +303,11 @@ int DesktopRun::prepare() {
         if (assets.empty()) assets = findAssetsDir("", fs::read_symlink("/proc/self/exe").string());
         std::string assetsSlash = assets.empty() || assets.back() == '/' ? assets : assets + "/";
         files->setSearchPaths({assetsSlash});
+        // The build's prepared variants belong to the content of this source tree.
+        std::error_code ec;
+        if (fs::weakly_canonical(fs::path(assets), ec) ==
+            fs::weakly_canonical(fs::path(GAME_SOURCE_ASSETS_DIR), ec))
+            engine::setPreparedPictures(assetsSlash, GAME_BUILD_PREPARED_DIR);
         engine::log("runner: content from %s, writable directory %s", assetsSlash.c_str(),
                     files->getWritablePath().c_str());
     }
@@ -316,6 +324,14 @@ int DesktopRun::prepare() {
 
 int DesktopRun::openSurface() {
     const RunnerOptions& o = o_;
+    if (o.nullRenderer) {
+        // Frames are built and not drawn: no window, no GL context, no shaders.
+        if (!o.headless) engine::log("runner: --renderer null draws nothing, so no window is opened");
+        view_ = std::make_unique<engine::GlView>(engine::Size(float(o.width), float(o.height)),
+                                                 std::make_unique<engine::NullRenderer>());
+        engine::GlView::setShared(view_.get());
+        return 0;
+    }
     // The surface and the shared GL view on it.
     if (o.headless) {
         surface_ = engine::HeadlessSurface::create(o.width, o.height);
@@ -337,7 +353,9 @@ int DesktopRun::openSurface() {
                                : "runner: no window with GL ES 2 (try --headless)");
         return 1;
     }
-    view_ = std::make_unique<engine::GlView>(surface_.get());
+    std::vector<std::string> hidden;
+    if (o.losslessPictures) hidden.push_back("GL_OES_compressed_ETC1_RGB8_texture");
+    view_ = std::make_unique<engine::GlView>(surface_.get(), hidden);
     engine::GlView::setShared(view_.get());
     return 0;
 }
@@ -411,7 +429,8 @@ int DesktopRun::launch() {
     const bool darkList = o.stageList == "dark";
 
     // What the Android renderer does when its surface exists.
-    AppDelegate::rendererInit(surface_->pixelWidth(), surface_->pixelHeight());
+    AppDelegate::rendererInit(surface_ ? surface_->pixelWidth() : o.width,
+                              surface_ ? surface_->pixelHeight() : o.height);
     if (openPlayFirst && !openPlay(playMode, playLevel)) {
         engine::log("runner: cannot open the play");
         return 1;
@@ -430,10 +449,6 @@ int DesktopRun::launch() {
         if (!host_->raceLink() || !host_->raceLink()->waitConnected(5.0))
             engine::log("runner: the race service does not answer; asking anyway");
         askForRace(o.race);
-    }
-    if (o.nullRenderer) {
-        nullRenderer_ = std::make_unique<engine::NullRenderer>();
-        Director::getInstance()->setFrameConsumer(nullRenderer_.get());
     }
     if (o.soak) {
         SoakPlan plan;
@@ -491,7 +506,10 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
         recorder_.back();
         Director::getInstance()->keyBackClicked();
     };
-    hooks.shot = [this](const std::string& file) { return engine::saveScreenshot(*surface_, file); };
+    hooks.shot = [this](const std::string& file) {
+        if (!surface_) engine::log("runner: no picture of %s: --renderer null draws nothing", file.c_str());
+        return surface_ && engine::saveScreenshot(*surface_, file);
+    };
     hooks.dump = [](const std::string& file) {
         return engine::writeFileAtomic(file, engine::dumpRunningScene() + "\n");
     };
@@ -565,8 +583,7 @@ void DesktopRun::frameLoop() {
         recorder_.frameDrawn();
         statTime += std::chrono::duration<double>(Clock::now() - start).count();
         if (o.stats && ++statFrames == 60) {
-            const engine::RenderStats& s =
-                nullRenderer_ ? nullRenderer_->stats() : view_->getRenderer().stats();
+            const engine::RenderStats& s = view_->getRenderer().stats();
             engine::log("stats: %.2f ms a frame, %u draw calls, %u vertices, %u passes", statTime / 60 * 1000,
                         s.drawCalls, s.vertices, s.targetPasses);
             statFrames = 0;
@@ -577,9 +594,6 @@ void DesktopRun::frameLoop() {
             if (script_->finished() && o.headless) quit_ = true;
         }
         view_->present();
-        // The idle GL renderer still collects the ids of released textures
-        // for freeing at its next frame, which never comes: let them go.
-        if (nullRenderer_) engine::TextureCache::getInstance()->takeReleasedTextures();
         if (!quit_) {
             timespec cpuEnd{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
@@ -610,8 +624,7 @@ void DesktopRun::frameLoop() {
 
 int DesktopRun::shutdown() {
     // Tear down with the context current, so GL objects go with their owners.
-    surface_->makeCurrent();
-    if (nullRenderer_) Director::getInstance()->setFrameConsumer(nullptr);
+    if (surface_) surface_->makeCurrent();
     Director::getInstance()->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();

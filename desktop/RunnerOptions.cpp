@@ -60,6 +60,7 @@ const char* runnerUsage() {
            "                        frame times (ranges A-B or N, 0 for none; the whole\n"
            "                        game is --soak 1-1000 1-600)\n"
            "  --renderer gl|null    draw with OpenGL ES (default) or build frames only\n"
+           "  --renderer gl-lossless  OpenGL ES with every picture lossless (no ETC1)\n"
            "  --audio-out FILE      write the mixed sound to FILE (WAV, 16-bit stereo)\n"
            "  --audio-log FILE      write every call of the audio player to FILE, with\n"
            "                        the frame and the output sample it came at\n"
@@ -206,11 +207,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
         } else if (a == "--renderer") {
             if (!needValue(i)) return false;
             const std::string& v = args[++i];
-            if (v != "gl" && v != "null") {
-                error = "--renderer takes gl or null";
+            if (v != "gl" && v != "gl-lossless" && v != "null") {
+                error = "--renderer takes gl, gl-lossless or null";
                 return false;
             }
             out.nullRenderer = v == "null";
+            out.losslessPictures = v == "gl-lossless";
         } else if (a == "--soak") {
             if (i + 2 >= args.size() ||
                 !parseSoakRange(args[i + 1], 1000, out.soakFirstStage, out.soakLastStage) ||

@@ -41,6 +41,7 @@ struct RunnerOptions {
     std::string inviteFriend;       // --race invite NAME or --friend NAME
     bool autoplay = false;          // the route robot plays every play by drags
     bool nullRenderer = false;      // --renderer null: frames are built but not drawn
+    bool losslessPictures = false;  // --renderer gl-lossless: no GPU-compressed variants
     bool soak = false;              // --soak STAGES DARK: play them in a row and report
     int soakFirstStage = 0, soakLastStage = 0, soakFirstDark = 0, soakLastDark = 0;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suites that run threads (the HTTP client, the download client, the
 # bridge called from host threads, the race service and the desktop host's line
-# to it, the race link's close paths, the save writer, the mixer and its
+# to it, the race link's close paths, the save writer, the picture loader, the mixer and its
 # outputs, the AAudio output on its stand-in) with ThreadSanitizer in
 # build/tsan and runs them; fails on any test failure or race report.
 set -euo pipefail
@@ -14,6 +14,7 @@ suites=(
     tests/race/race_server_tests
     tests/bridge/desktop_host_tests
     tests/engine/engine_save_writer_tests
+    tests/engine/engine_picture_tests
     tests/race/race_link_tests
     tests/platform/platform_audio_tests
     tests/platform/platform_aaudio_tests

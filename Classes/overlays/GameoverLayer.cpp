@@ -93,6 +93,43 @@ bool GameoverLayer::init() {
     return true;
 }
 
+std::vector<std::string> GameoverLayer::pictures() {
+    std::vector<std::string> names = {
+        "ingame/button_menu.png",
+        "ingame/button_retry.png",
+        "ingame/button_next.png",
+        "ingame/stageclear.png",
+        "ingame/starbg.png",
+        "ingame/cleartime.png",
+        "ingame/game.png",
+        "ingame/over.png",
+        "ingame/result.png",
+        "ingame/besttime.png",
+        "ingame/newrecord.png",
+        "ingame/perfect.png",
+        "mainmenu/popup.png",
+        "ingame/item_lightning.png",
+        "ingame/point100.png",
+        "ingame/item_light-bulb.png",
+        "ingame/point30.png",
+        "ingame/point.png",
+        "ingame/bestpoint.png",
+        "ingame/move.png",
+        "ingame/warning.png",
+        "ingame/win.png",
+        "ingame/win_twinkle.png",
+        "ingame/lose.png",
+        "white.png",
+    };
+    for (int i = 0; i < 2; ++i) names.push_back(format("ingame/star00%d.png", i));
+    for (int i = 0; i < 6; ++i) names.push_back(format("ingame/starlight00%d.png", i));
+    for (char c = '0'; c <= '9'; ++c) {
+        names.push_back(format("ingame/num%c.png", c));
+        names.push_back(format("ingame/bnum%c.png", c));
+    }
+    return names;
+}
+
 engine::Sprite* GameoverLayer::addPicture(const std::string& image, Vec2 position, int zOrder) {
     RefPtr<engine::Sprite> sprite = engine::Sprite::create(image);
     if (!sprite) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
@@ -19,6 +20,9 @@ public:
     enum ButtonTag { kMenuTag = 0, kRetryTag = 1, kNextTag = 2 };
 
     static engine::RefPtr<GameoverLayer> create();
+    // Every picture an overlay of any mode can show, for reading them ahead
+    // of time (the play does so as it starts).
+    static std::vector<std::string> pictures();
 
     void drawClearMenu();
     void drawStageClear();

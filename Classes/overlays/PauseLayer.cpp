@@ -17,6 +17,11 @@ const Vec2 kSoundShown(0, 100);
 const Vec2 kSoundHidden(0, 450);  // off screen
 }  // namespace
 
+std::vector<std::string> PauseLayer::pictures() {
+    return {"popup/sound_on.png", "popup/sound_off.png", "popup/menu.png",
+            "popup/retry.png",    "popup/continue.png",  "white.png"};
+}
+
 RefPtr<PauseLayer> PauseLayer::create() {
     RefPtr<PauseLayer> layer(new PauseLayer());
     if (!layer->init()) return nullptr;

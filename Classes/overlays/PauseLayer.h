@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItem.h"
@@ -22,6 +25,8 @@ public:
     enum ButtonTag { kSoundOffTag = 0, kSoundOnTag = 1, kMenuTag = 2, kRetryTag = 3, kContinueTag = 4 };
 
     static engine::RefPtr<PauseLayer> create();
+    // The pictures of the overlay, for reading them ahead of time.
+    static std::vector<std::string> pictures();
 
     void callback_menuBtn(engine::MenuItem* sender);
     void onKeyBack() override;

@@ -7,9 +7,11 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "maze/LevelTable.h"
+#include "overlays/GameoverLayer.h"
 #include "overlays/PauseLayer.h"
 #include "play/GameScene.h"
 #include "records/GameManager.h"
@@ -213,6 +215,12 @@ bool GameScene::init() {
 
     // 14.
     initGame(0);
+
+    // Pictures of the moments to come, read and decoded ahead of time: the
+    // pause and result overlays (whose twinkle is also the hint's sparkle).
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->preload(PauseLayer::pictures());
+    cache->preload(GameoverLayer::pictures());
     return true;
 }
 

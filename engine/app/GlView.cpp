@@ -14,11 +14,18 @@ std::unique_ptr<GlView> g_madeShared;  // a view getShared() had to make itself
 GlView* g_attached = nullptr;
 }  // namespace
 
-GlView::GlView(GlSurface* surface) : surface_(surface), renderer_(std::make_unique<GlRenderer>()) {
+GlView::GlView(GlSurface* surface, const std::vector<std::string>& hiddenExtensions) : surface_(surface) {
+    auto gl = std::make_unique<GlRenderer>(hiddenExtensions);
+    gl_ = gl.get();
+    renderer_ = std::move(gl);
     if (surface_) {
         frame_ = Size(float(surface_->pixelWidth()), float(surface_->pixelHeight()));
-        renderer_->setFramebufferSize(surface_->pixelWidth(), surface_->pixelHeight());
+        gl_->setFramebufferSize(surface_->pixelWidth(), surface_->pixelHeight());
     }
+}
+
+GlView::GlView(Size frame, std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
+    if (frame.width > 0 && frame.height > 0) frame_ = frame;
 }
 
 GlView::~GlView() {
@@ -46,7 +53,7 @@ GlView* GlView::getDirectorView() {
 void GlView::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
     frame_ = Size(width, height);
-    renderer_->setFramebufferSize(int(width), int(height));
+    if (gl_) gl_->setFramebufferSize(int(width), int(height));
     if (g_attached == this) Director::getInstance()->setFrameSize(width, height);
 }
 
@@ -75,7 +82,7 @@ void GlView::present() {
 }
 
 void GlView::contextRecreated() {
-    renderer_->contextRecreated();
+    if (gl_) gl_->contextRecreated();
 }
 
 bool initRenderer(int width, int height, const ApplicationFactory& makeApplication) {

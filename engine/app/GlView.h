@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
@@ -10,6 +12,7 @@ namespace engine {
 class Application;
 class GlRenderer;
 class GlSurface;
+class Renderer;
 
 // The GL view: the surface the game is drawn on, its frame size and the
 // renderer that draws the director's frames into it.
@@ -20,10 +23,17 @@ class GlSurface;
 // GL surface holds (that view has no surface: the host presents the frames).
 // The launch handler attaches it to the director (attachToDirector), which
 // from then on hands every frame to the view's renderer.
+//
+// A view can also stand without GL (a run that builds frames and draws none):
+// it then has no surface, no context and no GL renderer, only the renderer
+// it was given.
 class GlView {
 public:
     // `surface` is not owned and may be null; its context must be current.
-    explicit GlView(GlSurface* surface);
+    // `hiddenExtensions`: GL extensions the renderer is not to use.
+    explicit GlView(GlSurface* surface, const std::vector<std::string>& hiddenExtensions = {});
+    // A view without GL of `frame` pixels whose frames go to `renderer`.
+    GlView(Size frame, std::unique_ptr<Renderer> renderer);
     ~GlView();
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;
@@ -41,7 +51,9 @@ public:
     Size getFrameSize() const { return frame_; }
 
     GlSurface* getSurface() const { return surface_; }
-    GlRenderer& getRenderer() const { return *renderer_; }
+    Renderer& getRenderer() const { return *renderer_; }
+    // The GL renderer; null for a view without GL.
+    GlRenderer* getGlRenderer() const { return gl_; }
 
     // Makes this the director's view: its frame size and its renderer.
     void attachToDirector();
@@ -59,7 +71,8 @@ public:
 
 private:
     GlSurface* surface_ = nullptr;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<Renderer> renderer_;
+    GlRenderer* gl_ = nullptr;  // renderer_ when it is the GL one
     Size frame_{480, 800};
 };
 

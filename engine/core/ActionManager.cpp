@@ -1,7 +1,5 @@
 #include "engine/core/ActionManager.h"
 
-#include <algorithm>
-
 #include "engine/core/Action.h"
 #include "engine/core/Node.h"
 
@@ -9,21 +7,32 @@ namespace engine {
 
 // --- ActionManager
 
+bool ActionManager::holds(const Node* target) const {
+    return target->actionSlot_ < targets_.size() && targets_[target->actionSlot_] == target;
+}
+
 void ActionManager::add(Node* target) {
-    if (std::find(targets_.begin(), targets_.end(), target) == targets_.end()) targets_.push_back(target);
+    if (!target || holds(target)) return;
+    // Many gaps and no step to close them (nodes that come and go between frames).
+    if (!stepping_ && targets_.size() > 2 * live_ + 64) closeGaps();
+    target->actionSlot_ = targets_.size();
+    targets_.push_back(target);
+    ++live_;
 }
 
 void ActionManager::remove(Node* target) {
-    auto it = std::find(targets_.begin(), targets_.end(), target);
-    if (it != targets_.end()) targets_.erase(it);
-    std::replace(snapshot_.begin(), snapshot_.end(), target, static_cast<Node*>(nullptr));
+    if (!target || !holds(target)) return;
+    targets_[target->actionSlot_] = nullptr;
+    --live_;
 }
 
 void ActionManager::update(float dt) {
-    snapshot_ = targets_;
+    stepping_ = true;
     std::vector<RefPtr<Action>> actions;
-    for (size_t i = 0; i < snapshot_.size(); ++i) {
-        Node* n = snapshot_[i];
+    // Nodes added by this step's callbacks come after `count`: stepped next time.
+    const size_t count = targets_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Node* n = targets_[i];
         if (!n || !n->isRunning()) continue;
         RefPtr<Node> keep(n);
         actions = n->actionsForStep();
@@ -35,12 +44,23 @@ void ActionManager::update(float dt) {
         }
         actions.clear();
     }
-    snapshot_.clear();
+    stepping_ = false;
+    if (live_ != targets_.size()) closeGaps();
+}
+
+void ActionManager::closeGaps() {
+    size_t kept = 0;
+    for (Node* n : targets_) {
+        if (!n) continue;
+        n->actionSlot_ = kept;
+        targets_[kept++] = n;
+    }
+    targets_.resize(kept);
 }
 
 void ActionManager::clear() {
     targets_.clear();
-    snapshot_.clear();
+    live_ = 0;
 }
 
 }  // namespace engine

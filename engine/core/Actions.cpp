@@ -333,6 +333,7 @@ void ProgressFromTo::update(float t) {
 // --- Sequence
 
 Sequence::Sequence(std::vector<ActionPtr> actions) : FiniteTimeAction(0), actions_(std::move(actions)) {
+    starts_.reserve(actions_.size());
     double start = 0;
     for (auto& a : actions_) {
         starts_.push_back(start);

@@ -223,6 +223,7 @@ private:
     bool cascadeColor_ = false;
     bool tracksDescendants_ = false;
     bool registeredForActions_ = false;
+    size_t actionSlot_ = 0;  // its place in the action manager's list while registered
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
     intptr_t userValue_ = 0;

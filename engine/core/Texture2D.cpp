@@ -42,6 +42,38 @@ RefPtr<Texture2D> Texture2D::createWithPixels(Format format, int width, int heig
     return t;
 }
 
+RefPtr<Texture2D> Texture2D::createWithPicture(const PictureFiles& files,
+                                               std::shared_ptr<PictureLoader::Job> job,
+                                               const std::string& name) {
+    if (!job || job->width() <= 0 || job->height() <= 0) return nullptr;
+    RefPtr<Texture2D> t(new Texture2D());
+    t->width_ = job->width();
+    t->height_ = job->height();
+    t->picture_ = true;
+    t->files_ = files;
+    t->job_ = std::move(job);
+    t->name_ = name;
+    return t;
+}
+
+PictureData Texture2D::takePicture(bool etc1) const {
+    if (!picture_) return PictureData{};
+    std::shared_ptr<PictureLoader::Job> job = std::move(job_);
+    job_.reset();
+    PictureData data;
+    // Pixels the loader decoded, when in a format the caller takes; otherwise read anew.
+    if (job) data = job->take();
+    if (data.format == PictureData::Format::ETC1 && !etc1) data = PictureData{};
+    if (data.empty()) loadPicture(files_, etc1, data);
+    if (data.width != width_ || data.height != height_) return PictureData{};
+    return data;
+}
+
+void Texture2D::dropPendingPicture() const {
+    if (job_) job_->take();
+    job_.reset();
+}
+
 RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     RefPtr<Texture2D> t(new Texture2D());

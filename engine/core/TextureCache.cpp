@@ -1,7 +1,6 @@
 #include "engine/core/TextureCache.h"
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Image.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -14,23 +13,25 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second.get();
-    FileUtils* files = FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(name);
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty()) {
         log("texture not found: %s", name.c_str());
         return nullptr;
     }
-    Image image;
     ++decodes_;
-    std::vector<uint8_t> data;
-    if (!files->getDataFromFile(path, data) || data.empty() || !decodePng(data.data(), data.size(), image)) {
+    const PictureFiles files = pictureFilesFor(path);
+    RefPtr<Texture2D> t =
+        Texture2D::createWithPicture(files, PictureLoader::instance().load(files, acceptsEtc1_), name);
+    if (!t) {
         log("texture not decoded: %s", name.c_str());
         return nullptr;
     }
-    RefPtr<Texture2D> t = Texture2D::createWithImage(image, name);
-    if (!t) return nullptr;
     textures_[name] = t;
     return t.get();
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names) addImage(name);
 }
 
 Size TextureCache::imageSize(const std::string& name) {

@@ -10,9 +10,13 @@
 
 namespace engine {
 
-// Decodes each picture once and shares the texture. Names are resource names,
-// found through FileUtils' search paths. The cache holds its textures until
-// removed or purged.
+// Reads each picture once and shares the texture. Names are resource names,
+// found through FileUtils' search paths (a name maps to the prepared variants
+// of its PNG, see pictureFilesFor). The cache holds its textures until
+// removed or purged. A picture's file is read when it is added and decoded
+// on the picture loader's thread, so that its pixels are ready when a
+// renderer first draws it; preload() does that for pictures the next moment
+// needs (an overlay's during the play).
 //
 // It also keeps the books renderers need for every texture, cached or not
 // (label bitmaps, render targets): it hands out the ids draw commands use, and
@@ -22,8 +26,15 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
 
-    // The texture of a picture, or null when it is missing or not a PNG.
+    // The texture of a picture, or null when it is missing or its header
+    // cannot be read.
     Texture2D* addImage(const std::string& name);
+    // addImage() for each name, ahead of the moment they are drawn.
+    void preload(const std::vector<std::string>& names);
+    // Whether the renderer in use takes ETC1 pictures (set by the renderer;
+    // decides which variant the loader prepares).
+    void setAcceptsEtc1(bool on) { acceptsEtc1_ = on; }
+    bool acceptsEtc1() const { return acceptsEtc1_; }
     // Size of a picture in pixels without keeping its texture in the cache
     // (decodes it if not cached). {0, 0} when missing.
     Size imageSize(const std::string& name);
@@ -32,7 +43,13 @@ public:
     // Drops every texture (the director reset does this between tests).
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
-    // How many pictures were decoded since the start (tests).
+    // The names of the cached pictures, in order (tests).
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : textures_) out.push_back(entry.first);
+        return out;
+    }
+    // How many pictures were read since the start (tests).
     size_t decodeCount() const { return decodes_; }
 
     // --- texture ids and the release list (any thread)
@@ -52,6 +69,7 @@ public:
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
     size_t decodes_ = 0;
+    bool acceptsEtc1_ = false;
     std::atomic<TextureId> nextId_{1};
     std::mutex releaseMutex_;
     int releaseReaders_ = 0;

@@ -149,6 +149,13 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     if (pendingSave(path, out)) return true;  // saved, not yet on disk
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    // Read in one go at the size the file has; whatever comes after (a file
+    // that grows, or one without a size) by pieces.
+    struct stat st {};
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(size_t(st.st_size));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);

@@ -2,11 +2,25 @@
 
 #include <iterator>
 
+#include "engine/core/Texture2D.h"
+#include "engine/core/TextureCache.h"
+
 namespace engine {
+
+NullRenderer::NullRenderer(bool etc1) : etc1_(etc1) {
+    TextureCache::getInstance()->setAcceptsEtc1(etc1);
+}
 
 void NullRenderer::render(const DrawList& frame) {
     stats_ = RenderStats();
     malformed_ = 0;
+    // The pictures a GPU renderer would upload now: their pixels are taken
+    // (and dropped) as it would take them.
+    for (const Texture2D* t : frame.textures)
+        if (t->hasPendingPicture()) {
+            t->takePicture(etc1_);
+            ++stats_.picturesTaken;
+        }
     const DrawCommand* openTarget = nullptr;
     for (const DrawCommand& c : frame.commands) {
         switch (c.type) {

@@ -12,6 +12,7 @@ struct RenderStats {
     uint32_t vertices = 0;        // vertices handed to those draws
     uint32_t targetPasses = 0;    // render-texture passes
     uint32_t uploadsSkipped = 0;  // cached (batch) commands whose vertices were unchanged
+    uint32_t picturesTaken = 0;   // pictures whose pixels were taken for an upload
 };
 
 // Turns the director's draw list into pictures. Attach one with

@@ -271,6 +271,59 @@ TEST_F(TimeTest, CallbackThatRemovesAnotherMovingNodeIsSafe) {
     EXPECT_EQ(rt.director().getActionManager().targetCount(), 0u);
 }
 
+// Nodes step in the order they got their first action, whichever others
+// left in between (from the middle, the front, the back, during a step), and
+// one that comes back takes its turn at the end.
+TEST_F(TimeTest, NodesStepInTheOrderTheyGotActionsWhateverLeaves) {
+    std::vector<int> order;
+    std::vector<RefPtr<Node>> nodes;
+    for (int i = 0; i < 8; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back().get());
+    }
+    auto logEachFrame = [&](int i) {
+        return RepeatForever::create(Sequence::create(
+            {CallFunc::create([&order, i] { order.push_back(i); }), DelayTime::create(1.0f / 60)}));
+    };
+    for (int i = 0; i < 8; ++i) nodes[size_t(i)]->runAction(logEachFrame(i));
+    // Node 6 stops node 7 in the second frame: 7 is not stepped after that.
+    nodes[6]->runAction(Sequence::create(
+        {DelayTime::create(1.5f / 60), CallFunc::create([&] { nodes[7]->stopAllActions(); })}));
+    rt.step();
+    order.clear();
+    nodes[3]->stopAllActions();  // the middle
+    nodes[0]->stopAllActions();  // the front
+    rt.step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 5, 6})) << "7 is stopped by 6 in this frame, before its turn";
+    order.clear();
+    rt.step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 5, 6}));
+    order.clear();
+    nodes[0]->runAction(logEachFrame(0));  // back again: now the last
+    rt.step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 5, 6, 0}));
+    EXPECT_EQ(rt.director().getActionManager().targetCount(), 6u);
+    for (auto& n : nodes) n->stopAllActions();
+    EXPECT_EQ(rt.director().getActionManager().targetCount(), 0u);
+}
+
+// Many nodes leaving one by one cost each the same (no search of the list):
+// ten thousand come and go within a few frames without the list growing.
+TEST_F(TimeTest, ThousandsOfNodesComeAndGoWithTheirActions) {
+    for (int round = 0; round < 10; ++round) {
+        std::vector<RefPtr<Node>> nodes;
+        for (int i = 0; i < 1000; ++i) {
+            nodes.push_back(Node::create());
+            scene->addChild(nodes.back().get());
+            nodes.back()->runAction(MoveBy::create(1, Vec2(1, 0)));
+        }
+        for (size_t i = 0; i < nodes.size(); i += 2) nodes[i]->removeFromParent();
+        nodes.clear();
+        rt.step();
+        EXPECT_EQ(rt.director().getActionManager().targetCount(), 500u * size_t(round + 1));
+    }
+}
+
 TEST_F(TimeTest, CallbackStoppingAllActionsOfItsNodeIsSafe) {
     node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
     node->runAction(

@@ -1,8 +1,10 @@
 // The result overlay: variants, star animation, buttons and the back key.
+#include <functional>
 #include <set>
 
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
 #include "overlays/GameoverLayer.h"
 #include "tests/ui/OverlayFixture.h"
 
@@ -451,6 +453,73 @@ TEST_F(GameoverLayerTest, RaceRetryAfterTheOpponentLeftDoesNothing) {
     EXPECT_EQ(gm->getCurrentLevel(), 77);
     EXPECT_TRUE(button("ingame/button_retry.png")->isEnabled());
     EXPECT_EQ(playScenes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The play reads GameoverLayer::pictures() ahead of time: an overlay of any
+// mode shows no picture outside that list (one missing would be read and
+// decoded in the very frame the overlay comes up).
+TEST_F(GameoverLayerTest, EveryPictureAnOverlayShowsIsInItsList) {
+    const std::vector<std::string> listed = GameoverLayer::pictures();
+    const std::set<std::string> known(listed.begin(), listed.end());
+    struct Case {
+        const char* what;
+        std::function<void()> finish;
+    };
+    const Case cases[] = {
+        {"stage clear, three stars", [&] { finishStage(true, 2, 83); }},
+        {"stage lost", [&] { finishStage(false); }},
+        {"time attack, a new record",
+         [&] {
+             gm->setGameMode(GameMode::TIME_ATTACK);
+             gm->resetGame();
+             gm->setWin();
+             gm->setTimeAttackClearTime(75.31f);
+             gm->setFinishGame();
+         }},
+        {"dark clear",
+         [&] {
+             gm->setGameMode(GameMode::DARK);
+             gm->setCurrentLevelDarkMode(3);
+             gm->resetGame();
+             gm->setWin();
+             gm->setTorchItemCount(1);
+             gm->setClearGrade(160);
+         }},
+        {"dark over",
+         [&] {
+             gm->setGameMode(GameMode::DARK);
+             gm->setCurrentLevelDarkMode(3);
+             gm->resetGame();
+         }},
+        {"race won",
+         [&] {
+             gm->setGameMode(GameMode::STAGE);
+             gm->setNetWork(true);
+             gm->resetGame();
+             gm->setWin();
+         }},
+        {"race lost",
+         [&] {
+             gm->setGameMode(GameMode::STAGE);
+             gm->setNetWork(true);
+             gm->resetGame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::TextureCache::getInstance()->removeAllTextures();
+        c.finish();
+        GameoverLayer* layer = build();
+        rt.advance(4.0f);  // the stars, their flashes and the sparkles
+        for (const std::string& name : engine::TextureCache::getInstance()->names())
+            EXPECT_TRUE(known.count(name)) << name << " is not in GameoverLayer::pictures()";
+        layer->removeFromParent();
+        gm->setNetWork(false);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The pause overlay: pausing, sound switch, confirmation popups, back key.
 #include "engine/core/Actions.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
 #include "overlays/PauseLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ChoicePopup.h"
@@ -168,6 +169,27 @@ TEST_F(PauseLayerTest, GoToMainConfirmedResumesAndLeavesHalfASecondLater) {
     EXPECT_EQ(mainMenus, 0);
     rt.advance(0.1f);
     EXPECT_EQ(mainMenus, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The play reads PauseLayer::pictures() ahead of time: the overlay shows no
+// picture outside that list, with the sound on or off.
+TEST_F(PauseLayerTest, EveryPictureTheOverlayShowsIsInItsList) {
+    const std::vector<std::string> listed = PauseLayer::pictures();
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        engine::TextureCache::getInstance()->removeAllTextures();
+        pi->setSound(sound);
+        PauseLayer* layer = open();
+        rt.step();
+        for (const std::string& name : engine::TextureCache::getInstance()->names())
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+                << name << " is not in PauseLayer::pictures()";
+        layer->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(AppLaunchTest, SecondInitialisationKeepsTheRunningGame) {
     EXPECT_EQ(Application::getInstance(), app);
     EXPECT_EQ(rt_.director().getRunningScene(), running);
     EXPECT_EQ(scenesMade_, 1);
-    EXPECT_TRUE(view_->getRenderer().isReady());
+    ASSERT_NE(view_->getGlRenderer(), nullptr);
+    EXPECT_TRUE(view_->getGlRenderer()->isReady());
 }
 
 TEST_F(AppLaunchTest, BackgroundPausesAndForegroundResumesMusicAndEffects) {

@@ -25,4 +25,11 @@ std::string assetsDir() {
     return d;
 }
 
+std::string preparedDir() {
+    const char* dir = std::getenv("GAME_PREPARED_DIR");
+    std::string d = dir && *dir ? dir : GAME_BUILD_PREPARED_DIR;
+    if (!d.empty() && d.back() != '/') d.push_back('/');
+    return d;
+}
+
 }  // namespace testing_support

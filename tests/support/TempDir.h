@@ -21,5 +21,8 @@ private:
 
 // The assets folder: GAME_ASSETS_DIR (set by ctest), else the source tree's.
 std::string assetsDir();
+// The prepared variants of the content's pictures (the build's "prepared"
+// folder, or GAME_PREPARED_DIR), ending in '/'.
+std::string preparedDir();
 
 }  // namespace testing_support

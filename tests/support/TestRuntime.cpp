@@ -18,6 +18,7 @@
 #include "engine/platform/EngineThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/Picture.h"
 #include "engine/platform/SaveWriter.h"
 #include "engine/platform/UserDefault.h"
 
@@ -30,6 +31,7 @@ TestRuntime::TestRuntime() : clock_(int64_t(1767268800) * 1000000) {
     savedSearchPaths_ = fu->getSearchPaths();
     fu->setWritablePath(writable_.path());
     fu->setSearchPaths({pictures_.path(), assetsDir()});
+    setPreparedPictures(assetsDir(), preparedDir());
     UserDefault::destroyInstance();
     setAudioPlayer(&audio_);
     setClock(&clock_);
@@ -52,6 +54,7 @@ TestRuntime::~TestRuntime() {
     setAudioPlayer(nullptr);
     setClock(nullptr);
     FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+    setPreparedPictures("", "");
 }
 
 std::string TestRuntime::makePicture(const std::string& name, int width, int height, Color4B color) {

@@ -90,10 +90,17 @@ void fillBuffer(GLuint buffer, uint32_t& capacity, const void* data, size_t byte
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
+// ETC1 on OpenGL ES 2 (every Android device has it).
+const char* const kEtc1Extension = "GL_OES_compressed_ETC1_RGB8_texture";
+constexpr GLenum kEtc1Format = 0x8D64;  // GL_ETC1_RGB8_OES
+
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer(const std::vector<std::string>& hiddenExtensions)
+    : hiddenExtensions_(hiddenExtensions) {
     TextureCache::getInstance()->openReleaseList();
+    etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions_);
+    TextureCache::getInstance()->setAcceptsEtc1(etc1_);
     buildProgram();
 }
 
@@ -149,6 +156,8 @@ void GlRenderer::releaseAll(bool deleteObjects) {
 
 void GlRenderer::contextRecreated() {
     releaseAll(false);
+    etc1_ = gl::hasExtension(kEtc1Extension, hiddenExtensions_);
+    TextureCache::getInstance()->setAcceptsEtc1(etc1_);
     buildProgram();
 }
 
@@ -191,6 +200,22 @@ GlRenderer::TextureEntry* GlRenderer::textureFor(const Texture2D* t) {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             engine::log("GL renderer: render target %dx%d is incomplete", w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (t->isPicture()) {
+        // Taken from the picture (decoded ahead of time, or read again after a
+        // lost context); no copy stays in main memory.
+        const PictureData picture = t->takePicture(etc1_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (picture.format == PictureData::Format::ETC1) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, kEtc1Format, w, h, 0, GLsizei(picture.bytes.size()),
+                                   picture.bytes.data());
+            ++uploads_.totalCompressedUploads;
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         picture.empty() ? nullptr : picture.bytes.data());
+        }
+        setSampling();
+        ++uploads_.frameTextureUploads;
+        ++uploads_.totalTextureUploads;
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool alpha = t->getFormat() == Texture2D::Format::A8;

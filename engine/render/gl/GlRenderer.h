@@ -20,6 +20,7 @@ struct GlUploadStats {
     uint32_t frameTextureUploads = 0;  // textures (pictures, label bitmaps) uploaded this frame
     uint32_t frameBatchUploads = 0;    // cached batches whose vertex buffer was (re)filled this frame
     uint64_t totalTextureUploads = 0;
+    uint64_t totalCompressedUploads = 0;  // of those, pictures that went up as ETC1 blocks
     uint64_t totalBatchUploads = 0;
     uint32_t liveTextures = 0;      // GL textures held (render targets included)
     uint32_t liveBatchBuffers = 0;  // vertex buffers kept for cached batches
@@ -29,7 +30,8 @@ struct GlUploadStats {
 // context.
 //
 // - Each texture a frame names is uploaded once and again whenever its version
-//   changes (label bitmaps are re-rendered that way); its GL objects are kept
+//   changes (label bitmaps are re-rendered that way); a picture's pixels are
+//   taken from it for the upload (ETC1 blocks where the context takes them); its GL objects are kept
 //   by texture id and freed when the id shows up on the texture cache's
 //   release list. A8 textures draw as white with
 //   the coverage as alpha, tinted by the vertex colour.
@@ -48,13 +50,18 @@ struct GlUploadStats {
 // the destructor (which frees the GL objects). Create it after the context.
 class GlRenderer : public Renderer {
 public:
-    GlRenderer();
+    // `hiddenExtensions`: GL extensions to treat as absent even where the
+    // context has them (tests of the fallbacks).
+    explicit GlRenderer(const std::vector<std::string>& hiddenExtensions = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // False when the shaders could not be built (then render() draws nothing).
     bool isReady() const { return program_ != 0; }
+    // Pictures with an ETC1 variant go to the GPU compressed (the context has
+    // GL_OES_compressed_ETC1_RGB8_texture); otherwise their lossless pixels do.
+    bool usesEtc1() const { return etc1_; }
 
     // The size of the default framebuffer (the window or pbuffer) in pixels.
     // Until set, the frame size of the draw list is used.
@@ -119,6 +126,8 @@ private:
     void drawVertices(const DrawCommand& c, uint32_t buffer, uintptr_t byteOffset);
     void beginScreen(const DrawList& frame, bool clear);
 
+    std::vector<std::string> hiddenExtensions_;
+    bool etc1_ = false;
     uint32_t program_ = 0;
     int uProjection_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
     uint32_t streamBuffer_ = 0;

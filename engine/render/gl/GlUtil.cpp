@@ -132,4 +132,11 @@ std::string glString(GLenum name) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+bool hasExtension(const std::string& extension, const std::vector<std::string>& hidden) {
+    for (const std::string& h : hidden)
+        if (h == extension) return false;
+    const std::string all = " " + glString(GL_EXTENSIONS) + " ";
+    return all.find(" " + extension + " ") != std::string::npos;
+}
+
 }  // namespace engine::gl

@@ -35,4 +35,8 @@ const char* errorName(GLenum error);
 // glGetString as a std::string ("" when unavailable).
 std::string glString(GLenum name);
 
+// Whether the current context lists `extension` (a whole word of
+// GL_EXTENSIONS) and it is not one of `hidden`.
+bool hasExtension(const std::string& extension, const std::vector<std::string>& hidden = {});
+
 }  // namespace engine::gl
