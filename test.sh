@@ -2,7 +2,8 @@
 # Installs what playing and developing need, checks the sources and builds and
 # runs the tests. Warnings are errors in every build it makes.
 #
-#   ./test.sh            the format check, the layer check, the optimised tree
+#   ./test.sh            the format check, the layer check, the naming check
+#                        (clang-tidy, scripts/check-names.sh), the optimised tree
 #                        (build/optimised: everything, tests and benchmarks
 #                        included, built but not run), the ASan+UBSan tree
 #                        (build/asan) and every suite in it through ctest, the
@@ -27,6 +28,10 @@ fi
 scripts/check-format.sh
 # Every include stays inside the layers of Classes/layers.txt.
 scripts/check-layers.py
+# Every name of the product follows the naming rule of .clang-tidy (clang-tidy
+# reads the compile commands of build/asan, so that tree is configured first).
+cmake -S . -B build/asan -G Ninja -DGAME_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >/dev/null
+scripts/check-names.sh build/asan
 # The optimised build of what run.sh builds, and of everything else, must
 # compile too (the optimiser sees warnings a debug build does not).
 configure_and_build build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,3 +1,5 @@
+// Sections: host to game; cloud copy of the race record; game to host; the race service.
+
 #include "DesktopHost.h"
 
 #include <algorithm>
@@ -87,7 +89,7 @@ DesktopHost::DesktopHost(Options options)
                 fromRaceService(line);
             },
             [this] {
-                if (inRoom_.exchange(false)) post({Message::Code, JNIType::MULTI_DISCONNECT});
+                if (inRoom_.exchange(false)) post({Message::Kind::Code, JNIType::MULTI_DISCONNECT});
             });
     }
 }
@@ -96,7 +98,7 @@ DesktopHost::~DesktopHost() {
     raceLink_.reset();  // its thread stops before anything it posts through goes
     *alive_ = false;
     uninstall();
-    setLogFile("");
+    (void)setLogFile("");  // closing cannot fail
 }
 
 void DesktopHost::install() {
@@ -113,7 +115,7 @@ bool DesktopHost::setLogFile(const std::string& path) {
     logFile_ = nullptr;
     if (path.empty()) return true;
     logFile_ = std::fopen(path.c_str(), "w");
-    if (!logFile_) engine::log("desktop host: cannot write the bridge log %s", path.c_str());
+    if (!logFile_) ENGINE_LOG_ERROR("desktop host: cannot write the bridge log %s", path.c_str());
     return logFile_ != nullptr;
 }
 
@@ -184,35 +186,35 @@ void DesktopHost::noteDropped(bool queued, int code) {
 
 void DesktopHost::deliver(const Message& m) {
     switch (m.kind) {
-        case Message::Code:
+        case Message::Kind::Code:
             writeLine("IN", m.code, "");
-            BridgeReceiver::java2cpp(m.code);
+            bridge_receiver::java2cpp(m.code);
             break;
-        case Message::Int:
+        case Message::Kind::Int:
             writeLine("IN", m.code, std::to_string(m.a));
-            BridgeReceiver::java2cppInt(m.code, m.a);
+            bridge_receiver::java2cppInt(m.code, m.a);
             break;
-        case Message::Int2:
+        case Message::Kind::Int2:
             writeLine("IN", m.code, std::to_string(m.a) + " " + std::to_string(m.b));
-            BridgeReceiver::java2cppInt2(m.code, m.a, m.b);
+            bridge_receiver::java2cppInt2(m.code, m.a, m.b);
             break;
-        case Message::String:
+        case Message::Kind::String:
             writeLine("IN", m.code, escape(m.text));
             if (m.code == JNIType::MULTI_INVITED) lastInviter_ = m.text;  // what the invitation popup shows
-            BridgeReceiver::java2cppString(m.code, m.text.c_str());
+            bridge_receiver::java2cppString(m.code, m.text.c_str());
             break;
-        case Message::Position:
+        case Message::Kind::Position:
             writeLine("IN", m.code,
                       std::to_string(m.a) + " " + std::to_string(m.b) + " " + std::to_string(m.c));
-            BridgeReceiver::java2cppReceivePosition(m.code, m.a, m.b, m.c);
+            bridge_receiver::java2cppReceivePosition(m.code, m.a, m.b, m.c);
             break;
     }
 }
 
 bool DesktopHost::inject(int code, const std::vector<std::string>& args, bool droppable) {
-    Message m{Message::Code, code};
+    Message m{Message::Kind::Code, code};
     if (bridge::arrivesAs(code, bridge::STRING)) {
-        m.kind = Message::String;
+        m.kind = Message::Kind::String;
         for (size_t i = 0; i < args.size(); ++i) m.text += (i ? " " : "") + args[i];
         if (droppable)
             postDroppable(m);
@@ -224,7 +226,8 @@ bool DesktopHost::inject(int code, const std::vector<std::string>& args, bool dr
     if (args.size() > 3) return false;
     for (size_t i = 0; i < args.size(); ++i)
         if (!parseInt(args[i], v[i])) return false;
-    static const Message::Kind kinds[] = {Message::Code, Message::Int, Message::Int2, Message::Position};
+    static const Message::Kind kinds[] = {Message::Kind::Code, Message::Kind::Int, Message::Kind::Int2,
+                                          Message::Kind::Position};
     m.kind = kinds[args.size()];
     m.a = v[0];
     m.b = v[1];
@@ -262,17 +265,17 @@ void DesktopHost::enterBackground() {
     GameManager* gm = GameManager::Instance();
     if (raceLink_ && gm->isNetWork() && gm->isPlaying())
         raceLink_->send(std::to_string(JNIType::MULTI_GIVE_UP));
-    post({Message::Code, JNIType::APP_PAUSE});
+    post({Message::Kind::Code, JNIType::APP_PAUSE});
 }
 void DesktopHost::enterForeground() {
-    post({Message::Code, JNIType::APP_RESUME});
+    post({Message::Kind::Code, JNIType::APP_RESUME});
 }
 
 // ---- cloud copy of the race record --------------------------------------
 
 void DesktopHost::saveCloud(int wins, int losses) {
     std::string text = std::to_string(wins) + " " + std::to_string(losses) + "\n";
-    engine::writeFileAtomic(cloudPath(), text);
+    (void)engine::writeFileAtomic(cloudPath(), text);  // a failure is logged by the writer
 }
 
 bool DesktopHost::loadCloud(int& wins, int& losses) const {
@@ -332,29 +335,30 @@ void DesktopHost::answer(int code, bridge::Form form, const Outgoing& m) {
             break;
         }
         case DesktopAnswer::Confirm:
-            post({Message::Code, code});  // the service accepted it
+            post({Message::Kind::Code, code});  // the service accepted it
             break;
         case DesktopAnswer::ConfirmCount:
-            if (m.a >= 1000) post({Message::Code, code});
+            if (m.a >= 1000) post({Message::Kind::Code, code});
             break;
         case DesktopAnswer::SignIn: {
             signedIn_ = true;
-            post({Message::Code, JNIType::GPLUS_LOGIN_SUCCESS});
+            post({Message::Kind::Code, JNIType::GPLUS_LOGIN_SUCCESS});
             int wins, losses;
-            if (loadCloud(wins, losses)) post({Message::Int2, JNIType::CLOUD_LOAD_RECORD, wins, losses});
+            if (loadCloud(wins, losses))
+                post({Message::Kind::Int2, JNIType::CLOUD_LOAD_RECORD, wins, losses});
             break;
         }
         case DesktopAnswer::SignOut:
             signedIn_ = false;
-            post({Message::Code, JNIType::GPLUS_LOGOUT});
+            post({Message::Kind::Code, JNIType::GPLUS_LOGOUT});
             break;
         case DesktopAnswer::SocialSignIn:
             socialSignedIn_ = true;
-            post({Message::Code, JNIType::FACEBOOK_LOGGED_IN});
+            post({Message::Kind::Code, JNIType::FACEBOOK_LOGGED_IN});
             break;
         case DesktopAnswer::SocialSignOut:
             socialSignedIn_ = false;
-            post({Message::Code, JNIType::FACEBOOK_LOGGED_OUT});
+            post({Message::Kind::Code, JNIType::FACEBOOK_LOGGED_OUT});
             break;
         case DesktopAnswer::RaceRequest:
             // A rematch too: the service takes its level from the record sent first.
@@ -375,10 +379,10 @@ void DesktopHost::answer(int code, bridge::Form form, const Outgoing& m) {
         case DesktopAnswer::Country:
             // Answered before the call returns: the launch reads it right away.
             writeLine("IN", JNIType::MY_COUNTRY, escape(options_.country));
-            BridgeReceiver::java2cppString(JNIType::MY_COUNTRY, options_.country.c_str());
+            bridge_receiver::java2cppString(JNIType::MY_COUNTRY, options_.country.c_str());
             break;
         case DesktopAnswer::Version: {
-            Message reply{Message::String, JNIType::VERSION_NAME};
+            Message reply{Message::Kind::String, JNIType::VERSION_NAME};
             reply.text = options_.versionName;
             post(reply);
             break;
@@ -404,9 +408,9 @@ bool DesktopHost::toRaceService(const std::string& line) {
 void DesktopHost::raceRequest(int code) {
     // What the phone's service knows of the player: the level the game drew
     // for the race, the record and the country.
-    const std::string info = "info " + std::to_string(BridgeReceiver::java2cppGetMapLevel()) + " " +
-                             std::to_string(BridgeReceiver::java2cppGetWinCount()) + " " +
-                             std::to_string(BridgeReceiver::java2cppGetLoseCount()) + " " + options_.country;
+    const std::string info = "info " + std::to_string(bridge_receiver::java2cppGetMapLevel()) + " " +
+                             std::to_string(bridge_receiver::java2cppGetWinCount()) + " " +
+                             std::to_string(bridge_receiver::java2cppGetLoseCount()) + " " + options_.country;
     std::string request = std::to_string(code);
     if (code == JNIType::MULTI_INVITE) request += " " + options_.inviteFriend;
     // The invitation accepted is the one the popup shows: the last one delivered.
@@ -419,7 +423,7 @@ void DesktopHost::raceRequest(int code) {
     if (asks) raceAsked_ = false;
     if (code == JNIType::MULTI_REMATCH) return;  // the room is gone with the service
     engine::log("desktop host: no race service reachable (%s maze asked)", darkRace_ ? "dark" : "normal");
-    post({Message::Code, JNIType::GPLUS_TOUCH_ENABLE});
+    post({Message::Kind::Code, JNIType::GPLUS_TOUCH_ENABLE});
 }
 
 namespace {
@@ -513,7 +517,7 @@ void DesktopHost::fromRaceService(const std::string& line) {
         const bool queued = engine::postDroppableToEngineThread([this, alive] {
             auto live = alive.lock();
             if (!live || !*live) return;
-            Message m{Message::Position, JNIType::MULTI_RECEIVE_POSITION};
+            Message m{Message::Kind::Position, JNIType::MULTI_RECEIVE_POSITION};
             {
                 std::lock_guard<std::mutex> lock(positionMutex_);
                 positionPending_ = false;

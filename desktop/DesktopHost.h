@@ -53,7 +53,7 @@ public:
 
     // Starts writing every message to `path` (truncated); "" stops. False when
     // the file cannot be opened.
-    bool setLogFile(const std::string& path);
+    [[nodiscard]] bool setLogFile(const std::string& path);
 
     // A message from the host, delivered on the next frame. The carrier follows
     // the code: codes the host sends as a string take the arguments as one; other
@@ -95,7 +95,7 @@ public:
 
 private:
     struct Message {
-        enum Kind { Code, Int, Int2, String, Position };
+        enum class Kind { Code, Int, Int2, String, Position };
         Message(Kind k, int cd, int x = 0, int y = 0, int z = 0) : kind(k), code(cd), a(x), b(y), c(z) {}
         Kind kind;
         int code;

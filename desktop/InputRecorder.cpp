@@ -25,7 +25,7 @@ bool InputRecorder::open(const std::string& path, const std::string& comment) {
     close();
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
-        engine::log("runner: cannot write the recording %s", path.c_str());
+        ENGINE_LOG_ERROR("runner: cannot write the recording %s", path.c_str());
         return false;
     }
     size_t start = 0;

@@ -113,7 +113,7 @@ void RaceLink::run() {
     while (!stopping_) {
         if (!connectOnce()) {
             if (!announcedFailure)
-                engine::log("race link: cannot reach %s:%d, retrying", host_.c_str(), port_);
+                ENGINE_LOG_WARNING("race link: cannot reach %s:%d, retrying", host_.c_str(), port_);
             announcedFailure = true;
             pollfd wake{wakeFds_[0], POLLIN, 0};
             ::poll(&wake, 1, kRetryMs);
@@ -149,7 +149,7 @@ void RaceLink::run() {
             fd_ = -1;
         }
         if (stopping_) break;
-        engine::log("race link: lost the race service");
+        ENGINE_LOG_WARNING("race link: lost the race service");
         onLost_();
         pollfd wake{wakeFds_[0], POLLIN, 0};
         ::poll(&wake, 1, kRetryMs);

@@ -1,3 +1,8 @@
+// Sections, in order: onStopSignal, hasDisplay, stageListScene, isAssetsDir, loadScript,
+//  WindowInput, askForRace, languageFromLocale, languageFromEnvironment, findAssetsDir, DesktopRun,
+//  prepare, openSurface, openAudio, launch, robotTouch, touch, autoplayFrame, scriptHooks,
+//  frameLoop, shutdown, runDesktop.
+
 #include "Runner.h"
 
 #include <atomic>
@@ -98,12 +103,12 @@ bool isAssetsDir(const fs::path& p) {
 bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
     std::vector<uint8_t> data;
     if (!engine::readWholeFile(path, data)) {
-        engine::log("cannot read the script %s", path.c_str());
+        ENGINE_LOG_ERROR("cannot read the script %s", path.c_str());
         return false;
     }
     std::string error;
     if (!parseScript(std::string(data.begin(), data.end()), out, error)) {
-        engine::log("%s: %s", path.c_str(), error.c_str());
+        ENGINE_LOG_ERROR("%s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -279,6 +284,8 @@ private:
 
 int DesktopRun::prepare() {
     const RunnerOptions& o = o_;
+    engine::LogLevel level = engine::LogLevel::Info;
+    if (engine::parseLogLevel(o.logLevel, level)) engine::setLogLevel(level);
     if (o.clockSeconds >= 0) {
         clock_ = std::make_unique<engine::FixedClock>();
         clock_->setSeconds(static_cast<std::time_t>(o.clockSeconds));
@@ -287,7 +294,7 @@ int DesktopRun::prepare() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) {
         if (!engine::makeDirectories(o.dataDir)) {
-            engine::log("cannot create the data directory %s", o.dataDir.c_str());
+            ENGINE_LOG_ERROR("cannot create the data directory %s", o.dataDir.c_str());
             return 1;
         }
         files->setWritablePath(o.dataDir);
@@ -403,7 +410,7 @@ int DesktopRun::launch() {
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
     AppDelegate::setDeviceLanguage(language == "kr" ? "ko" : language == "jp" ? "ja" : "en");
     if (!o.updateHost.empty() && !CRecInfo::setServiceAddress(o.updateHost, o.updatePort)) {
-        engine::log("runner: refused update server %s", o.updateHost.c_str());
+        ENGINE_LOG_ERROR("runner: refused update server %s", o.updateHost.c_str());
         return 1;
     }
     if (!o.downloadHost.empty()) More_SetDLServer(o.downloadHost.c_str(), o.downloadPort);
@@ -432,13 +439,13 @@ int DesktopRun::launch() {
     AppDelegate::rendererInit(surface_ ? surface_->pixelWidth() : o.width,
                               surface_ ? surface_->pixelHeight() : o.height);
     if (openPlayFirst && !openPlay(playMode, playLevel)) {
-        engine::log("runner: cannot open the play");
+        ENGINE_LOG_ERROR("runner: cannot open the play");
         return 1;
     }
     if (openListFirst) {
         engine::RefPtr<engine::Scene> list = stageListScene(darkList);
         if (!list) {
-            engine::log("runner: cannot open the stage list");
+            ENGINE_LOG_ERROR("runner: cannot open the stage list");
             return 1;
         }
         Director::getInstance()->replaceScene(list.get());
@@ -447,7 +454,7 @@ int DesktopRun::launch() {
         // The race is asked for as the main menu's race buttons ask for it,
         // once the service has been reached.
         if (!host_->raceLink() || !host_->raceLink()->waitConnected(5.0))
-            engine::log("runner: the race service does not answer; asking anyway");
+            ENGINE_LOG_WARNING("runner: the race service does not answer; asking anyway");
         askForRace(o.race);
     }
     if (o.soak) {
@@ -531,7 +538,7 @@ ScriptPlayer::Hooks DesktopRun::scriptHooks() {
     hooks.host = [this](int code, const std::vector<std::string>& args) {
         recorder_.host(code, args);
         if (!host_->inject(code, args))
-            engine::log("runner: host message %d does not take these arguments", code);
+            ENGINE_LOG_WARNING("runner: host message %d does not take these arguments", code);
     };
     hooks.walk = [this, touch = hooks.touch](int runs) {
         return walker_.frame(runs, [&touch](int phase, Vec2 at) {
@@ -629,7 +636,7 @@ int DesktopRun::shutdown() {
     engine::TextureCache::getInstance()->removeAllTextures();
     delete engine::Application::getInstance();
     AppDelegate::setFirstScene(nullptr);
-    GameFlow::setStartScene(nullptr);
+    game_flow::setStartScene(nullptr);
     view_->detachFromDirector();
     engine::GlView::setShared(nullptr);
     view_.reset();

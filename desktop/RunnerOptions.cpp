@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Soak.h"
+#include "engine/platform/Log.h"
 
 namespace desktop {
 namespace {
@@ -26,6 +27,8 @@ const char* runnerUsage() {
     return "usage: tunnelry [options]\n"
            "  --headless            render off screen (no display needed)\n"
            "  --fixed-dt            every frame advances exactly 1/60 s\n"
+           "  --log-level LEVEL     show log lines up to LEVEL: error (with file:line),\n"
+           "                        warning, info (default) or debug\n"
            "  --clock SECONDS       the game's clock starts at SECONDS since 1970 and moves on\n"
            "                        with the frames (random draws and dates then repeat too)\n"
            "  --size WxH            window size in pixels (default 480x800)\n"
@@ -104,6 +107,13 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
         } else if (a == "--fixed-dt") {
             out.fixedDt = true;
+        } else if (a == "--log-level") {
+            engine::LogLevel level;
+            if (!needValue(i) || !engine::parseLogLevel(args[i + 1], level)) {
+                error = "--log-level needs error, warning, info or debug";
+                return false;
+            }
+            out.logLevel = args[++i];
         } else if (a == "--clock") {
             int seconds = 0;
             if (!needValue(i) || !toInt(args[i + 1], 0, 2147483647, seconds)) {

@@ -8,11 +8,11 @@ namespace desktop {
 // Command line of the desktop runner.
 struct RunnerOptions {
     bool headless = false;
-    bool fixedDt = false;  // every frame advances exactly 1/60 s
-    long long clockSeconds =
-        -1;                 // --clock: the game's clock starts here (seconds since 1970); -1: the system's
-    bool stats = false;     // print frame time and draw calls
-    bool showcase = false;  // open the development scene of every node kind
+    bool fixedDt = false;           // every frame advances exactly 1/60 s
+    std::string logLevel = "info";  // --log-level: error, warning, info or debug
+    long long clockSeconds = -1;    // --clock: where the game's clock starts (s since 1970); -1: system
+    bool stats = false;             // print frame time and draw calls
+    bool showcase = false;          // open the development scene of every node kind
     bool help = false;
     int width = 480;  // window (or pbuffer) size in pixels
     int height = 800;

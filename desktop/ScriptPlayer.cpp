@@ -83,13 +83,13 @@ void ScriptPlayer::runCommand(const ScriptCommand& c) {
             break;
         case K::Shot:
             if (!hooks_.shot(c.file)) {
-                engine::log("script line %d: cannot write the shot %s", c.line, c.file.c_str());
+                ENGINE_LOG_ERROR("script line %d: cannot write the shot %s", c.line, c.file.c_str());
                 ++failures_;
             }
             break;
         case K::Dump:
             if (!hooks_.dump(c.file)) {
-                engine::log("script line %d: cannot write the dump %s", c.line, c.file.c_str());
+                ENGINE_LOG_ERROR("script line %d: cannot write the dump %s", c.line, c.file.c_str());
                 ++failures_;
             }
             break;

@@ -1,3 +1,5 @@
+// Sections: pictures drawn in code; the layer.
+
 #include "ShowcaseScene.h"
 
 #include <algorithm>
@@ -57,8 +59,9 @@ std::string picture(const std::string& name, int w, int h, const Painter& paint)
             p[2] = c.b;
             p[3] = c.a;
         }
-    makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase");
-    if (!savePngFile(path, img)) log("showcase: cannot write %s", path.c_str());
+    if (!makeDirectories(FileUtils::getInstance()->getWritablePath() + "showcase"))
+        ENGINE_LOG_ERROR("showcase: cannot create its folder");
+    if (!savePngFile(path, img)) ENGINE_LOG_ERROR("showcase: cannot write %s", path.c_str());
     TextureCache::getInstance()->removeTextureForKey(resource);
     return resource;
 }

@@ -1,3 +1,5 @@
+// Sections: frame times; memory, files; the soak.
+
 #include "Soak.h"
 
 #include <malloc.h>
@@ -175,7 +177,7 @@ void Soak::fail(const std::string& why) {
     if (playFailed_) return;
     playFailed_ = true;
     ++failures_;
-    engine::log("soak: FAILED %s: %s", playName().c_str(), why.c_str());
+    ENGINE_LOG_ERROR("soak: FAILED %s: %s", playName().c_str(), why.c_str());
 }
 
 bool Soak::openFirst() {
@@ -189,7 +191,7 @@ bool Soak::openFirst() {
                 plan_.lastStage, plan_.firstDark, plan_.lastDark);
     leavingScene_ = runningScene();
     reopened_ = true;  // opened directly: nothing to fall back on
-    openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+    if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_)) fail("the play did not open");
     phase_ = Phase::Leaving;
     frames_ = 0;
     return true;
@@ -274,14 +276,14 @@ void Soak::next() {
         // The dark run opens as the dark-mode stage list opens a stage.
         dark_ = true;
         number_ = plan_.firstDark;
-        openPlay(GameMode::DARK, number_);
+        if (!openPlay(GameMode::DARK, number_)) fail("the play did not open");
     } else if (byButton) {
         ++number_;
         touch_(0, kNextButton);  // lifted in the next frame
         buttonDown_ = true;
     } else {
         ++number_;
-        openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+        if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_)) fail("the play did not open");
     }
 }
 
@@ -317,7 +319,8 @@ bool Soak::afterFrame(double cpuSeconds, double wallSeconds) {
                 reopened_ = true;
                 leavingScene_ = runningScene();
                 frames_ = 0;
-                openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_);
+                if (!openPlay(dark_ ? GameMode::DARK : GameMode::STAGE, number_))
+                    fail("the play did not open");
             }
             break;
         }
@@ -400,7 +403,7 @@ void Soak::report() {
         engine::log(
             "soak: FAILED resident memory grew by more than %.1f MiB after the first 100 plays of a run",
             mib(kFlatToleranceKiB));
-    if (!finished()) engine::log("soak: FAILED stopped after %d of %d plays", playsDone_, plan_.plays());
+    if (!finished()) ENGINE_LOG_ERROR("soak: FAILED stopped after %d of %d plays", playsDone_, plan_.plays());
     engine::log(failures_ == 0 && memoryFlat() && finished() ? "soak: passed" : "soak: failed");
 }
 

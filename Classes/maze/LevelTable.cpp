@@ -1,6 +1,6 @@
 #include "maze/LevelTable.h"
 
-namespace LevelTable {
+namespace level_table {
 namespace {
 
 constexpr LevelInfo kRows[kClassCount] = {
@@ -42,4 +42,4 @@ int lastLevelOfClass(int c) {
     return kBounds[c];
 }
 
-}  // namespace LevelTable
+}  // namespace level_table

@@ -17,7 +17,7 @@ struct LevelInfo {
     float cellMoveTime;  // seconds per cell
 };
 
-namespace LevelTable {
+namespace level_table {
 
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 1000;
@@ -35,4 +35,4 @@ const LevelInfo& forClass(int sizeClass);
 int firstLevelOfClass(int sizeClass);
 int lastLevelOfClass(int sizeClass);
 
-}  // namespace LevelTable
+}  // namespace level_table

@@ -8,7 +8,7 @@ MazeModel::MazeModel() {
 }
 
 void MazeModel::setLevel(int level) {
-    const LevelInfo& info = LevelTable::forLevel(level);
+    const LevelInfo& info = level_table::forLevel(level);
     setGeometry(info.columns, info.rows);
     moveLimitRatio = info.moveLimitRatio;
 }

@@ -70,7 +70,7 @@ public:
     // Reads the level's file through the engine's resource search paths into the
     // grid. False (grid untouched) when nothing could be read. A short file leaves
     // the remaining cells as they were; bytes past columns x rows are ignored.
-    bool readMapfile(int level);
+    [[nodiscard]] bool readMapfile(int level);
     // The same from bytes already in memory: byte k is the cell (k / rows, k % rows).
     void loadMapBytes(const uint8_t* data, size_t size);
     // The columns x rows cell bytes, column-major; also refreshes each `encoded`.
@@ -121,9 +121,9 @@ public:
     void makeMaze();
 
     // --- state ------------------------------------------------------------------
-    int32_t columns = LevelTable::forLevel(1).columns;
-    int32_t rows = LevelTable::forLevel(1).rows;
-    float moveLimitRatio = LevelTable::forLevel(1).moveLimitRatio;
+    int32_t columns = level_table::forLevel(1).columns;
+    int32_t rows = level_table::forLevel(1).rows;
+    float moveLimitRatio = level_table::forLevel(1).moveLimitRatio;
 
     Stack<MazeCell> route;
     int32_t routeLength = 0;

@@ -60,7 +60,7 @@ void MazeModel::moveNextCell(int column, int row) {
     if (searched_.test(index)) return;
     searched_.set(index);
 
-    route.push(new MazeCell(column, row, DIR_NONE));
+    if (!route.push(new MazeCell(column, row, DIR_NONE))) return;  // full: checked above
     ++routeLength;
     MazeCell* here = route.last();
     const MazeCube& cube = cells[column][row];

@@ -28,7 +28,7 @@ public:
 
     // Stores the record in slot `count` and takes ownership. On a full stack the
     // record is deleted and false is returned.
-    bool push(T* item) {
+    [[nodiscard]] bool push(T* item) {
         std::unique_ptr<T> owned(item);
         if (count_ >= kCapacity || !owned) return false;
         slots_[count_++] = std::move(owned);

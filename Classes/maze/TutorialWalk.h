@@ -39,6 +39,6 @@ bool followsTutorialWalk(MazeModel& model);
 // grid left as it is, when no such route fits the geometry in a few thousand
 // draws; the maze may still leave cells untouched or fail the walk's check, so
 // callers check it (followsTutorialWalk).
-bool makeTutorialMaze(MazeModel& model);
+[[nodiscard]] bool makeTutorialMaze(MazeModel& model);
 
 }  // namespace maze

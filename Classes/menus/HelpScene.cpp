@@ -100,7 +100,7 @@ void HelpScene::callback_btn(engine::MenuItem* sender) {
             Mainmenu::show();
             break;
         default:
-            engine::log(":: HelpScene :: ERROR, type can not find !!!");
+            ENGINE_LOG_ERROR(":: HelpScene :: ERROR, type can not find !!!");
             break;
     }
 }

@@ -1,3 +1,9 @@
+// Sections, in order: send, playButton, fadedButton, scene, create, show, installFlow, Mainmenu,
+//  init, addDecoration, addButtons, lock, addOnlineServiceButton, addBanner, dailyAttendance,
+//  openStageList, openDarkStageList, openLoginPopup, callback_menuBtn, callback_exitgame,
+//  callback_gplus, callback_moregames, gPlusTouchAble, callback_startMulti, changeBanner, update,
+//  onKeyBack.
+
 #include "menus/Mainmenu.h"
 
 #include <climits>
@@ -73,7 +79,7 @@ RefPtr<Mainmenu> Mainmenu::create() {
 void Mainmenu::show() {
     RefPtr<engine::Scene> next = scene();
     if (!next) {
-        engine::log("main menu: cannot be built");
+        ENGINE_LOG_ERROR("main menu: cannot be built");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
@@ -84,8 +90,8 @@ void Mainmenu::show() {
 }
 
 void Mainmenu::installFlow() {
-    GameFlow::setGoToMainMenu([] { show(); });
-    GameFlow::setStartRacePlay([] { callback_startMulti(0); });
+    game_flow::setGoToMainMenu([] { show(); });
+    game_flow::setStartRacePlay([] { callback_startMulti(0); });
 }
 
 Mainmenu::Mainmenu() {
@@ -315,7 +321,7 @@ void Mainmenu::callback_menuBtn(engine::MenuItem* sender) {
             gm->setStartStartPosition();
             gm->setNetWork(false);
             gm->setCurrentLevel(static_cast<int>(level % 500) + 501);
-            showNewPlayScene();
+            (void)showNewPlayScene();  // a failure is logged; the menu stays
             break;
         }
         case DARK:
@@ -415,7 +421,7 @@ void Mainmenu::gPlusTouchAble(float) {
 
 void Mainmenu::callback_startMulti(float) {
     GameManager::Instance()->setNetWork(true);
-    showNewPlayScene();
+    (void)showNewPlayScene();  // a failure is logged; the menu stays
 }
 
 void Mainmenu::changeBanner() {

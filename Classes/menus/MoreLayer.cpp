@@ -61,24 +61,24 @@ bool MoreLayer::init() {
     }
 
     screen_ = engine::Director::getInstance()->getWinSize();
-    const float W = screen_.width, H = screen_.height;
-    const float SW = ex_nSceneWidth, SH = ex_nSceneHeight, R = ex_nRetinaScale;
+    const float winW = screen_.width, winH = screen_.height;
+    const float sceneW = ex_nSceneWidth, sceneH = ex_nSceneHeight, retina = ex_nRetinaScale;
 
     RefPtr<engine::Sprite> top = engine::Sprite::create("more/top.png");
     RefPtr<engine::Sprite> bottom = engine::Sprite::create("more/bottom.png");
     RefPtr<engine::Sprite> left = engine::Sprite::create("more/board_v.png");
     RefPtr<engine::Sprite> right = engine::Sprite::create("more/board_v.png");
     if (!top || !bottom || !left || !right) return false;
-    top->setPosition(W / 2, H / 2 + SH / 2 - top->getContentSize().height / 2);
+    top->setPosition(winW / 2, winH / 2 + sceneH / 2 - top->getContentSize().height / 2);
     top->setScaleX(6.4f);
     addChild(top.get(), 1);
-    bottom->setPosition(W / 2, H / 2 - SH / 2 + bottom->getContentSize().height / 2);
+    bottom->setPosition(winW / 2, winH / 2 - sceneH / 2 + bottom->getContentSize().height / 2);
     bottom->setScaleX(6.4f);
     addChild(bottom.get(), 1);
-    left->setPosition(W / 2 - left->getContentSize().width / 2, H / 2);
+    left->setPosition(winW / 2 - left->getContentSize().width / 2, winH / 2);
     addChild(left.get(), 0);
     right->setFlipX(true);
-    right->setPosition(W / 2 + right->getContentSize().width / 2, H / 2);
+    right->setPosition(winW / 2 + right->getContentSize().width / 2, winH / 2);
     addChild(right.get(), 0);
 
     RefPtr<engine::MenuItemSprite> more =
@@ -89,8 +89,8 @@ bool MoreLayer::init() {
                                       [this](engine::MenuItem* sender) { cb_start_select(sender); });
     if (!more || !start) return false;
     const float barY = bottom->getPositionY();
-    more->setPosition(W / 2 - SW / 2 + more->getContentSize().width / 2 + 10 / R, barY);
-    start->setPosition(W / 2 + SW / 2 - start->getContentSize().width / 2 - 10 / R, barY);
+    more->setPosition(winW / 2 - sceneW / 2 + more->getContentSize().width / 2 + 10 / retina, barY);
+    start->setPosition(winW / 2 + sceneW / 2 - start->getContentSize().width / 2 - 10 / retina, barY);
     more_widgets::pulseForever(start.get());
     RefPtr<engine::Menu> buttons = engine::Menu::create({more.get(), start.get()});
     buttons->setPosition(0, 0);
@@ -113,7 +113,7 @@ bool MoreLayer::init() {
             std::strncpy(packages_[i], records[i].szData, sizeof(packages_[i]) - 1);
             RefPtr<engine::Sprite> icon = engine::Sprite::create(writable + records[i].szFileName);
             if (!icon) icon = engine::Sprite::create();
-            icon->setPosition(W / 2, H / 2 + (220 - 150 * i) / R);
+            icon->setPosition(winW / 2, winH / 2 + (220 - 150 * i) / retina);
             addChild(icon.get(), 1);
             icons_[i] = icon.get();
         }
@@ -132,7 +132,7 @@ bool MoreLayer::init() {
             const auto& entry = promotion_table::entry(promotion_table::Region(region_), order_[i]);
             RefPtr<engine::Sprite> icon = engine::Sprite::create(entry.icon);
             if (!icon) icon = engine::Sprite::create();
-            icon->setPosition(W / 2, H / 2 + (250 - 160 * i) / R);
+            icon->setPosition(winW / 2, winH / 2 + (250 - 160 * i) / retina);
             addChild(icon.get(), 1);
             icons_[i] = icon.get();
         }

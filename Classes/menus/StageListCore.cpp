@@ -1,3 +1,9 @@
+// Sections, in order: spriteOf, moveIn, show, StageListCore, ~StageListCore, buildIndex,
+//  buildOffset, touchBox, labelFor, slotOfStage, init, buildSlot, buildFrame, placeTutorialOn,
+//  setPosition, showButton, hideButton, resetScrollPosition, windowOffset, moveSlotBy, update,
+//  scrollControl, buttonTouchCancel, onTouchBegan, onTouchMoved, onTouchEnded, onTouchCancelled,
+//  onKeyBack, goBack, gotoMain.
+
 #include "menus/StageListCore.h"
 
 #include <algorithm>
@@ -481,5 +487,5 @@ void StageListCore::goBack() {
 }
 
 void StageListCore::gotoMain(float) {
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
 }

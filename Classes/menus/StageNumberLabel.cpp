@@ -47,7 +47,7 @@ RefPtr<StageNumberLabel> StageNumberLabel::create(const std::string& text, const
                                                   float fontSize, StageDigitAtlas* atlas) {
     engine::Font* font = engine::Font::get(fontName);
     if (!font) {
-        engine::log("font not found: %s", fontName.c_str());
+        ENGINE_LOG_ERROR("font not found: %s", fontName.c_str());
         return nullptr;
     }
     RefPtr<StageNumberLabel> l(new StageNumberLabel());

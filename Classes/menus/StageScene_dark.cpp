@@ -61,5 +61,5 @@ void StageScene_dark::startStage(int stage) {
     GameManager* gm = GameManager::Instance();
     gm->setCurrentLevelDarkMode(stage);
     gm->setCurrentLevel(DARK_MODE_LEVEL[stage - 1]);
-    GameFlow::openPlayScene();
+    game_flow::openPlayScene();
 }

@@ -57,5 +57,5 @@ int StageScene_myscroll::marksShown(int stage) const {
 
 void StageScene_myscroll::startStage(int stage) {
     GameManager::Instance()->setCurrentLevel(stage);
-    GameFlow::openPlayScene();
+    game_flow::openPlayScene();
 }

@@ -15,7 +15,7 @@ int sextet(unsigned char c) {
 
 }  // namespace
 
-bool is_base64(unsigned char c) {
+bool isBase64(unsigned char c) {
     return sextet(c) >= 0;
 }
 

@@ -6,7 +6,7 @@
 // base64 with the standard alphabet and "=" padding, no line breaks.
 
 // True for the characters of the alphabet: letters, digits, '+' and '/'.
-bool is_base64(unsigned char c);
+bool isBase64(unsigned char c);
 
 std::string base64_encode(const unsigned char* bytes, size_t count);
 inline std::string base64_encode(const std::string& bytes) {

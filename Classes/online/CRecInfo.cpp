@@ -1,3 +1,5 @@
+// Sections: Endpoint; The check.
+
 #include "online/CRecInfo.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "GameSettings.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Log.h"
 #include "online/Base64.h"
 #include "online/Seed.h"
 #include "records/GameManager.h"
@@ -115,10 +118,10 @@ void CRecInfo::CloseInstance() {
     s_instance = nullptr;
 }
 
-CRecInfo::CRecInfo() : m_serial(++s_nextSerial) {
-    std::memset(m_stored, 0, sizeof m_stored);
-    std::memset(&m_pending, 0, sizeof m_pending);
-    std::memset(&m_published, 0, sizeof m_published);
+CRecInfo::CRecInfo() : serial_(++s_nextSerial) {
+    std::memset(stored_, 0, sizeof stored_);
+    std::memset(&pending_, 0, sizeof pending_);
+    std::memset(&published_, 0, sizeof published_);
 }
 
 // --- Endpoint ----------------------------------------------------------------
@@ -150,14 +153,14 @@ void CRecInfo::resetServiceAddress() {
 
 void CRecInfo::ConnectURL(const char* url, const char* phone) {
     if (!url || !*url) return;
-    std::memset(m_stored, 0, sizeof m_stored);
-    m_writablePath = engine::FileUtils::getInstance()->getWritablePath();
-    std::memset(&m_pending, 0, sizeof m_pending);
+    std::memset(stored_, 0, sizeof stored_);
+    writablePath_ = engine::FileUtils::getInstance()->getWritablePath();
+    std::memset(&pending_, 0, sizeof pending_);
 
     if (updateInfoRead()) {
         // A stored document that is not JSON holds the request back for this run.
         Json::Value stored;
-        if (!parseJson(m_stored, strnlen(m_stored, sizeof m_stored), stored)) return;
+        if (!parseJson(stored_, strnlen(stored_, sizeof stored_), stored)) return;
     }
 
     Json::Value request(Json::objectValue);
@@ -167,7 +170,7 @@ void CRecInfo::ConnectURL(const char* url, const char* phone) {
     request["phone"] = phone ? phone : "";
     const std::string body = makeJsonData(request);
     if (body.empty()) return;  // a phone text too long for the request buffer
-    connect(url, body, kRequestTag, nullptr, true);
+    if (!connect(url, body, kRequestTag, nullptr, true)) ENGINE_LOG_ERROR("update check: no service address");
 }
 
 bool CRecInfo::connect(const std::string& url, const std::string& body, const char* tag, void* userData,
@@ -179,10 +182,10 @@ bool CRecInfo::connect(const std::string& url, const std::string& body, const ch
     request.requestData = body;
     request.tag = tag ? tag : "";
     request.userData = userData;
-    const uint64_t serial = m_serial;
+    const uint64_t serial = serial_;
     request.callback = [serial](const engine::HttpResponse& response) {
         // The completion runs on the engine thread, maybe after CloseInstance.
-        if (s_instance && s_instance->m_serial == serial) s_instance->RecvURLData(response);
+        if (s_instance && s_instance->serial_ == serial) s_instance->RecvURLData(response);
     };
     engine::HttpClient::getInstance()->send(std::move(request));
     return true;
@@ -207,7 +210,7 @@ void CRecInfo::RecvURLData(const engine::HttpResponse& response) {
     const std::string gameVar = gameVarValue->asString();
     if (gameVar.empty() || gameVar.size() > size_t(kMaxGameVarLength)) return;
 
-    std::memset(&m_pending, 0, sizeof m_pending);
+    std::memset(&pending_, 0, sizeof pending_);
     // The stored text is read back up to its first zero byte: a document with
     // one inside would not parse on the next start and hold every later check back.
     if (gameVar.find('\0') != std::string::npos) return;
@@ -216,10 +219,12 @@ void CRecInfo::RecvURLData(const engine::HttpResponse& response) {
     const Json::Value* data = member(document, "data");
     if (data && !data->isObject() && !data->isNull()) return;
 
-    std::memcpy(m_stored, gameVar.data(), gameVar.size());
-    m_stored[gameVar.size()] = '\0';
-    parseEtcData(data ? *data : Json::Value(Json::objectValue), &m_pending);
-    updateInfoWrite();
+    std::memcpy(stored_, gameVar.data(), gameVar.size());
+    stored_[gameVar.size()] = '\0';
+    parseEtcData(data ? *data : Json::Value(Json::objectValue), &pending_);
+    // Not stored, not published: the next start asks again.
+    if (!updateInfoWrite())
+        ENGINE_LOG_ERROR("update check: cannot store the answer in %s", storedFilePath().c_str());
 }
 
 void CRecInfo::parseEtcData(const Json::Value& data, _UpdateInfo* info) {
@@ -249,31 +254,31 @@ void CRecInfo::parseEtcData(const Json::Value& data, _UpdateInfo* info) {
 }
 
 const std::string& CRecInfo::storedFilePath() {
-    if (m_filePath.empty()) {
-        if (m_writablePath.empty()) m_writablePath = engine::FileUtils::getInstance()->getWritablePath();
-        if (!m_writablePath.empty()) m_filePath = m_writablePath + kStoredFileName;
+    if (filePath_.empty()) {
+        if (writablePath_.empty()) writablePath_ = engine::FileUtils::getInstance()->getWritablePath();
+        if (!writablePath_.empty()) filePath_ = writablePath_ + kStoredFileName;
     }
-    return m_filePath;
+    return filePath_;
 }
 
 bool CRecInfo::updateInfoRead() {
     std::vector<uint8_t> data;
     if (!engine::readWholeFile(storedFilePath(), data)) return false;
-    if (!data.empty()) std::memcpy(m_stored, data.data(), std::min(data.size(), sizeof m_stored));
+    if (!data.empty()) std::memcpy(stored_, data.data(), std::min(data.size(), sizeof stored_));
     return true;
 }
 
 bool CRecInfo::updateInfoWrite() {
-    if (!engine::writeFileAtomic(storedFilePath(), m_stored, sizeof m_stored)) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_published = m_pending;
+    if (!engine::writeFileAtomic(storedFilePath(), stored_, sizeof stored_)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    published_ = pending_;
     return true;
 }
 
 void CRecInfo::GetUpdateInfo(_UpdateInfo* out) {
     if (!out) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    *out = m_published;
+    std::lock_guard<std::mutex> lock(mutex_);
+    *out = published_;
 }
 
 int CRecInfo::decideUpdatePopup() {

@@ -67,7 +67,7 @@ public:
     // Overrides host and port of serviceUrl(). Refused (false, nothing
     // changes) for a host that is not a plain name or IPv4 address, or a port
     // outside 1-65535.
-    static bool setServiceAddress(const std::string& host, int port);
+    [[nodiscard]] static bool setServiceAddress(const std::string& host, int port);
     // Back to the build settings.
     static void resetServiceAddress();
 
@@ -95,14 +95,15 @@ public:
     // Hands one request to the engine's HTTP client; its completion goes to
     // RecvURLData of the instance that is current then. False when nothing
     // was sent.
-    bool connect(const std::string& url, const std::string& body, const char* tag, void* userData, bool post);
+    [[nodiscard]] bool connect(const std::string& url, const std::string& body, const char* tag,
+                               void* userData, bool post);
     // Reads the stored file into the stored-document buffer (up to 4096
     // bytes); false when it does not exist or cannot be read.
-    bool updateInfoRead();
+    [[nodiscard]] bool updateInfoRead();
     // Replaces the stored file with the 4096-byte buffer (atomically: a failed
     // write keeps the old file), then publishes the pending record. False, and
     // nothing published, when the file cannot be written.
-    bool updateInfoWrite();
+    [[nodiscard]] bool updateInfoWrite();
     // Applies a game document ("data" of "game_var") to `info`, the play
     // state's update flags and the record's dark-race switch. Members are
     // optional; a missing number counts as 0 and a missing text as empty, and
@@ -112,7 +113,7 @@ public:
     // Full path of "devadozRec.dat" (formed once per instance).
     const std::string& storedFilePath();
     // The stored-document buffer (the text of the last accepted document).
-    const char* storedDocument() const { return m_stored; }
+    const char* storedDocument() const { return stored_; }
 
     // Fixed work areas of the coding functions.
     static constexpr int kEncryptWorkSize = 10240;   // plaintext plus padding
@@ -155,11 +156,11 @@ private:
 
     static CRecInfo* s_instance;
 
-    char m_stored[kStoredSize];  // last accepted document, zero-terminated
-    std::string m_writablePath;
-    std::string m_filePath;
-    _UpdateInfo m_pending;
-    _UpdateInfo m_published;  // guarded by m_mutex
-    std::mutex m_mutex;
-    uint64_t m_serial;  // tells answers for this instance from those for a closed one
+    char stored_[kStoredSize];  // last accepted document, zero-terminated
+    std::string writablePath_;
+    std::string filePath_;
+    _UpdateInfo pending_;
+    _UpdateInfo published_;  // guarded by mutex_
+    std::mutex mutex_;
+    uint64_t serial_;  // tells answers for this instance from those for a closed one
 };

@@ -1,3 +1,6 @@
+// Sections: Module state, in one place; Random draws; Files; Wire protocol: 32-bit big-endian
+//  length, then that many bytes; The refresh.
+
 #include "online/DownloadClient.h"
 
 #include <algorithm>
@@ -503,7 +506,7 @@ void More_ConnectDLSvr(const char* gameCode, int type, int category, int region)
     } catch (const std::exception&) {
         m.thread = nullptr;
         m.running.store(false);
-        engine::log("Thread Create Failed.");
+        ENGINE_LOG_ERROR("Thread Create Failed.");
     }
 }
 

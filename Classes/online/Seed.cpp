@@ -68,14 +68,14 @@ const ExtendedBoxes& boxes() {
     return t;
 }
 
-inline uint32_t G(const ExtendedBoxes& t, uint32_t x) {
+inline uint32_t gFunction(const ExtendedBoxes& t, uint32_t x) {
     return t.ss0[x & 0xff] ^ t.ss1[(x >> 8) & 0xff] ^ t.ss2[(x >> 16) & 0xff] ^ t.ss3[x >> 24];
 }
 
 // KC_i = the golden-ratio constant rotated left by i bits.
 constexpr uint32_t kc(int i) {
-    constexpr uint32_t kc0 = 0x9e3779b9u;
-    return i == 0 ? kc0 : ((kc0 << i) | (kc0 >> (32 - i)));
+    constexpr uint32_t kKeyConstant0 = 0x9e3779b9u;
+    return i == 0 ? kKeyConstant0 : ((kKeyConstant0 << i) | (kKeyConstant0 >> (32 - i)));
 }
 
 inline uint32_t load32(const uint8_t* p) {
@@ -95,11 +95,11 @@ inline void round(const ExtendedBoxes& t, uint32_t& l0, uint32_t& l1, uint32_t r
     uint32_t c = r0 ^ k[0];
     uint32_t d = r1 ^ k[1];
     d ^= c;
-    d = G(t, d);
+    d = gFunction(t, d);
     c += d;
-    c = G(t, c);
+    c = gFunction(t, c);
     d += c;
-    d = G(t, d);
+    d = gFunction(t, d);
     c += d;
     l0 ^= c;
     l1 ^= d;
@@ -111,8 +111,8 @@ void SeedRoundKey(uint32_t roundKey[kSeedRoundKeyWords], const uint8_t key[16]) 
     const ExtendedBoxes& t = boxes();
     uint32_t a = load32(key), b = load32(key + 4), c = load32(key + 8), d = load32(key + 12);
     for (int i = 0; i < 16; ++i) {
-        roundKey[2 * i] = G(t, a + c - kc(i));
-        roundKey[2 * i + 1] = G(t, b - d + kc(i));
+        roundKey[2 * i] = gFunction(t, a + c - kc(i));
+        roundKey[2 * i + 1] = gFunction(t, b - d + kc(i));
         if (i % 2 == 0) {
             // A||B rotated right by 8 bits.
             const uint32_t na = (a >> 8) | (b << 24);

@@ -1,3 +1,5 @@
+// Sections: buttons; stage mode; time attack; dark mode; race.
+
 #include "overlays/GameoverLayer.h"
 
 #include <algorithm>
@@ -208,12 +210,12 @@ void GameoverLayer::callback_MenuBtn(engine::MenuItem* sender) {
                 send(JNIType::MULTI_REMATCH);
                 return;  // the host starts the rematch
             }
-            if (gm->getGameMode() == GameMode::TIME_ATTACK) GameFlow::drawTimeAttackLevel();
-            GameFlow::openPlayScene();
+            if (gm->getGameMode() == GameMode::TIME_ATTACK) game_flow::drawTimeAttackLevel();
+            game_flow::openPlayScene();
             break;
         case kNextTag:
             gm->nextLevel();
-            GameFlow::openPlayScene();
+            game_flow::openPlayScene();
             break;
         default:
             break;
@@ -232,7 +234,7 @@ void GameoverLayer::leaveForMainMenu() {
 }
 
 void GameoverLayer::gotoMain(float) {
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
 }
 
 // ---------------------------------------------------------------- stage mode

@@ -17,7 +17,7 @@
 class GameoverLayer : public engine::Layer {
 public:
     // Button tags.
-    enum ButtonTag { kMenuTag = 0, kRetryTag = 1, kNextTag = 2 };
+    static constexpr int kMenuTag = 0, kRetryTag = 1, kNextTag = 2;
 
     static engine::RefPtr<GameoverLayer> create();
     // Every picture an overlay of any mode can show, for reading them ahead

@@ -22,7 +22,7 @@ public:
     static constexpr int kPopupZOrder = 10;
 
     // Button tags.
-    enum ButtonTag { kSoundOffTag = 0, kSoundOnTag = 1, kMenuTag = 2, kRetryTag = 3, kContinueTag = 4 };
+    static constexpr int kSoundOffTag = 0, kSoundOnTag = 1, kMenuTag = 2, kRetryTag = 3, kContinueTag = 4;
 
     static engine::RefPtr<PauseLayer> create();
     // The pictures of the overlay, for reading them ahead of time.

@@ -1,5 +1,9 @@
 #pragma once
 
+// Sections of GameScene: tags and the four-way drag; building; maze; movement; steering;
+// clock and finish; dark mode; two-player race; read access for the runner and tests;
+// building steps and the members (private).
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -34,7 +38,7 @@
 //   GameSceneDark.cpp     dark mode: darkness, lights, torches, flash, guides
 //
 // The rules of the play (clocks, grading, the ad of every tenth stage, what
-// the finish records) are PlayRules over the scene's PlayState; the maze, its
+// the finish records) are play_rules over the scene's PlayState; the maze, its
 // route, runs and dark-mode budget are the MazeModel's. The scene reads both
 // and keeps no copies of them.
 class GameScene : public engine::Layer {
@@ -75,7 +79,7 @@ public:
 
     // --- maze (GameSceneMaze.cpp); the model calls forward to `maze()`.
     void initMaze();
-    bool readMapfile(int level);
+    [[nodiscard]] bool readMapfile(int level);
     void searchRoot();
     int searchJunction();
     void findNextJunction(int& direction);
@@ -120,7 +124,7 @@ public:
     void setGameoverPopup(float dt);
     // Stage grade for a clear time: 2, 1 or 0 for three, two or one stars.
     static int stageGrade(int elapsedSeconds, int timeLimit, float threeStarRatio, float twoStarRatio) {
-        return PlayRules::stageGrade(elapsedSeconds, timeLimit, threeStarRatio, twoStarRatio);
+        return play_rules::stageGrade(elapsedSeconds, timeLimit, threeStarRatio, twoStarRatio);
     }
 
     // --- dark mode (GameSceneDark.cpp)
@@ -199,7 +203,7 @@ public:
     engine::SpriteBatchNode* getMazeBatch() const { return mazeBatch.get(); }
     // The hint route's marks: a batch of their own, drawn right over the maze
     // batch, so that the walls stay cached while the marks fade.
-    engine::SpriteBatchNode* getRouteBatch() const { return routeBatch.get(); }
+    engine::SpriteBatchNode* getRouteBatch() const { return routeBatch_.get(); }
     engine::MenuItemSprite* getSearchButton() const { return searchButton.get(); }
     engine::ProgressTimer* getTimeBar() const { return timeBar.get(); }
     // Number of wall sprites drawMaze made (the batch's children at z 0 without a tag).
@@ -265,7 +269,7 @@ private:
     engine::RefPtr<engine::Sprite> searchCountSprite;
     engine::Color3B borderColor{120, 80, 25};
     engine::RefPtr<engine::SpriteBatchNode> mazeBatch;
-    engine::RefPtr<engine::SpriteBatchNode> routeBatch;
+    engine::RefPtr<engine::SpriteBatchNode> routeBatch_;
     int sparkleCopies_ = 1;  // copies each twinkle() draws (drawRoad: one per route entry)
     engine::RefPtr<engine::Sprite> timeIcon;
     engine::RefPtr<engine::ProgressTimer> timeBar;
@@ -276,7 +280,7 @@ private:
     bool tutorial = false;
     // A race: the own marker reached its goal and the finish went out; the
     // race service's verdict (won or lost) ends the play.
-    bool raceFinishClaimed = false;
+    bool raceFinishClaimed_ = false;
     int32_t tutorialStep = 0;
     int32_t tutorialCounter = 0;
 

@@ -1,5 +1,10 @@
 // Building the play scene: sizes, HUD of the mode, margins, markers, trails,
 // the pause and hint buttons and the back key.
+//
+// Sections, in order: addOutline, createScene, create, GameScene, ~GameScene, isRace, gameMode,
+//  init, makeMarker, addLevelNumber, buildStageDisplay, buildTimeAttackDisplay, flatSprite,
+//  buildMargins, initGame, addPauseLayer, callback_MenuBtn, setTouchable, callback_removeSelf,
+//  nextTutorialLevel, onKeyBack, cellCenter.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -97,7 +102,7 @@ bool GameScene::init() {
         jni->cpp2java(JNIType::MULTI_PING);
         jni->cpp2java(JNIType::PLAY_MULTI_MODE);
         gm->receivePing();
-        schedule([this](float dt) { checkPing(dt); }, "checkPing", PlayRules::kPingInterval);
+        schedule([this](float dt) { checkPing(dt); }, "checkPing", play_rules::kPingInterval);
         SoundManager::Instance()->playSound(SOUND_LIST::INTRO_MULTI);
     } else if (mode == GameMode::TIME_ATTACK) {
         jni->cpp2java(JNIType::PLAY_TIME_ATTACK_MODE);
@@ -114,7 +119,7 @@ bool GameScene::init() {
     tutorialCounter = 0;
 
     // 5. Geometry and play parameters of the level.
-    const LevelInfo& info = LevelTable::forLevel(level);
+    const LevelInfo& info = level_table::forLevel(level);
     cellSize = info.cellSize;
     offsetX = info.offset;
     offsetY = info.offset;
@@ -128,7 +133,7 @@ bool GameScene::init() {
 
     // 6.
     // A new play: the clocks at 0, the time limit and ratios of the level.
-    play_ = PlayRules::newPlay(mode, isRace(), level, gm->getCUrrentLevelDarkMode());
+    play_ = play_rules::newPlay(mode, isRace(), level, gm->getCUrrentLevelDarkMode());
     borderColor = Color3B(120, 80, 25);
     maze_->nextLevelFileNumber = 1;
 
@@ -147,8 +152,8 @@ bool GameScene::init() {
         SpriteBatchNode::create(kWhite, size_t(maze_->getColumns()) * size_t(maze_->getRows()) * 2 + 8);
     if (!mazeBatch) return false;
     addChild(mazeBatch.get(), 1);
-    routeBatch = SpriteBatchNode::createWithTexture(mazeBatch->getTexture(), 256);
-    addChild(routeBatch.get(), 1);
+    routeBatch_ = SpriteBatchNode::createWithTexture(mazeBatch->getTexture(), 256);
+    addChild(routeBatch_.get(), 1);
     if (RefPtr<Sprite> background = Sprite::create("ingame/background.png")) {
         background->setPosition(240, 400);
         addChild(background.get(), 0);
@@ -391,7 +396,11 @@ void GameScene::initGame(int) {
     maze_->routeLength = 0;
     maze_->route.init();
     initMaze();
-    readMapfile(GameManager::Instance()->getCurrentLevel());
+    const int level = GameManager::Instance()->getCurrentLevel();
+    // The play still opens (on a grid of closed cells, with no route), but the
+    // missing file is in the log.
+    if (!readMapfile(level))
+        ENGINE_LOG_ERROR("play: no level file for level %d, the maze stays closed", level);
     searchRoot();
     if (gameMode() == GameMode::DARK && !isRace()) searchJunction();
     drawMaze();
@@ -428,7 +437,7 @@ void GameScene::callback_MenuBtn(Node* sender) {
         case kSearchButtonTag:
             sound->playSound(SOUND_LIST::BUTTON);
             sound->playSound(SOUND_LIST::USED_ITEM);
-            if (routeBatch->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
+            if (routeBatch_->getChildByTag(kRouteSegmentTag)) return;  // the route is already shown
             PlayerInfo::Instance()->setSearchItem(-1);
             drawRoad();
             break;

@@ -1,5 +1,5 @@
 // The clocks of a play, the hint display, the per-frame duties of the scene
-// and the finish: what the rules (PlayRules) decide is shown, sounded and
+// and the finish: what the rules (play_rules) decide is shown, sounded and
 // recorded here.
 #include <cstdio>
 
@@ -46,7 +46,7 @@ void GameScene::setTimer() {
 }
 
 void GameScene::updateTime_stage(float) {
-    const PlayRules::StageClockTick tick = PlayRules::tickStageClock(play_);
+    const play_rules::StageClockTick tick = play_rules::tickStageClock(play_);
     if (tick.alarm) {
         SoundManager::Instance()->playSound(SOUND_LIST::INGAME_TIME_ALARM);
         if (timeIcon) {
@@ -65,10 +65,10 @@ void GameScene::updateTime_stage(float) {
 }
 
 void GameScene::updateTime_timeattack(float dt) {
-    PlayRules::tickTimeAttack(play_, dt);
-    const PlayRules::ClockReading reading = PlayRules::readClock(play_.timeAttackTime);
-    if (timeLabel) timeLabel->setString(PlayRules::clockWhole(reading));
-    if (timeFractionLabel) timeFractionLabel->setString(PlayRules::clockFraction(reading));
+    play_rules::tickTimeAttack(play_, dt);
+    const play_rules::ClockReading reading = play_rules::readClock(play_.timeAttackTime);
+    if (timeLabel) timeLabel->setString(play_rules::clockWhole(reading));
+    if (timeFractionLabel) timeFractionLabel->setString(play_rules::clockFraction(reading));
 }
 
 void GameScene::changeSearchItemIcon() {
@@ -115,7 +115,7 @@ void GameScene::update(float dt) {
         setTouchable(this, nullptr);
         releasePressedItem();
         if (myMarker) myMarker->stopAllActions();
-        GameFlow::goToMainMenu();
+        game_flow::goToMainMenu();
         return;
     }
 
@@ -148,17 +148,17 @@ void GameScene::update(float dt) {
             if (getChildByTag(kPauseLayerTag)) removeChildByTag(kPauseLayerTag);
             engine::log("is net work - %d", race ? 1 : 0);
             if (race) engine::log("net work");
-            switch (PlayRules::resultOverlay(play_)) {
-                case PlayRules::ResultOverlay::ShowNow:
+            switch (play_rules::resultOverlay(play_)) {
+                case play_rules::ResultOverlay::ShowNow:
                     setGameoverPopup(0);
                     break;
-                case PlayRules::ResultOverlay::ShowAfterAd:
+                case play_rules::ResultOverlay::ShowAfterAd:
                     play_.fullAdShown = true;
                     JNIManager::Instance()->cpp2java(JNIType::FULL_AD_SHOW);
                     scheduleOnce([this](float d) { setGameoverPopup(d); }, kGameoverKey,
-                                 PlayRules::kFullAdDelay);
+                                 play_rules::kFullAdDelay);
                     break;
-                case PlayRules::ResultOverlay::Scheduled:
+                case play_rules::ResultOverlay::Scheduled:
                     break;
             }
         }
@@ -188,22 +188,22 @@ void GameScene::finishGame(bool won) {
         // (ping, opponent) until the verdict, won (24) or lost (14), or the
         // opponent's leaving or the lost connection ends it.
         myMarker->stopAllActions();
-        if (!raceFinishClaimed) JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
-        raceFinishClaimed = true;
+        if (!raceFinishClaimed_) JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
+        raceFinishClaimed_ = true;
         return;
     }
     gm->setFinishGame();
     myMarker->stopAllActions();
     if (won) gm->setWin();
 
-    const PlayRules::FinishOutcome outcome =
-        PlayRules::finishOutcome(play_, won, maze_->minimumMoves, maze_->moveLimit);
+    const play_rules::FinishOutcome outcome =
+        play_rules::finishOutcome(play_, won, maze_->minimumMoves, maze_->moveLimit);
     switch (outcome.kind) {
-        case PlayRules::FinishOutcome::Race:
+        case play_rules::FinishOutcome::Kind::Race:
             // The outcome of a race comes from the host.
             JNIManager::Instance()->cpp2java(JNIType::MULTI_SEND_FINISH);
             break;
-        case PlayRules::FinishOutcome::DarkMode:
+        case play_rules::FinishOutcome::Kind::DarkMode:
             if (!outcome.won) break;  // a lost dark play records nothing
             gm->setTorchItemCount(outcome.torchesUsed);
             play_.moveCount = outcome.moveCount;
@@ -214,11 +214,11 @@ void GameScene::finishGame(bool won) {
             gm->setClearGrade(outcome.points);  // the points of the dark stage
             player->setClearLevelDarkMode(outcome.clearedDarkStage);
             break;
-        case PlayRules::FinishOutcome::TimeAttack:
+        case play_rules::FinishOutcome::Kind::TimeAttack:
             gm->setTimeAttackClearTime(outcome.timeAttackTime);
             unschedule(kTimeAttackClockKey);
             break;
-        case PlayRules::FinishOutcome::Stage:
+        case play_rules::FinishOutcome::Kind::Stage:
             if (outcome.clearedLevel > 0) player->setClearLevel(outcome.clearedLevel);
             gm->setClearGrade(outcome.clearGrade);
             gm->setClearTime(outcome.clearTime);

@@ -1,12 +1,18 @@
 // Dark mode: the darkness over the maze with its soft lights, the torches and
 // the flash, their touches, the item guides of the first dark stages and the
-// three-moves-left warning. The rules (fades, budget, points) are PlayRules'.
+// three-moves-left warning. The rules (fades, budget, points) are play_rules'.
 //
 // The darkness is a 480 x 800 render texture cleared to black at the
 // darkness's opacity every frame; the lights are "mask.png" drawn into its
 // alpha channel only with (zero, one minus source alpha), so each light lowers
 // the darkness by its own opacity. It sits at z-order 1 above the walls and
 // the gates, below the HUD and the marker.
+//
+// Sections, in order: itemRect, isTorchRow, buildDarkDisplay, showMoveCount, scheduleDarkness,
+//  setDarkFadeIn, setDarkFadeOut, drawDarkLight, drawDark, paintDarkness, torchItem, flashItem,
+//  darkBtnBegan, darkBtnMoved, onTopDisplayArea, darkBtnEnded, releasePressedItem,
+//  drawTorchItemGuide, removeTorchItemGuide, drawFlashItemGuide, removeFlashItemGuide,
+//  setBlinkMoveCount.
 #include <cstdio>
 
 #include "engine/core/Actions.h"
@@ -67,7 +73,7 @@ void GameScene::buildDarkDisplay() {
 
     // 2. The torches and the hit area of their row.
     float torchHeight = 0;
-    for (int i = 0; i < PlayRules::kTorchCount; ++i) {
+    for (int i = 0; i < play_rules::kTorchCount; ++i) {
         torchIcons[i] = Sprite::create(kTorchImage);
         if (!torchIcons[i]) continue;
         torchIcons[i]->setPosition(378.0f - 50.0f * float(i), kItemRowY);
@@ -115,19 +121,19 @@ void GameScene::buildDarkDisplay() {
 
 void GameScene::showMoveCount() {
     if (moveCountLabel)
-        moveCountLabel->setString(PlayRules::moveCounterText(play_.moveCount, maze_->moveLimit));
+        moveCountLabel->setString(play_rules::moveCounterText(play_.moveCount, maze_->moveLimit));
 }
 
 void GameScene::scheduleDarkness() {
-    scheduleOnce([this](float) { setDarkFadeIn(); }, kDarkStartKey, PlayRules::kDarkStartDelay);
+    scheduleOnce([this](float) { setDarkFadeIn(); }, kDarkStartKey, play_rules::kDarkStartDelay);
 }
 
 void GameScene::setDarkFadeIn() {
-    PlayRules::startDarkFadeIn(play_);
+    play_rules::startDarkFadeIn(play_);
 }
 
 void GameScene::setDarkFadeOut() {
-    PlayRules::startDarkFadeOut(play_);
+    play_rules::startDarkFadeOut(play_);
     if (flashSprite) {
         flashSprite->removeFromParentAndCleanup(true);
         flashSprite = nullptr;
@@ -145,7 +151,7 @@ void GameScene::drawDarkLight(Vec2 at, float scale) {
 
 void GameScene::drawDark(float dt) {
     // 1. The fades.
-    PlayRules::stepDarkness(play_, dt);
+    play_rules::stepDarkness(play_, dt);
     paintDarkness();
 }
 
@@ -166,15 +172,15 @@ void GameScene::paintDarkness() {
     darkLayer->beginWithClear(0, 0, 0, play_.darkAlpha);
     if (darkLight_) {
         const bool race = isRace();
-        drawDarkLight(myMarker->getPosition(), PlayRules::kMarkerLightScale);
-        if (race && enemyMarker) drawDarkLight(enemyMarker->getPosition(), PlayRules::kMarkerLightScale);
-        if (goalGate) drawDarkLight(goalGate->getPosition(), PlayRules::kGateLightScale);
-        if (race && raceStartGate) drawDarkLight(raceStartGate->getPosition(), PlayRules::kGateLightScale);
+        drawDarkLight(myMarker->getPosition(), play_rules::kMarkerLightScale);
+        if (race && enemyMarker) drawDarkLight(enemyMarker->getPosition(), play_rules::kMarkerLightScale);
+        if (goalGate) drawDarkLight(goalGate->getPosition(), play_rules::kGateLightScale);
+        if (race && raceStartGate) drawDarkLight(raceStartGate->getPosition(), play_rules::kGateLightScale);
         if (!race) {
-            for (int i = 0; i < PlayRules::kTorchCount; ++i) {
+            for (int i = 0; i < play_rules::kTorchCount; ++i) {
                 const bool placed = torchIcons[i] && torchIcons[i]->getTag() == kTorchUsedTag;
-                if (PlayRules::torchLightShown(play_, i, placed))
-                    drawDarkLight(torchLights[i], PlayRules::kTorchLightScale);
+                if (play_rules::torchLightShown(play_, i, placed))
+                    drawDarkLight(torchLights[i], play_rules::kTorchLightScale);
             }
         }
     }
@@ -183,7 +189,7 @@ void GameScene::paintDarkness() {
 }
 
 void GameScene::torchItem() {
-    if (!PlayRules::torchAvailable(play_)) return;
+    if (!play_rules::torchAvailable(play_)) return;
     SoundManager::Instance()->playSound(SOUND_LIST::DARK_LIGHT_ITEM);
     const Size cursor = darkMask ? darkMask->getContentSize() : Size();
     engine::log("content size : %f,%f", double(cursor.width), double(cursor.height));
@@ -193,20 +199,20 @@ void GameScene::torchItem() {
         torchIcons[torch]->setColor(kUsedTint);
         torchIcons[torch]->setTag(kTorchUsedTag);
     }
-    PlayRules::placeTorch(play_);
+    play_rules::placeTorch(play_);
     removeTorchItemGuide();
 }
 
 void GameScene::flashItem() {
     SoundManager::Instance()->playSound(SOUND_LIST::DARK_FRESH_ITEM);
     GameManager::Instance()->setFlashItemUse();
-    scheduleOnce([this](float) { setDarkFadeOut(); }, kFlashFadeOutKey, PlayRules::kFlashWhiteSeconds);
-    scheduleOnce([this](float) { setDarkFadeIn(); }, kFlashFadeInKey, PlayRules::kFlashDarkAgain);
+    scheduleOnce([this](float) { setDarkFadeOut(); }, kFlashFadeOutKey, play_rules::kFlashWhiteSeconds);
+    scheduleOnce([this](float) { setDarkFadeIn(); }, kFlashFadeInKey, play_rules::kFlashDarkAgain);
     if (flashButton) {
         flashButton->setTag(kFlashUsedTag);
         flashButton->setColor(kUsedTint);
     }
-    PlayRules::useFlash(play_);
+    play_rules::useFlash(play_);
     if (flashSprite) flashSprite->removeFromParentAndCleanup(true);
     flashSprite = Sprite::create("white.png");
     if (flashSprite) {
@@ -223,7 +229,7 @@ bool GameScene::darkBtnBegan(Vec2 point) {
         if (!itemRect(sprite.get()).containsPoint(point)) continue;
         pressedItem = sprite;
         sprite->setScale(kPressedScale);
-        if (isTorchRow(sprite.get()) && PlayRules::torchAvailable(play_) && darkMask) {
+        if (isTorchRow(sprite.get()) && play_rules::torchAvailable(play_) && darkMask) {
             darkMask->setPosition(point);
             darkMask->setVisible(true);
         }
@@ -235,7 +241,7 @@ bool GameScene::darkBtnBegan(Vec2 point) {
 bool GameScene::darkBtnMoved(Vec2 point) {
     if (!pressedItem) return false;
     pressedItem->setScale(itemRect(pressedItem.get()).containsPoint(point) ? kPressedScale : 1.0f);
-    if (isTorchRow(pressedItem.get()) && PlayRules::torchAvailable(play_) && darkMask)
+    if (isTorchRow(pressedItem.get()) && play_rules::torchAvailable(play_) && darkMask)
         darkMask->setPosition(point);
     return true;
 }
@@ -258,7 +264,7 @@ void GameScene::darkBtnEnded(Vec2 point) {
         for (const auto& entry : itemButtons)
             if (entry.first == item) handler = entry.second;
         const bool onTopArea = onTopDisplayArea(point);
-        if (isTorchRow(item.get()) && PlayRules::torchDropPlaced(play_, onTopArea)) {
+        if (isTorchRow(item.get()) && play_rules::torchDropPlaced(play_, onTopArea)) {
             if (handler) (this->*handler)();
         } else if (item->getTag() == kFlashTag && itemRect(item.get()).containsPoint(point)) {
             if (handler) (this->*handler)();
@@ -313,7 +319,7 @@ void GameScene::removeTorchItemGuide() {
 }
 
 void GameScene::drawFlashItemGuide() {
-    if (!PlayRules::darkStageHasGuides(play_.darkStage)) return;
+    if (!play_rules::darkStageHasGuides(play_.darkStage)) return;
     flashGuideDone = true;
     if (!play_.flashAvailable) return;
     flashGuide = Sprite::create(kGuideImage);

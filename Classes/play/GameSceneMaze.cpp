@@ -119,7 +119,7 @@ void GameScene::drawRoad() {
         RefPtr<Sprite> segment = flatSprite(centre, w, h, kRouteColor);
         segment->setOpacity(0);
         if (i == 0) segment->setUserData(1);
-        routeBatch->addChild(segment.get(), 0, kRouteSegmentTag);
+        routeBatch_->addChild(segment.get(), 0, kRouteSegmentTag);
         segment->runAction(Sequence::create({
             FadeIn::create(0.3f),
             DelayTime::create(5.0f),
@@ -210,5 +210,5 @@ void GameScene::afterStartEffect() {
         return;
     }
     setTimer();
-    if (gameMode() == GameMode::DARK && PlayRules::darkStageHasGuides(play_.darkStage)) drawTorchItemGuide();
+    if (gameMode() == GameMode::DARK && play_rules::darkStageHasGuides(play_.darkStage)) drawTorchItemGuide();
 }

@@ -125,7 +125,7 @@ void GameScene::moveCharacter(int& direction, Sprite* marker, Character* charact
     marker->runAction(Sequence::create(std::move(steps)));
 
     if (gameMode() == GameMode::DARK && !isRace() && runLength > 0) {
-        const bool warn = PlayRules::countMove(play_, maze_->moveLimit);
+        const bool warn = play_rules::countMove(play_, maze_->moveLimit);
         showMoveCount();
         if (warn) setBlinkMoveCount();
     }
@@ -161,7 +161,7 @@ void GameScene::callback_afterMove(Node* node) {
         finishGame(true);
         return;
     }
-    if (gameMode() == GameMode::DARK && !isRace() && PlayRules::movesUsedUp(play_, maze_->moveLimit))
+    if (gameMode() == GameMode::DARK && !isRace() && play_rules::movesUsedUp(play_, maze_->moveLimit))
         finishGame(false);
 }
 

@@ -1,7 +1,7 @@
 // The two-player race: the two players' panels, the own cell going out after
 // every step, the opponent drawn from the play state every frame, the
 // once-a-second ping check and the invitation that arrives during a play.
-// The rules (direction codes, the ping silence) are PlayRules'; the host's
+// The rules (direction codes, the ping silence) are play_rules'; the host's
 // messages write the play state between frames.
 #include <cstdio>
 #include <string>
@@ -99,7 +99,7 @@ void GameScene::buildRaceDisplay() {
 void GameScene::sendMyPosition(float) {
     const float rotation = myMarker ? myMarker->getRotation() : 0.0f;
     JNIManager::Instance()->cpp2javaSendPosition(JNIType::MULTI_SEND_POSITION, me.column, me.row,
-                                                 PlayRules::directionForRotation(rotation));
+                                                 play_rules::directionForRotation(rotation));
 }
 
 void GameScene::receiveEnemyCoordinate(float) {
@@ -111,13 +111,13 @@ void GameScene::receiveEnemyCoordinate(float) {
     enemy.column = x;
     enemy.row = y;
     float rotation = 0;
-    if (PlayRules::rotationForDirection(gm->getEnemyV(), rotation)) enemyMarker->setRotation(rotation);
+    if (play_rules::rotationForDirection(gm->getEnemyV(), rotation)) enemyMarker->setRotation(rotation);
 }
 
 void GameScene::checkPing(float) {
     GameManager* gm = GameManager::Instance();
-    const PlayRules::PingCheck check =
-        PlayRules::checkPing(gm->isPlaying(), gm->isReceivedPing(), gm->getLatencyTime());
+    const play_rules::PingCheck check =
+        play_rules::checkPing(gm->isPlaying(), gm->isReceivedPing(), gm->getLatencyTime());
     if (check.sendProbe) {
         JNIManager::Instance()->cpp2java(JNIType::MULTI_PING);
         gm->sendPing();

@@ -1,6 +1,7 @@
 #include "play/PlayLauncher.h"
 
 #include "engine/core/Director.h"
+#include "engine/platform/Log.h"
 #include "play/GameScene.h"
 #include "records/GameManager.h"
 #include "shell/GameFlow.h"
@@ -23,7 +24,7 @@ bool preparePlay(GameMode::Type mode, int level) {
         case GameMode::TIME_ATTACK:
             gm->setGameMode(GameMode::TIME_ATTACK);
             gm->setNetWork(false);
-            GameFlow::drawTimeAttackLevel();
+            game_flow::drawTimeAttackLevel();
             gm->setStartStartPosition();  // the menu starts time attack at the start gate
             break;
         case GameMode::DARK:
@@ -43,7 +44,10 @@ bool preparePlay(GameMode::Type mode, int level) {
 
 bool showNewPlayScene() {
     engine::RefPtr<engine::Scene> scene = GameScene::createScene();
-    if (!scene) return false;
+    if (!scene) {
+        ENGINE_LOG_ERROR("play: the play scene cannot be built");
+        return false;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene() || director->getNextScene()) {
         director->replaceScene(scene.get());
@@ -54,10 +58,11 @@ bool showNewPlayScene() {
 }
 
 void installPlaySceneFlow() {
-    GameFlow::setOpenPlayScene([] { showNewPlayScene(); });
+    // A scene that cannot be built is logged there; the running scene stays.
+    game_flow::setOpenPlayScene([] { (void)showNewPlayScene(); });
     // The host's race start (code 9): network play on, then a new play scene.
-    GameFlow::setStartRacePlay([] {
+    game_flow::setStartRacePlay([] {
         GameManager::Instance()->setNetWork(true);
-        showNewPlayScene();
+        (void)showNewPlayScene();
     });
 }

@@ -11,15 +11,15 @@
 //                maze DARK_MODE_LEVEL[stage - 1] from the start gate.
 // Returns false when the mode is not playable this way or the scene could not
 // be built.
-bool openPlay(GameMode::Type mode, int level);
+[[nodiscard]] bool openPlay(GameMode::Type mode, int level);
 
 // Writes the play state for such a play without changing the scene; false for
 // modes that do not open this way. GameScene::createScene() then builds it.
-bool preparePlay(GameMode::Type mode, int level);
+[[nodiscard]] bool preparePlay(GameMode::Type mode, int level);
 
 // Replaces the running scene with a new play scene built from the play state
 // (or starts the director with it). False when the scene could not be built.
-bool showNewPlayScene();
+[[nodiscard]] bool showNewPlayScene();
 
 // Makes the overlays' and popups' "open a new play scene" (retry, next,
 // restart) and the host's race start build a GameScene. Called once at launch.

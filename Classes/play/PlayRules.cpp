@@ -6,7 +6,7 @@
 #include "maze/LevelTable.h"
 #include "records/ShownTime.h"
 
-namespace PlayRules {
+namespace play_rules {
 
 PlayState newPlay(int mode, bool race, int level, int darkStage) {
     PlayState state;
@@ -14,7 +14,7 @@ PlayState newPlay(int mode, bool race, int level, int darkStage) {
     state.race = race;
     state.level = level;
     state.darkStage = darkStage;
-    const LevelInfo& info = LevelTable::forLevel(level);
+    const LevelInfo& info = level_table::forLevel(level);
     state.timeLimit = info.timeLimit;
     state.threeStarRatio = info.threeStarRatio;
     state.twoStarRatio = info.twoStarRatio;
@@ -160,12 +160,12 @@ FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, 
     FinishOutcome outcome;
     outcome.won = won;
     if (state.race) {
-        outcome.kind = FinishOutcome::Race;
+        outcome.kind = FinishOutcome::Kind::Race;
         return outcome;
     }
     switch (state.mode) {
         case GameMode::DARK: {
-            outcome.kind = FinishOutcome::DarkMode;
+            outcome.kind = FinishOutcome::Kind::DarkMode;
             if (!won) break;  // a lost dark play records nothing
             outcome.torchesUsed = state.torchesUsed;
             // A play can not take fewer moves than the fewest that reach the
@@ -180,11 +180,11 @@ FinishOutcome finishOutcome(const PlayState& state, bool won, int minimumMoves, 
             break;
         }
         case GameMode::TIME_ATTACK:
-            outcome.kind = FinishOutcome::TimeAttack;
+            outcome.kind = FinishOutcome::Kind::TimeAttack;
             outcome.timeAttackTime = state.timeAttackTime;
             break;
         default:
-            outcome.kind = FinishOutcome::Stage;
+            outcome.kind = FinishOutcome::Kind::Stage;
             outcome.clearedLevel = won ? state.level : 0;
             outcome.clearGrade = won ? stageGrade(state) : -1;
             outcome.clearTime = state.elapsedSeconds;
@@ -231,4 +231,4 @@ PingCheck checkPing(bool playing, bool answered, int latency) {
     return check;
 }
 
-}  // namespace PlayRules
+}  // namespace play_rules

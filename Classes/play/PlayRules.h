@@ -45,7 +45,7 @@ struct PlayState {
     bool darkFadeOut = false;
 };
 
-namespace PlayRules {
+namespace play_rules {
 
 // Fraction of the time limit at which the alarm sounds.
 constexpr float kAlarmRatio = 0.88f;
@@ -163,13 +163,13 @@ bool darkStageHasGuides(int darkStage);
 
 // What the finish of a play records.
 struct FinishOutcome {
-    enum Kind {
+    enum class Kind {
         Race,        // tell the host (15); the outcome of a race comes from it
         DarkMode,    // points and perfect clear of a won dark play (see below)
         TimeAttack,  // offer the time as a best time, stop the clock
         Stage,       // clear level, grade, clear time; stop the clock and the bar
     };
-    Kind kind = Stage;
+    Kind kind = Kind::Stage;
     bool won = false;
 
     // Stage mode.
@@ -219,4 +219,4 @@ struct PingCheck {
 // `latency`: seconds of silence counted so far.
 PingCheck checkPing(bool playing, bool answered, int latency);
 
-}  // namespace PlayRules
+}  // namespace play_rules

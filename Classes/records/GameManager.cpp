@@ -211,13 +211,13 @@ void GameManager::networkDisconnect() {
 }
 
 void GameManager::setRaceGrid(int columns, int rows) {
-    raceColumns = columns < 1 ? 1 : (columns > kLargestGridColumns ? kLargestGridColumns : columns);
-    raceRows = rows < 1 ? 1 : (rows > kLargestGridRows ? kLargestGridRows : rows);
+    raceColumns_ = columns < 1 ? 1 : (columns > kLargestGridColumns ? kLargestGridColumns : columns);
+    raceRows_ = rows < 1 ? 1 : (rows > kLargestGridRows ? kLargestGridRows : rows);
 }
 
 void GameManager::resetRaceGrid() {
-    raceColumns = kLargestGridColumns;
-    raceRows = kLargestGridRows;
+    raceColumns_ = kLargestGridColumns;
+    raceRows_ = kLargestGridRows;
 }
 
 void GameManager::receivePing() {

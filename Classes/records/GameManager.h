@@ -93,7 +93,7 @@ public:
     void setRaceGrid(int columns, int rows);
     // Back to the largest grid: a new race starts, its maze is not built yet.
     void resetRaceGrid();
-    bool isOnRaceGrid(int x, int y) const { return x >= 0 && x < raceColumns && y >= 0 && y < raceRows; }
+    bool isOnRaceGrid(int x, int y) const { return x >= 0 && x < raceColumns_ && y >= 0 && y < raceRows_; }
 
     // Application-wide values.
     void setLanguage(const char* text);
@@ -151,6 +151,6 @@ private:
     char pidChoice[40];
     GameMode::Type gameMode;
     bool gPlusTouchAble;
-    int32_t raceColumns;
-    int32_t raceRows;
+    int32_t raceColumns_;
+    int32_t raceRows_;
 };

@@ -6,7 +6,7 @@
 // the desktop stand-in for the host (desktop/DesktopHost.cpp), the bridge log
 // and the tests (records/BridgeCodes.h gives the rows at run time).
 //
-// A new code is one row here and one handler: in BridgeReceiver when the host
+// A new code is one row here and one handler: in shell/BridgeReceiver.cpp when the host
 // sends it, in DesktopHost (its answer column) when the game does.
 //
 // Columns: code, name, forms sent by the game (out), forms sent by the host

@@ -1,3 +1,6 @@
+// Sections: storage; stages and grades; time attack; races; items, attendance, start counter,
+//  switches; achievements.
+
 #include "records/PlayerInfo.h"
 
 #include <algorithm>
@@ -127,7 +130,7 @@ void PlayerInfo::resetToInitialValues() {
     for (int i = 0; i < kAchievementCount; ++i) achieved[i] = completed[i] = false;
     searchItem = 1;
     lastAttendanceDay = -1;
-    lastAttendanceYear = -1;
+    lastAttendanceYear_ = -1;
     appStartCounter = 0;
 }
 
@@ -164,7 +167,7 @@ void PlayerInfo::load() {
     loseCount = ud->getIntegerForKey("loseCount", 0);
     searchItem = ud->getIntegerForKey("searchItem", 1);
     lastAttendanceDay = ud->getIntegerForKey("attendance", -1);
-    lastAttendanceYear = ud->getIntegerForKey("attendanceYear", -1);
+    lastAttendanceYear_ = ud->getIntegerForKey("attendanceYear", -1);
     showedReviewPopup = ud->getBoolForKey("showReviewPopup", false);
     sound = ud->getBoolForKey("sound", true);
     useDarkMode = ud->getBoolForKey("useDarkMode", false);
@@ -184,14 +187,14 @@ void PlayerInfo::save() {
     ud->setIntegerForKey("loseCount", loseCount);
     ud->setIntegerForKey("searchItem", searchItem);
     ud->setIntegerForKey("attendance", lastAttendanceDay);
-    ud->setIntegerForKey("attendanceYear", lastAttendanceYear);
+    ud->setIntegerForKey("attendanceYear", lastAttendanceYear_);
     ud->setBoolForKey("showReviewPopup", showedReviewPopup);
     ud->setBoolForKey("sound", sound);
     ud->setBoolForKey("useDarkMode", useDarkMode);
     ud->setIntegerForKey("appStartCounter", appStartCounter);
     for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(kAchievements[i].key, achieved[i]);
     for (int i = 0; i < kAchievementCount; ++i) ud->setBoolForKey(completeKey(i), completed[i]);
-    ud->flush();
+    ud->flush();  // written by the save writer, which logs a failure
 }
 
 void PlayerInfo::loadLevelData() {
@@ -363,17 +366,17 @@ void PlayerInfo::setSearchItem(int delta) {
 
 void PlayerInfo::attendance(int dayOfYear) {
     lastAttendanceDay = dayOfYear;
-    lastAttendanceYear = engine::clock().today().year;
+    lastAttendanceYear_ = engine::clock().today().year;
     setSearchItem(+1);
 }
 
 bool PlayerInfo::isAttendanceDue() const {
     engine::LocalDate today = engine::clock().today();
-    if (lastAttendanceYear < 0) {
+    if (lastAttendanceYear_ < 0) {
         // A record from before the year was kept: the day of the year alone.
         return today.yearDay > lastAttendanceDay || (today.yearDay == 0 && lastAttendanceDay != 0);
     }
-    if (today.year != lastAttendanceYear) return today.year > lastAttendanceYear;
+    if (today.year != lastAttendanceYear_) return today.year > lastAttendanceYear_;
     return today.yearDay > lastAttendanceDay;
 }
 

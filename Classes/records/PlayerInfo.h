@@ -67,7 +67,7 @@ public:
 
     // Daily attendance.
     int getLastAttendanceDay() const { return lastAttendanceDay; }
-    int getLastAttendanceYear() const { return lastAttendanceYear; }
+    int getLastAttendanceYear() const { return lastAttendanceYear_; }
     void attendance(int dayOfYear);
     // True when today's local date (engine::clock().today()) earns the daily gift.
     bool isAttendanceDue() const;
@@ -140,6 +140,6 @@ private:
     int32_t lastAttendanceDay;
     // Year of lastAttendanceDay (key "attendanceYear"); -1 for a record written
     // before the year was kept.
-    int32_t lastAttendanceYear;
+    int32_t lastAttendanceYear_;
     int32_t appStartCounter;
 };

@@ -13,7 +13,7 @@
 // One handler per incoming code and carrier. The rows of each table are the
 // codes of the bridge table (records/JNIType.h) that arrive with that carrier;
 // a test walks the bridge table and finds each here.
-namespace BridgeReceiver {
+namespace bridge_receiver {
 namespace {
 
 GameManager* game() {
@@ -53,7 +53,7 @@ const Handler<CodeFn> kCodeHandlers[] = {
      [] {
          // The opponent's first cells may come before the new maze is built.
          game()->resetRaceGrid();
-         GameFlow::scheduleStartRacePlay();
+         game_flow::scheduleStartRacePlay();
      }},
     // The race-end codes end a race only: the host's room can break up while
     // the player plays a stage, which goes on (the partner still counts as gone).
@@ -108,12 +108,12 @@ const Handler<IntFn> kIntHandlers[] = {
          // play the same one: a level outside the game's range starts no race
          // (playing the one set before would put the two on different mazes).
          if (level < 1 || level > kStageCount) {
-             engine::log("race level %d out of range, no race started", level);
+             ENGINE_LOG_WARNING("race level %d out of range, no race started", level);
              return;
          }
          game()->setCurrentLevel(level);
          game()->resetRaceGrid();
-         GameFlow::scheduleStartRacePlay();
+         game_flow::scheduleStartRacePlay();
      }},
     {JNIType::MULTI_ENEMY_WIN_COUNT, [](int value) { game()->setEnemyWinCount(value); }},
     {JNIType::MULTI_ENEMY_LOSE_COUNT, [](int value) { game()->setEnemyLoseCount(value); }},
@@ -143,7 +143,7 @@ const Handler<PositionFn> kPositionHandlers[] = {
      [](int x, int y, int direction) {
          // The cell becomes a marker position: one off the race grid is not taken.
          if (!game()->isOnRaceGrid(x, y)) {
-             engine::log("race position %d %d off the grid, ignored", x, y);
+             ENGINE_LOG_WARNING("race position %d %d off the grid, ignored", x, y);
              return;
          }
          game()->setEnemyPosition(x, y, direction);
@@ -214,4 +214,4 @@ bool handles(int code, bridge::Form form) {
     return false;
 }
 
-}  // namespace BridgeReceiver
+}  // namespace bridge_receiver

@@ -7,7 +7,7 @@
 // ignored. A message from a thread other than the engine's is posted to the
 // engine thread and handled between frames, in the order the messages came
 // (a text is copied first); the getters answer at once on any thread.
-namespace BridgeReceiver {
+namespace bridge_receiver {
 
 void java2cpp(int code);
 void java2cppInt(int code, int value);
@@ -23,4 +23,4 @@ int java2cppGetLoseCount();
 // achievement code counts as handled by the achievement confirmation).
 bool handles(int code, bridge::Form form);
 
-}  // namespace BridgeReceiver
+}  // namespace bridge_receiver

@@ -10,7 +10,7 @@
 #include "engine/platform/Random.h"
 #include "records/GameManager.h"
 
-namespace GameFlow {
+namespace game_flow {
 namespace {
 
 void placeholderStartRacePlay() {
@@ -144,4 +144,4 @@ void resetHooks() {
     startSceneFactory() = nullptr;
 }
 
-}  // namespace GameFlow
+}  // namespace game_flow

@@ -9,7 +9,7 @@
 // or that cross subsystems (overlays and popups leaving for the main menu or
 // opening a new play). The owners of those scenes install the real actions;
 // until then a placeholder runs and logs.
-namespace GameFlow {
+namespace game_flow {
 
 using Action = std::function<void()>;
 using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
@@ -46,4 +46,4 @@ void drawTimeAttackLevel();
 // Puts every hook back to its placeholder (tests).
 void resetHooks();
 
-}  // namespace GameFlow
+}  // namespace game_flow

@@ -82,7 +82,7 @@ bool lookUpMethod(JNIEnv* env, jclass cls, jobject object, const char* name, con
     bool missing = clearException(env) || !method;
     env->DeleteLocalRef(cls);
     if (missing) {
-        engine::log("func not exist!");
+        ENGINE_LOG_ERROR("func not exist!");
         env->DeleteLocalRef(object);
         return false;
     }

@@ -199,7 +199,7 @@ void ChoicePopup::yesGoToMain() {
 
 void ChoicePopup::gotoMain(float) {
     engine::log("choice popup gotoMain()");
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
 }
 
 void ChoicePopup::yesRestart() {
@@ -212,8 +212,8 @@ void ChoicePopup::yesRestart() {
         popup_frame::closeAfterTap(this);
         return;
     }
-    if (gm->getGameMode() == GameMode::TIME_ATTACK) GameFlow::drawTimeAttackLevel();
-    GameFlow::openPlayScene();
+    if (gm->getGameMode() == GameMode::TIME_ATTACK) game_flow::drawTimeAttackLevel();
+    game_flow::openPlayScene();
 }
 
 void ChoicePopup::yesAcceptInvitation() {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,11 +28,11 @@ std::string makePictures() {
     Image white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
-    savePngFile(dir + "white.png", white);
+    if (!savePngFile(dir + "white.png", white)) std::abort();
     Image bug;
     bug.width = bug.height = 30;
     bug.rgba.assign(30 * 30 * 4, 200);
-    savePngFile(dir + "bug.png", bug);
+    if (!savePngFile(dir + "bug.png", bug)) std::abort();
     return dir;
 }
 

@@ -106,12 +106,12 @@ GameScene* openRace(testing_support::TestRuntime& rt) {
     fresh(GameMode::STAGE);
     installPlaySceneFlow();
     GameManager::Instance()->setEnemyLeft(false);
-    BridgeReceiver::java2cpp(20);
-    BridgeReceiver::java2cppString(29, "Rival");
-    BridgeReceiver::java2cppString(73, "de");
-    BridgeReceiver::java2cppInt(27, 7);
-    BridgeReceiver::java2cppInt(28, 3);
-    BridgeReceiver::java2cppInt(9, 51);
+    bridge_receiver::java2cpp(20);
+    bridge_receiver::java2cppString(29, "Rival");
+    bridge_receiver::java2cppString(73, "de");
+    bridge_receiver::java2cppInt(27, 7);
+    bridge_receiver::java2cppInt(28, 3);
+    bridge_receiver::java2cppInt(9, 51);
     counted("build", [&] { rt.step(); });  // the queued start builds the play
     counted("first", [&] { rt.step(); });
     GameScene* play = playOf(rt.scene());
@@ -238,14 +238,14 @@ int main(int argc, char** argv) {
         if (!play) return 1;
         frames(rt, 60);
         secondsPass();
-        BridgeReceiver::java2cpp(24);  // the host says won
+        bridge_receiver::java2cpp(24);  // the host says won
         frames(rt, 240);
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
     } else if (journey == "stages" || journey == "darkstages") {
         glide(rt, journey == "darkstages");
     } else if (journey == "popups") {
         popups(rt);
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
     } else if (journey == "build-stage") {
         if (!openPlay(rt, GameMode::STAGE, true)) return 1;
     } else if (journey == "build-timeattack") {
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     } else if (journey == "build-race") {
         if (!openRace(rt)) return 1;
         frames(rt, 78);
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
     } else {
         return usage(argv[0]);
     }

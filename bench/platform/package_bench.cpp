@@ -46,7 +46,7 @@ void BM_Read(benchmark::State& state) {
     }
     const size_t size = data.size();
     for (auto _ : state) {
-        files->getDataFromFile(name, data);
+        benchmark::DoNotOptimize(files->getDataFromFile(name, data));
         benchmark::DoNotOptimize(data.data());
     }
     state.SetLabel(name);
@@ -62,8 +62,8 @@ void BM_ReadAndDecode(benchmark::State& state) {
     std::vector<uint8_t> data;
     engine::Image image;
     for (auto _ : state) {
-        files->getDataFromFile(name, data);
-        engine::decodePng(data.data(), data.size(), image);
+        benchmark::DoNotOptimize(files->getDataFromFile(name, data));
+        benchmark::DoNotOptimize(engine::decodePng(data.data(), data.size(), image));
         benchmark::DoNotOptimize(image.rgba.data());
     }
     state.SetLabel(name);
@@ -89,7 +89,7 @@ void BM_ReadEveryPicture(benchmark::State& state) {
     for (auto _ : state) {
         bytes = 0;
         for (const std::string& name : pictures) {
-            files->getDataFromFile(name, data);
+            benchmark::DoNotOptimize(files->getDataFromFile(name, data));
             bytes += data.size();
         }
         benchmark::DoNotOptimize(data.data());

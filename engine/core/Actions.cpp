@@ -1,5 +1,8 @@
 // Every action of the engine: the finite-time base, the property actions,
 // the composites, easing and the instant actions.
+//
+// Sections: FiniteTimeAction; MoveTo / MoveBy; CardinalSplineBy; ScaleTo / ScaleBy; RotateTo /
+//  RotateBy; fades; Animate; progress; Sequence; Spawn; Repeat; RepeatForever; easing; instants.
 #include "engine/core/Actions.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@ namespace engine {
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2(float px, float py) : x(px), y(py) {}
     Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
@@ -67,7 +67,7 @@ struct Rect {
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
     constexpr Color3B() = default;
-    constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
+    constexpr Color3B(uint8_t cr, uint8_t cg, uint8_t cb) : r(cr), g(cg), b(cb) {}
     bool operator==(Color3B o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(Color3B o) const { return !(*this == o); }
     static constexpr Color3B white() { return {255, 255, 255}; }
@@ -80,7 +80,7 @@ struct Color3B {
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca) : r(cr), g(cg), b(cb), a(ca) {}
     bool operator==(Color4B o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
@@ -88,7 +88,7 @@ struct Color4B {
 struct Color4F {
     float r = 0, g = 0, b = 0, a = 0;
     constexpr Color4F() = default;
-    constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4F(float cr, float cg, float cb, float ca) : r(cr), g(cg), b(cb), a(ca) {}
     bool operator==(Color4F o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 

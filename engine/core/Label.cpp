@@ -84,7 +84,7 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& fontName
                             TextAlign align, TextVAlign valign) {
     Font* font = Font::get(fontName);
     if (!font) {
-        log("font not found: %s", fontName.c_str());
+        ENGINE_LOG_ERROR("font not found: %s", fontName.c_str());
         return nullptr;
     }
     RefPtr<Label> l(new Label());

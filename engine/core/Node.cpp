@@ -1,3 +1,5 @@
+// Sections: geometry; tree; life cycle; timers; actions; drawing.
+
 #include "engine/core/Node.h"
 
 #include <algorithm>

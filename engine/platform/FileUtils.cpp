@@ -1,3 +1,10 @@
+// Sections, in order: isRegularFile, withSlash, staysInside, FileUtils, getInstance,
+//  setSearchPaths, addSearchPath, addSearchPackage, packageOf, fullPathForFilename, isFileExist,
+//  getDataFromFile, getStringFromFile, getWritablePath, writableFile, setWritablePath,
+//  readWholeFile, makeDirectories, folderOf, temporaryNameFor, writeTemporary, settleTemporary,
+//  syncFolder, writeFileAtomic, ~AtomicFileBatch, add, has, settle, commit, allDigits,
+//  removeStaleTempFiles.
+
 #include "engine/platform/FileUtils.h"
 
 #include <dirent.h>
@@ -131,7 +138,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) writablePath_ = backend::defaultWritableDirectory();
-    if (!writablePath_.empty()) makeDirectories(writablePath_);
+    if (!writablePath_.empty()) (void)makeDirectories(writablePath_);  // a failure shows in the failed writes
     return writablePath_;
 }
 
@@ -240,12 +247,12 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
     const std::string tmp = temporaryNameFor(path);
     const int fd = writeTemporary(tmp, data, size);
     if (fd < 0 || !settleTemporary(fd, tmp, path)) {
-        log("cannot write %s", path.c_str());
+        ENGINE_LOG_ERROR("cannot write %s", path.c_str());
         return false;
     }
     // Make the rename itself durable.
     const std::string dir = folderOf(path);
-    if (!dir.empty()) syncFolder(dir);
+    if (!dir.empty()) (void)syncFolder(dir);  // logs its own failure; the file is in place
     return true;
 }
 
@@ -267,7 +274,7 @@ bool AtomicFileBatch::add(const std::string& path, const void* data, size_t size
     p.tmp = temporaryNameFor(path);
     p.fd = writeTemporary(p.tmp, data, size);
     if (p.fd < 0) {
-        log("cannot write %s", path.c_str());
+        ENGINE_LOG_ERROR("cannot write %s", path.c_str());
         ok_ = false;
         return false;
     }
@@ -299,7 +306,7 @@ bool AtomicFileBatch::settle() {
             ::close(p.fd);
             ::unlink(p.tmp.c_str());
         } else if (!settleTemporary(p.fd, p.tmp, p.path, synced)) {
-            log("cannot write %s", p.path.c_str());
+            ENGINE_LOG_ERROR("cannot write %s", p.path.c_str());
             ok_ = false;
         }
     }
@@ -311,7 +318,7 @@ bool AtomicFileBatch::commit() {
     if (!settle()) return false;
     for (const std::string& dir : folders_) {
         if (!dir.empty() && !syncFolder(dir)) {
-            log("cannot sync %s", dir.c_str());
+            ENGINE_LOG_ERROR("cannot sync %s", dir.c_str());
             ok_ = false;
         }
     }

@@ -33,15 +33,15 @@ public:
     // adds its `folder` as a search path. False, with one log line, when the
     // package cannot be opened (missing, truncated, central directory
     // damaged); no search path is added then, so its resources are not found.
-    bool addSearchPackage(const std::string& packagePath, const std::string& folder = "assets/",
-                          bool front = false);
+    [[nodiscard]] bool addSearchPackage(const std::string& packagePath, const std::string& folder = "assets/",
+                                        bool front = false);
 
     // Full path of an existing resource, or "" when it is found nowhere.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole-file read; false (and out emptied) when the file is missing or unreadable.
     // Content is read only through here (or by its full path through here).
-    bool getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const;
+    [[nodiscard]] bool getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& name) const;
 
     // The writable directory, always ending in '/', created on first use.
@@ -66,12 +66,12 @@ private:
 // Writes a whole file crash-safely: the data goes to a temporary file beside the
 // target, is synced, and is renamed over the target. On failure the old file is
 // untouched, the temporary file is removed, and false is returned.
-bool writeFileAtomic(const std::string& path, const void* data, size_t size);
-inline bool writeFileAtomic(const std::string& path, const std::string& data) {
+[[nodiscard]] bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+[[nodiscard]] inline bool writeFileAtomic(const std::string& path, const std::string& data) {
     return writeFileAtomic(path, data.data(), data.size());
 }
 // Makes the renames into a folder durable; false when it cannot be synced.
-bool syncFolder(const std::string& dir);
+[[nodiscard]] bool syncFolder(const std::string& dir);
 
 // Many whole files written crash-safely with few waits for the disk (the level
 // builder's files). add() writes a file to a temporary file beside its target
@@ -88,11 +88,11 @@ public:
     ~AtomicFileBatch();
 
     // False (and the batch failed) when the temporary file cannot be written.
-    bool add(const std::string& path, const void* data, size_t size);
+    [[nodiscard]] bool add(const std::string& path, const void* data, size_t size);
     // Whether `path` was added (it may not be in place yet).
     bool has(const std::string& path) const;
     // True when every file added is in place and durable.
-    bool commit();
+    [[nodiscard]] bool commit();
 
 private:
     struct Pending {
@@ -112,12 +112,12 @@ int removeStaleTempFiles(const std::string& dir);
 
 // Reads a whole file by path (no search paths). False when missing/unreadable.
 // A file handed to saveFileAtomic() and not yet written reads as its new contents.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+[[nodiscard]] bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Whether `path` names a regular file (no search paths).
 bool isRegularFile(const std::string& path);
 
 // Creates a directory and its parents; true if it exists afterwards.
-bool makeDirectories(const std::string& dir);
+[[nodiscard]] bool makeDirectories(const std::string& dir);
 
 }  // namespace engine

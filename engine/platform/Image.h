@@ -14,14 +14,14 @@ struct Image {
 };
 
 // Decodes a PNG file (any colour type) to RGBA. False on a missing or bad file.
-bool loadPngFile(const std::string& path, Image& out);
+[[nodiscard]] bool loadPngFile(const std::string& path, Image& out);
 // The largest picture side decoded; a PNG declaring more is refused before
 // any memory is set aside for its pixels.
 constexpr unsigned kMaxPngSide = 4096;
 
 // Decodes PNG data in memory.
-bool decodePng(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool decodePng(const uint8_t* data, size_t size, Image& out);
 // Writes RGBA (rows top to bottom) as a PNG file, atomically.
-bool savePngFile(const std::string& path, const Image& image);
+[[nodiscard]] bool savePngFile(const std::string& path, const Image& image);
 
 }  // namespace engine

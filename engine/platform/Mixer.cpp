@@ -1,3 +1,9 @@
+// Sections, in order: stepFor, rampStep, approach, limit, Mixer, Mixer, Mixer, fold, send,
+//  freeRetired, reportOnce, noticeMusicEnd, playBackgroundMusic, stopBackgroundMusic,
+//  pauseBackgroundMusic, resumeBackgroundMusic, isBackgroundMusicPlaying, clipFor, playEffect,
+//  stopAllEffects, pauseAllEffects, resumeAllEffects, setBackgroundMusicVolume, setEffectsVolume,
+//  applyCommands, mixMusic, mixEffect, render.
+
 #include "engine/platform/Mixer.h"
 
 #include <algorithm>
@@ -32,11 +38,11 @@ inline float approach(float value, float target, float step) {
 }
 
 inline int16_t limit(float x) {
-    constexpr float k = Mixer::kLimiterKnee;
+    constexpr float kKnee = Mixer::kLimiterKnee;
     const float a = std::fabs(x);
-    if (a > k) {
-        const float u = (a - k) / (1 - k);
-        const float bent = k + (1 - k) * u / (1 + u);
+    if (a > kKnee) {
+        const float u = (a - kKnee) / (1 - kKnee);
+        const float bent = kKnee + (1 - kKnee) * u / (1 + u);
         x = x < 0 ? -bent : bent;
     }
     // Truncated towards zero: the bent curve stays below 1, so the result
@@ -107,7 +113,7 @@ struct Mixer::EffectVoice {
 };
 
 struct Mixer::Command {
-    enum Kind {
+    enum class Kind {
         PlayMusic,
         StopMusic,
         PauseMusic,
@@ -150,22 +156,22 @@ void fold(std::vector<Command>& queue, std::vector<Command>& dropped) {
     int music = -1, musicPause = -1, effectsPause = -1, musicVolume = -1, effectsVolume = -1;
     for (int i = 0; i < int(queue.size()); ++i) {
         switch (queue[size_t(i)].kind) {
-            case Command::PlayMusic:
-            case Command::StopMusic:
+            case Command::Kind::PlayMusic:
+            case Command::Kind::StopMusic:
                 music = i;
                 break;
-            case Command::PauseMusic:
-            case Command::ResumeMusic:
+            case Command::Kind::PauseMusic:
+            case Command::Kind::ResumeMusic:
                 musicPause = i;
                 break;
-            case Command::PauseEffects:
-            case Command::ResumeEffects:
+            case Command::Kind::PauseEffects:
+            case Command::Kind::ResumeEffects:
                 effectsPause = i;
                 break;
-            case Command::MusicVolume:
+            case Command::Kind::MusicVolume:
                 musicVolume = i;
                 break;
-            case Command::EffectsVolume:
+            case Command::Kind::EffectsVolume:
                 effectsVolume = i;
                 break;
             default:
@@ -174,10 +180,10 @@ void fold(std::vector<Command>& queue, std::vector<Command>& dropped) {
     }
     std::vector<Command> kept;
     kept.reserve(queue.capacity());
-    kept.emplace_back(Command::StopEffects);
-    kept.emplace_back(Command::StopMusic);
+    kept.emplace_back(Command::Kind::StopEffects);
+    kept.emplace_back(Command::Kind::StopMusic);
     for (int i : {music, musicPause, effectsPause, musicVolume, effectsVolume})
-        if (i >= 0 && queue[size_t(i)].kind != Command::StopMusic)
+        if (i >= 0 && queue[size_t(i)].kind != Command::Kind::StopMusic)
             kept.push_back(std::move(queue[size_t(i)]));
     for (auto& c : queue) dropped.push_back(std::move(c));
     queue.swap(kept);
@@ -225,7 +231,7 @@ void Mixer::noticeMusicEnd() {
 void Mixer::playBackgroundMusic(const std::string& path, bool loop) {
     noticeMusicEnd();
     // The music playing stops whatever comes of the new one.
-    send(Command(Command::StopMusic));
+    send(Command(Command::Kind::StopMusic));
     musicId_ = 0;
     musicPath_.clear();
 
@@ -249,7 +255,7 @@ void Mixer::playBackgroundMusic(const std::string& path, bool loop) {
     if (nextMusicId == 0) nextMusicId = 1;
     musicId_ = track->id;
     musicPath_ = path;
-    Command c(Command::PlayMusic);
+    Command c(Command::Kind::PlayMusic);
     c.track = std::move(track);
     send(std::move(c));
 }
@@ -257,17 +263,17 @@ void Mixer::playBackgroundMusic(const std::string& path, bool loop) {
 void Mixer::stopBackgroundMusic() {
     musicId_ = 0;
     musicPath_.clear();
-    send(Command(Command::StopMusic));
+    send(Command(Command::Kind::StopMusic));
 }
 
 void Mixer::pauseBackgroundMusic() {
     musicPaused_ = true;
-    send(Command(Command::PauseMusic));
+    send(Command(Command::Kind::PauseMusic));
 }
 
 void Mixer::resumeBackgroundMusic() {
     musicPaused_ = false;
-    send(Command(Command::ResumeMusic));
+    send(Command(Command::Kind::ResumeMusic));
 }
 
 bool Mixer::isBackgroundMusicPlaying() const {
@@ -300,7 +306,7 @@ unsigned Mixer::playEffect(const std::string& path) {
     if (effectsPaused_) return 0;  // a one-shot asked for while paused is not kept for later
     std::shared_ptr<const SoundClip> clip = clipFor(path);
     if (!clip) return 0;
-    Command c(Command::PlayEffect);
+    Command c(Command::Kind::PlayEffect);
     c.id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     c.clip = std::move(clip);
@@ -310,24 +316,24 @@ unsigned Mixer::playEffect(const std::string& path) {
 }
 
 void Mixer::stopAllEffects() {
-    send(Command(Command::StopEffects));
+    send(Command(Command::Kind::StopEffects));
 }
 void Mixer::pauseAllEffects() {
     effectsPaused_ = true;
-    send(Command(Command::PauseEffects));
+    send(Command(Command::Kind::PauseEffects));
 }
 void Mixer::resumeAllEffects() {
     effectsPaused_ = false;
-    send(Command(Command::ResumeEffects));
+    send(Command(Command::Kind::ResumeEffects));
 }
 
 void Mixer::setBackgroundMusicVolume(float volume) {
-    Command c(Command::MusicVolume);
+    Command c(Command::Kind::MusicVolume);
     c.value = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     send(std::move(c));
 }
 void Mixer::setEffectsVolume(float volume) {
-    Command c(Command::EffectsVolume);
+    Command c(Command::Kind::EffectsVolume);
     c.value = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     send(std::move(c));
 }
@@ -346,24 +352,24 @@ void Mixer::applyCommands() {
     retired_.clear();
     for (Command& c : taken_) {
         switch (c.kind) {
-            case Command::PlayMusic:
+            case Command::Kind::PlayMusic:
                 c.track->gain = renderMusicPaused_ ? 0.0f : 1.0f;
                 c.track->target = c.track->gain;
                 tracks_.push_back(std::move(c.track));
                 break;
-            case Command::StopMusic:
+            case Command::Kind::StopMusic:
                 for (auto& t : tracks_) {
                     t->stopping = true;
                     t->target = 0;
                 }
                 break;
-            case Command::PauseMusic:
+            case Command::Kind::PauseMusic:
                 renderMusicPaused_ = true;
                 break;
-            case Command::ResumeMusic:
+            case Command::Kind::ResumeMusic:
                 renderMusicPaused_ = false;
                 break;
-            case Command::PlayEffect: {
+            case Command::Kind::PlayEffect: {
                 if (renderEffectsPaused_) break;
                 if (int(voices_.size()) >= maxEffects()) {
                     // All voices busy: the one that has sounded longest gives way.
@@ -378,22 +384,22 @@ void Mixer::applyCommands() {
                 voices_.push_back(std::move(v));
                 break;
             }
-            case Command::StopEffects:
+            case Command::Kind::StopEffects:
                 for (auto& v : voices_) {
                     v.stopping = true;
                     v.target = 0;
                 }
                 break;
-            case Command::PauseEffects:
+            case Command::Kind::PauseEffects:
                 renderEffectsPaused_ = true;
                 break;
-            case Command::ResumeEffects:
+            case Command::Kind::ResumeEffects:
                 renderEffectsPaused_ = false;
                 break;
-            case Command::MusicVolume:
+            case Command::Kind::MusicVolume:
                 musicVolumeTarget_ = c.value;
                 break;
-            case Command::EffectsVolume:
+            case Command::Kind::EffectsVolume:
                 effectsVolumeTarget_ = c.value;
                 break;
         }

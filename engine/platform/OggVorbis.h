@@ -24,7 +24,7 @@ constexpr double kMaxClipSeconds = 30.0;
 // `error`, for anything that is not a well-formed Ogg Vorbis stream from start
 // to end (bad headers, a hole or broken packet in the middle, an odd rate,
 // longer than kMaxClipSeconds); `out` is then empty.
-bool decodeOggVorbis(const uint8_t* data, size_t size, SoundClip& out, std::string& error);
+[[nodiscard]] bool decodeOggVorbis(const uint8_t* data, size_t size, SoundClip& out, std::string& error);
 
 // An Ogg Vorbis file decoded as it is played, over its compressed bytes in
 // memory. Open it on any thread; read() from one thread at a time.

@@ -17,13 +17,13 @@ int openTcpSocket(int timeoutMs);
 // Connects `sock` to host:port. False when the name does not resolve, the peer
 // refuses or the time-out passes; the socket stays open either way (the caller
 // may have handed it to another thread that closes it to cancel).
-bool connectSocket(int sock, const std::string& host, int port);
+[[nodiscard]] bool connectSocket(int sock, const std::string& host, int port);
 // Both in one: the connected socket, or -1 (nothing left open).
 int connectTcp(const std::string& host, int port, int timeoutMs);
 
 // Sends every byte; false on an error, a send time-out or a closed peer.
-bool sendAll(int fd, const void* data, size_t len);
-inline bool sendAll(int fd, const std::string& data) {
+[[nodiscard]] bool sendAll(int fd, const void* data, size_t len);
+[[nodiscard]] inline bool sendAll(int fd, const std::string& data) {
     return sendAll(fd, data.data(), data.size());
 }
 
@@ -38,7 +38,7 @@ ssize_t recvSome(int fd, void* buf, size_t len);
 // need. Each wait is bounded by `idleMs` (< 0: only the socket's own time-out)
 // and ends when `stopFd` (>= 0) becomes readable. False when the peer closes
 // early, on error, time-out or stop.
-bool recvExactly(int fd, void* buf, size_t len, int idleMs = -1, int stopFd = -1);
+[[nodiscard]] bool recvExactly(int fd, void* buf, size_t len, int idleMs = -1, int stopFd = -1);
 
 // Whether bytes are waiting to be read right now (nothing is taken from them).
 bool hasWaitingBytes(int fd);

@@ -130,8 +130,10 @@ void UserDefault::keepDamagedCopy() const {
     copiedAside_ = true;
     std::vector<uint8_t> data;
     std::string aside = path_ + ".corrupt";
-    if (readWholeFile(path_, data)) writeFileAtomic(aside, std::string(data.begin(), data.end()));
-    log("key-value store holds values that do not fit their slots, kept as %s; those keys use defaults",
+    // A copy that cannot be written is logged by the writer; the store goes on.
+    if (readWholeFile(path_, data)) (void)writeFileAtomic(aside, std::string(data.begin(), data.end()));
+    ENGINE_LOG_WARNING(
+        "key-value store holds values that do not fit their slots, kept as %s; those keys use defaults",
         aside.c_str());
 }
 
@@ -165,7 +167,7 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const
 
 void UserDefault::set(const std::string& key, char type, std::string text) {
     if (!validKey(key)) {
-        log("key-value store: refused key with control characters");
+        ENGINE_LOG_WARNING("key-value store: refused key with control characters");
         return;
     }
     values_[key] = Entry{type, std::move(text)};

@@ -1,6 +1,6 @@
 // Native entry points of the library: JNI_OnLoad and the native methods of the
 // host's bridge class com.vantrel.utils.JNIManager. Each hands its message to
-// BridgeReceiver; the object or class argument is not used.
+// bridge_receiver; the object or class argument is not used.
 #include "JniEntryPoints.h"
 
 #include <cstdint>
@@ -69,41 +69,41 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cpp(JNIEnv*, jobject, jint code) {
-    BridgeReceiver::java2cpp(code);
+    bridge_receiver::java2cpp(code);
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt(JNIEnv*, jobject, jint code,
                                                                      jint value) {
-    BridgeReceiver::java2cppInt(code, value);
+    bridge_receiver::java2cppInt(code, value);
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppInt2(JNIEnv*, jobject, jint code, jint a,
                                                                       jint b) {
-    BridgeReceiver::java2cppInt2(code, a, b);
+    bridge_receiver::java2cppInt2(code, a, b);
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppString(JNIEnv* env, jobject, jint code,
                                                                         jstring text) {
     std::string utf8 = toUtf8(env, text);
-    BridgeReceiver::java2cppString(code, utf8.c_str());
+    bridge_receiver::java2cppString(code, utf8.c_str());
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_utils_JNIManager_java2cppReceivePosition(JNIEnv*, jobject, jint code,
                                                                                  jint x, jint y,
                                                                                  jint direction) {
-    BridgeReceiver::java2cppReceivePosition(code, x, y, direction);
+    bridge_receiver::java2cppReceivePosition(code, x, y, direction);
 }
 
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetMapLevel(JNIEnv*, jobject) {
-    return BridgeReceiver::java2cppGetMapLevel();
+    return bridge_receiver::java2cppGetMapLevel();
 }
 
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetWinCount(JNIEnv*, jobject) {
-    return BridgeReceiver::java2cppGetWinCount();
+    return bridge_receiver::java2cppGetWinCount();
 }
 
 JNIEXPORT jint JNICALL Java_com_vantrel_utils_JNIManager_java2cppGetLoseCount(JNIEnv*, jobject) {
-    return BridgeReceiver::java2cppGetLoseCount();
+    return bridge_receiver::java2cppGetLoseCount();
 }
 
 }  // extern "C"

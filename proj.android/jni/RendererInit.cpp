@@ -53,7 +53,8 @@ JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeSetPaths(JNIEn
             engine::log("files: cannot use the files folder %s", dir.c_str());
     }
     const std::string package = pathText(env, packagePath);
-    if (!package.empty()) files->addSearchPackage(package, "assets/", true);
+    // A package that cannot be read is logged where it is opened.
+    if (!package.empty()) (void)files->addSearchPackage(package, "assets/", true);
 }
 
 // The GL surface was created (again) with this size in pixels.

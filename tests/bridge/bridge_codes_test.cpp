@@ -87,12 +87,12 @@ TEST(BridgeCodes, EveryIncomingCodeHasAHandlerAndEveryHandlerAnIncomingRow) {
     for (const bridge::CodeInfo& c : rows())
         for (bridge::Form f : kForms)
             if (c.in & f) {
-                EXPECT_TRUE(BridgeReceiver::handles(c.code, f)) << c.name << " as " << formName(f);
+                EXPECT_TRUE(bridge_receiver::handles(c.code, f)) << c.name << " as " << formName(f);
             }
     // No handler waits for a code the table does not say the host sends that way.
     for (int code = -1; code < 256; ++code)
         for (bridge::Form f : kForms)
-            if (BridgeReceiver::handles(code, f)) {
+            if (bridge_receiver::handles(code, f)) {
                 EXPECT_TRUE(bridge::arrivesAs(code, f)) << code << " as " << formName(f);
             }
 }
@@ -152,7 +152,7 @@ TEST_F(BridgeCodesAtTheDesktopHost, EveryOutgoingCodeIsAnsweredOrLogged) {
             logLines.clear();
             send(c.code, f);
             engine::runPostedTasks();
-            desktop.setLogFile("");
+            EXPECT_TRUE(desktop.setLogFile(""));
             std::ifstream in(logPath);
             std::string first;
             std::getline(in, first);

@@ -13,7 +13,7 @@ class BridgeTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        GameFlow::setStartRacePlay([this] {
+        game_flow::setStartRacePlay([this] {
             ++raceStarts;
             levelAtStart = gm->getCurrentLevel();
         });
@@ -124,7 +124,7 @@ TEST_F(BridgeTest, CodesWithoutPayload) {
         pi->resetToInitialValues();
         logLines.clear();
         c.prepare();
-        BridgeReceiver::java2cpp(c.code);
+        bridge_receiver::java2cpp(c.code);
         EXPECT_TRUE(c.check()) << "code " << c.code;
         if (c.log) {
             EXPECT_TRUE(hasLog(c.log)) << "code " << c.code << " should log " << c.log;
@@ -139,21 +139,21 @@ TEST_F(BridgeTest, ResumeChangesNothing) {
     gm->resetGame();
     gm->pause_app();
     std::string before = describe();
-    BridgeReceiver::java2cpp(17);
+    bridge_receiver::java2cpp(17);
     EXPECT_EQ(describe(), before);
     EXPECT_TRUE(hasLog("resume Application on JNIManager"));
 }
 
 TEST_F(BridgeTest, StartGameSchedulesTheRaceOnceOnTheNextFrame) {
     gm->setCurrentLevel(77);
-    BridgeReceiver::java2cpp(9);
+    bridge_receiver::java2cpp(9);
     EXPECT_EQ(raceStarts, 0);  // not inside the host's call
     EXPECT_EQ(engine::runPostedTasks(), 1u);
     EXPECT_EQ(raceStarts, 1);
     EXPECT_EQ(levelAtStart, 77);
     EXPECT_EQ(engine::runPostedTasks(), 0u);
 
-    BridgeReceiver::java2cppInt(9, 123);
+    bridge_receiver::java2cppInt(9, 123);
     EXPECT_EQ(gm->getCurrentLevel(), 123);  // set before the play scene starts
     engine::runPostedTasks();
     EXPECT_EQ(raceStarts, 2);
@@ -162,7 +162,7 @@ TEST_F(BridgeTest, StartGameSchedulesTheRaceOnceOnTheNextFrame) {
     // Both phones must play one maze: a level outside 1-1000 starts no race.
     for (int bad : {0, -5, 1001, 1 << 30}) {
         logLines.clear();
-        BridgeReceiver::java2cppInt(9, bad);
+        bridge_receiver::java2cppInt(9, bad);
         EXPECT_EQ(gm->getCurrentLevel(), 123) << bad;
         EXPECT_TRUE(hasLog("race level " + std::to_string(bad) + " out of range, no race started")) << bad;
     }
@@ -170,7 +170,7 @@ TEST_F(BridgeTest, StartGameSchedulesTheRaceOnceOnTheNextFrame) {
     EXPECT_EQ(raceStarts, 2);
     // The edges of the range start one.
     for (int edge : {1, 1000}) {
-        BridgeReceiver::java2cppInt(9, edge);
+        bridge_receiver::java2cppInt(9, edge);
         engine::runPostedTasks();
         EXPECT_EQ(levelAtStart, edge);
     }
@@ -178,28 +178,28 @@ TEST_F(BridgeTest, StartGameSchedulesTheRaceOnceOnTheNextFrame) {
 }
 
 TEST_F(BridgeTest, TwoStartsBeforeTheNextFrameStartTheRaceOnce) {
-    BridgeReceiver::java2cppInt(9, 60);
-    BridgeReceiver::java2cpp(9);
-    BridgeReceiver::java2cppInt(9, 61);  // the level is still taken for the one start
+    bridge_receiver::java2cppInt(9, 60);
+    bridge_receiver::java2cpp(9);
+    bridge_receiver::java2cppInt(9, 61);  // the level is still taken for the one start
     EXPECT_TRUE(hasLog("race start already scheduled"));
     EXPECT_EQ(engine::runPostedTasks(), 1u);
     EXPECT_EQ(raceStarts, 1);
     EXPECT_EQ(levelAtStart, 61);
     // The next frame's 9 starts the next race.
-    BridgeReceiver::java2cpp(9);
+    bridge_receiver::java2cpp(9);
     engine::runPostedTasks();
     EXPECT_EQ(raceStarts, 2);
     // A start dropped with the queue (no frame ran it) does not block the next.
-    BridgeReceiver::java2cpp(9);
+    bridge_receiver::java2cpp(9);
     engine::clearPostedTasks();
-    BridgeReceiver::java2cpp(9);
+    bridge_receiver::java2cpp(9);
     EXPECT_EQ(engine::runPostedTasks(), 1u);
     EXPECT_EQ(raceStarts, 3);
 }
 
 TEST_F(BridgeTest, PositionsOffTheRaceGridAreIgnored) {
     gm->setRaceGrid(10, 13);
-    BridgeReceiver::java2cppReceivePosition(12, 4, 5, 3);
+    bridge_receiver::java2cppReceivePosition(12, 4, 5, 3);
     struct Case {
         int x, y;
         bool taken;
@@ -211,7 +211,7 @@ TEST_F(BridgeTest, PositionsOffTheRaceGridAreIgnored) {
     for (const Case& c : cases) {
         gm->setEnemyPosition(4, 5, 3);
         logLines.clear();
-        BridgeReceiver::java2cppReceivePosition(12, c.x, c.y, 2);
+        bridge_receiver::java2cppReceivePosition(12, c.x, c.y, 2);
         if (c.taken) {
             EXPECT_EQ(gm->getEnemyX(), c.x);
             EXPECT_EQ(gm->getEnemyY(), c.y);
@@ -230,61 +230,61 @@ TEST_F(BridgeTest, PositionsOffTheRaceGridAreIgnored) {
     for (int carrier = 0; carrier < 2; ++carrier) {
         gm->setRaceGrid(10, 13);
         if (carrier == 0) {
-            BridgeReceiver::java2cpp(9);
+            bridge_receiver::java2cpp(9);
         } else {
-            BridgeReceiver::java2cppInt(9, 300);
+            bridge_receiver::java2cppInt(9, 300);
         }
-        BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+        bridge_receiver::java2cppReceivePosition(12, 36, 48, 1);
         EXPECT_EQ(gm->getEnemyX(), 36) << carrier;
         gm->setEnemyPosition(0, 0, 1);
         engine::runPostedTasks();
     }
     gm->setRaceGrid(10, 13);
-    BridgeReceiver::java2cppInt(9, 0);  // no race: the grid stays
-    BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+    bridge_receiver::java2cppInt(9, 0);  // no race: the grid stays
+    bridge_receiver::java2cppReceivePosition(12, 36, 48, 1);
     EXPECT_EQ(gm->getEnemyX(), 0);
     gm->resetToInitialValues();
-    BridgeReceiver::java2cppReceivePosition(12, 36, 48, 1);
+    bridge_receiver::java2cppReceivePosition(12, 36, 48, 1);
     EXPECT_EQ(gm->getEnemyX(), 36);
-    BridgeReceiver::java2cppReceivePosition(12, 37, 48, 1);
+    bridge_receiver::java2cppReceivePosition(12, 37, 48, 1);
     EXPECT_EQ(gm->getEnemyX(), 36);
 }
 
 TEST_F(BridgeTest, PlaceholderRaceStartSwitchesToNetworkPlay) {
-    GameFlow::setStartRacePlay(nullptr);
-    BridgeReceiver::java2cpp(9);
+    game_flow::setStartRacePlay(nullptr);
+    bridge_receiver::java2cpp(9);
     engine::runPostedTasks();
     EXPECT_TRUE(gm->isNetWork());
 }
 
 TEST_F(BridgeTest, IntegerStringAndPositionCarriers) {
-    BridgeReceiver::java2cppInt(27, 12);
-    BridgeReceiver::java2cppInt(28, 34);
+    bridge_receiver::java2cppInt(27, 12);
+    bridge_receiver::java2cppInt(28, 34);
     EXPECT_EQ(gm->getEnemyWinCount(), 12);
     EXPECT_EQ(gm->getEnemyLoseCount(), 34);
 
-    BridgeReceiver::java2cppString(29, "Rival");
-    BridgeReceiver::java2cppString(72, "kr");
-    BridgeReceiver::java2cppString(73, "jp");
-    BridgeReceiver::java2cppString(79, "2.4.1");
+    bridge_receiver::java2cppString(29, "Rival");
+    bridge_receiver::java2cppString(72, "kr");
+    bridge_receiver::java2cppString(73, "jp");
+    bridge_receiver::java2cppString(79, "2.4.1");
     EXPECT_STREQ(gm->getEnemyName(), "Rival");
     EXPECT_STREQ(gm->getMyCountry(), "kr");
     EXPECT_STREQ(gm->getEnemyCountry(), "jp");
     EXPECT_STREQ(gm->getVersionName(), "2.4.1");
     EXPECT_FALSE(gm->isInvited());
-    BridgeReceiver::java2cppString(75, "An inviter with a long name");
+    bridge_receiver::java2cppString(75, "An inviter with a long name");
     EXPECT_STREQ(gm->getEnemyName(), "An inviter with a l");
     EXPECT_TRUE(gm->isInvited());
-    BridgeReceiver::java2cppString(29, nullptr);
+    bridge_receiver::java2cppString(29, nullptr);
     EXPECT_STREQ(gm->getEnemyName(), "");
 
-    BridgeReceiver::java2cppReceivePosition(12, 3, 44, 2);
+    bridge_receiver::java2cppReceivePosition(12, 3, 44, 2);
     EXPECT_EQ(gm->getEnemyX(), 3);
     EXPECT_EQ(gm->getEnemyY(), 44);
     EXPECT_EQ(gm->getEnemyV(), 2);
     EXPECT_TRUE(hasLog("JNI MANAGER RECEIVE"));
 
-    EXPECT_EQ(BridgeReceiver::java2cppGetMapLevel(), gm->getCurrentLevel());
+    EXPECT_EQ(bridge_receiver::java2cppGetMapLevel(), gm->getCurrentLevel());
 }
 
 TEST_F(BridgeTest, CloudLoadRaisesOnlyAndSaves) {
@@ -292,13 +292,13 @@ TEST_F(BridgeTest, CloudLoadRaisesOnlyAndSaves) {
     engine::drainSaves();
     std::remove(dir.file(engine::UserDefault::fileName()).c_str());
     engine::UserDefault::destroyInstance();
-    BridgeReceiver::java2cppInt2(58, 3, 1);
-    EXPECT_EQ(BridgeReceiver::java2cppGetWinCount(), 5);
-    EXPECT_EQ(BridgeReceiver::java2cppGetLoseCount(), 2);
+    bridge_receiver::java2cppInt2(58, 3, 1);
+    EXPECT_EQ(bridge_receiver::java2cppGetWinCount(), 5);
+    EXPECT_EQ(bridge_receiver::java2cppGetLoseCount(), 2);
     EXPECT_TRUE(fileExists(engine::UserDefault::fileName()));
-    BridgeReceiver::java2cppInt2(58, 8, 9);
-    EXPECT_EQ(BridgeReceiver::java2cppGetWinCount(), 8);
-    EXPECT_EQ(BridgeReceiver::java2cppGetLoseCount(), 9);
+    bridge_receiver::java2cppInt2(58, 8, 9);
+    EXPECT_EQ(bridge_receiver::java2cppGetWinCount(), 8);
+    EXPECT_EQ(bridge_receiver::java2cppGetLoseCount(), 9);
 }
 
 TEST_F(BridgeTest, UnknownCodesAreIgnored) {
@@ -308,11 +308,11 @@ TEST_F(BridgeTest, UnknownCodesAreIgnored) {
     auto achievement = [](int c) { return (c >= 30 && c <= 51) || (c >= 102 && c <= 107); };
     std::string before = describe();
     for (int c = -3; c <= 300; ++c) {
-        if (!code.count(c) && !achievement(c)) BridgeReceiver::java2cpp(c);
-        if (!ints.count(c)) BridgeReceiver::java2cppInt(c, 5);
-        if (c != 58) BridgeReceiver::java2cppInt2(c, 500, 500);
-        if (!strings.count(c)) BridgeReceiver::java2cppString(c, "xx");
-        if (c != 12) BridgeReceiver::java2cppReceivePosition(c, 9, 9, 9);
+        if (!code.count(c) && !achievement(c)) bridge_receiver::java2cpp(c);
+        if (!ints.count(c)) bridge_receiver::java2cppInt(c, 5);
+        if (c != 58) bridge_receiver::java2cppInt2(c, 500, 500);
+        if (!strings.count(c)) bridge_receiver::java2cppString(c, "xx");
+        if (c != 12) bridge_receiver::java2cppReceivePosition(c, 9, 9, 9);
         ASSERT_EQ(describe(), before) << "code " << c;
     }
     EXPECT_EQ(engine::runPostedTasks(), 0u);

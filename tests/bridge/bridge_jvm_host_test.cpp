@@ -22,7 +22,7 @@ namespace {
 
 std::string readFile(const std::string& path) {
     std::vector<uint8_t> data;
-    engine::readWholeFile(path, data);
+    (void)engine::readWholeFile(path, data);  // a missing file reads as no bytes
     return std::string(data.begin(), data.end());
 }
 

@@ -51,7 +51,7 @@ protected:
         bindBridgeOnce(env);
         cls = jvm_support::hostClass(env);
         jvm_support::takeReceived(env);
-        GameFlow::setStartRacePlay([this] { ++raceStarts; });
+        game_flow::setStartRacePlay([this] { ++raceStarts; });
     }
     void TearDown() override {
         if (env && cls) env->DeleteLocalRef(cls);

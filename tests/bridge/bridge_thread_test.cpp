@@ -28,7 +28,7 @@ protected:
         engine::clearPostedTasks();
         GameManager::Instance()->resetToInitialValues();
         PlayerInfo::Instance()->resetToInitialValues();
-        GameFlow::setStartRacePlay([this] {
+        game_flow::setStartRacePlay([this] {
             ++raceStarts;
             levelAtStart = GameManager::Instance()->getCurrentLevel();
         });
@@ -36,7 +36,7 @@ protected:
         rt.run(engine::Scene::create().get());  // the engine thread is this one from now on
     }
     void TearDown() override {
-        GameFlow::setStartRacePlay(nullptr);
+        game_flow::setStartRacePlay(nullptr);
         engine::setLogToStderr(true);
         engine::clearPostedTasks();
     }
@@ -60,18 +60,18 @@ TEST_F(BridgeThreadTest, EveryEntryPointFromAnotherThreadRunsOnTheNextFrame) {
     gm->setCurrentLevel(40);
     int level = 0, wins = -1, losses = -1;
     fromHostThread([&] {
-        BridgeReceiver::java2cpp(2);               // signed in
-        BridgeReceiver::java2cppInt(27, 5);        // opponent's wins
-        BridgeReceiver::java2cppInt2(58, 10, 20);  // cloud record
+        bridge_receiver::java2cpp(2);               // signed in
+        bridge_receiver::java2cppInt(27, 5);        // opponent's wins
+        bridge_receiver::java2cppInt2(58, 10, 20);  // cloud record
         std::string name = "Remote player";
-        BridgeReceiver::java2cppString(29, name.c_str());
+        bridge_receiver::java2cppString(29, name.c_str());
         name.assign(name.size(), 'x');  // the text was copied when the call was made
-        BridgeReceiver::java2cppString(72, "kr");
-        BridgeReceiver::java2cppReceivePosition(12, 3, 4, 2);
-        BridgeReceiver::java2cppInt(9, 7);  // a race on level 7
-        level = BridgeReceiver::java2cppGetMapLevel();
-        wins = BridgeReceiver::java2cppGetWinCount();
-        losses = BridgeReceiver::java2cppGetLoseCount();
+        bridge_receiver::java2cppString(72, "kr");
+        bridge_receiver::java2cppReceivePosition(12, 3, 4, 2);
+        bridge_receiver::java2cppInt(9, 7);  // a race on level 7
+        level = bridge_receiver::java2cppGetMapLevel();
+        wins = bridge_receiver::java2cppGetWinCount();
+        losses = bridge_receiver::java2cppGetLoseCount();
     });
     // The getters answered at once; nothing else has happened yet.
     EXPECT_EQ(level, 40);
@@ -115,18 +115,18 @@ TEST_F(BridgeThreadTest, MessagesFromABusyHostThreadKeepTheirOrder) {
     std::atomic<int> badGetter{0};
     std::thread hostThread([&] {
         for (int i = 1; i <= kCalls; ++i) {
-            BridgeReceiver::java2cppInt(27, i);
-            BridgeReceiver::java2cppInt(28, -i);
-            BridgeReceiver::java2cppString(73, i % 2 ? "kr" : "jp");
-            BridgeReceiver::java2cppString(75, ("name" + std::to_string(i)).c_str());
+            bridge_receiver::java2cppInt(27, i);
+            bridge_receiver::java2cppInt(28, -i);
+            bridge_receiver::java2cppString(73, i % 2 ? "kr" : "jp");
+            bridge_receiver::java2cppString(75, ("name" + std::to_string(i)).c_str());
             // Cells on the largest race grid (positions off it are refused).
-            BridgeReceiver::java2cppReceivePosition(12, i % 37, (i / 37) % 49, i % 4 + 1);
-            if (i % 50 == 0) BridgeReceiver::java2cppInt2(58, i, i);  // saves the record
-            BridgeReceiver::java2cpp(i % 2 ? 59 : 60);
-            BridgeReceiver::java2cpp(78);
-            const int level = BridgeReceiver::java2cppGetMapLevel();
+            bridge_receiver::java2cppReceivePosition(12, i % 37, (i / 37) % 49, i % 4 + 1);
+            if (i % 50 == 0) bridge_receiver::java2cppInt2(58, i, i);  // saves the record
+            bridge_receiver::java2cpp(i % 2 ? 59 : 60);
+            bridge_receiver::java2cpp(78);
+            const int level = bridge_receiver::java2cppGetMapLevel();
             if (level < 1 || level > 1000) ++badGetter;
-            if (BridgeReceiver::java2cppGetWinCount() < 0 || BridgeReceiver::java2cppGetLoseCount() < 0)
+            if (bridge_receiver::java2cppGetWinCount() < 0 || bridge_receiver::java2cppGetLoseCount() < 0)
                 ++badGetter;
         }
         done = true;

@@ -29,7 +29,7 @@ protected:
         RecordsTest::SetUp();
         desktop.install();
         // As the main menu's start does: network play on (the play scene is left out).
-        GameFlow::setStartRacePlay([this] {
+        game_flow::setStartRacePlay([this] {
             GameManager::Instance()->setNetWork(true);
             ++raceStarts;
         });

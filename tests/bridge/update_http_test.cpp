@@ -106,7 +106,7 @@ protected:
     }
     size_t storedSize() const {
         std::vector<uint8_t> data;
-        engine::readWholeFile(dir.file(CRecInfo::kStoredFileName), data);
+        (void)engine::readWholeFile(dir.file(CRecInfo::kStoredFileName), data);
         return data.size();
     }
     // Nothing of the answer reached the game.

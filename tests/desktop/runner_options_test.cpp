@@ -33,6 +33,12 @@ TEST(RunnerOptionsTest, ParsesTheDevelopmentOptions) {
     EXPECT_EQ(o.updatePort, 18080);
 
     EXPECT_EQ(o.clockSeconds, -1);  // the system clock
+    EXPECT_EQ(o.logLevel, "info");
+    for (const char* level : {"error", "warning", "info", "debug"}) {
+        RunnerOptions l;
+        ASSERT_TRUE(parseRunnerOptions({"--log-level", level}, l, err)) << level;
+        EXPECT_EQ(l.logLevel, level);
+    }
 
     ASSERT_TRUE(parseRunnerOptions({"--play", "timeattack", "--clock", "1767268800"}, o, err));
     EXPECT_EQ(o.clockSeconds, 1767268800);
@@ -57,6 +63,9 @@ TEST(RunnerOptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--language", "fr"},
         {"--clock"},
+        {"--log-level"},
+        {"--log-level", "verbose"},
+        {"--log-level", "ERROR"},
         {"--clock", "-1"},
         {"--clock", "soon"},
         {"--play", "stage", "0"},

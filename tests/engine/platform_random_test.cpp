@@ -17,6 +17,10 @@ struct SeedCase {
     long seed;
 };
 
+void PrintTo(const SeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RandomMatchesTheCLibrary : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(RandomMatchesTheCLibrary, SameSequenceForTheSameSeed) {

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::writableDir();
-    GameFlow::setStartRacePlay([] {});
+    game_flow::setStartRacePlay([] {});
     GameManager::Instance()->resetToInitialValues();
     PlayerInfo::Instance()->resetToInitialValues();
     fuzz_support::Input in(data, size);
@@ -23,35 +23,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int code = (which & 0x80) ? in.int32() : in.byte();
         switch (which % 8) {
             case 0:
-                BridgeReceiver::java2cpp(code);
+                bridge_receiver::java2cpp(code);
                 break;
             case 1: {
                 const int v = in.int32();
-                BridgeReceiver::java2cppInt(code, v);
+                bridge_receiver::java2cppInt(code, v);
                 break;
             }
             case 2: {
                 const int a = in.int32();
                 const int b = in.int32();
-                BridgeReceiver::java2cppInt2(code, a, b);
+                bridge_receiver::java2cppInt2(code, a, b);
                 break;
             }
             case 3: {
                 const std::string text = in.part();
-                BridgeReceiver::java2cppString(code, text.c_str());
+                bridge_receiver::java2cppString(code, text.c_str());
                 break;
             }
             case 4: {
                 const int x = in.int32();
                 const int y = in.int32();
                 const int d = in.int32();
-                BridgeReceiver::java2cppReceivePosition(code, x, y, d);
+                bridge_receiver::java2cppReceivePosition(code, x, y, d);
                 break;
             }
             default:
-                (void)BridgeReceiver::java2cppGetMapLevel();
-                (void)BridgeReceiver::java2cppGetWinCount();
-                (void)BridgeReceiver::java2cppGetLoseCount();
+                (void)bridge_receiver::java2cppGetMapLevel();
+                (void)bridge_receiver::java2cppGetWinCount();
+                (void)bridge_receiver::java2cppGetLoseCount();
                 break;
         }
         engine::runPostedTasks();
@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::string(gm->getEnemyName()).size() > 19 || std::string(gm->getMyCountry()).size() > 4 ||
         std::string(gm->getEnemyCountry()).size() > 4 || std::string(gm->getVersionName()).size() > 9)
         __builtin_trap();
-    GameFlow::setStartRacePlay(nullptr);
+    game_flow::setStartRacePlay(nullptr);
     return 0;
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::writableDir();
     if (size > 16384) return 0;
     engine::markEngineThread();
-    GameFlow::setStartRacePlay([] {});
+    game_flow::setStartRacePlay([] {});
     GameManager::Instance()->resetToInitialValues();
     PlayerInfo::Instance()->resetToInitialValues();
 
@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The texts from the service stay within their buffers.
     if (std::string(gm->getEnemyName()).size() > 19 || std::string(gm->getEnemyCountry()).size() > 4)
         __builtin_trap();
-    GameFlow::setStartRacePlay(nullptr);
+    game_flow::setStartRacePlay(nullptr);
     return 0;
 }

@@ -42,13 +42,13 @@ protected:
 
 TEST_P(ShippedLevels, EveryLevelOfTheClassIsAPlayablePerfectMaze) {
     const int sizeClass = GetParam();
-    for (int level = LevelTable::firstLevelOfClass(sizeClass);
-         level <= LevelTable::lastLevelOfClass(sizeClass); ++level) {
+    for (int level = level_table::firstLevelOfClass(sizeClass);
+         level <= level_table::lastLevelOfClass(sizeClass); ++level) {
         SCOPED_TRACE(MazeModel::levelResourceName(level));
         MazeModel m;
         size_t size = 0;
         ASSERT_TRUE(load(m, level, size));
-        const LevelInfo& info = LevelTable::forLevel(level);
+        const LevelInfo& info = level_table::forLevel(level);
         EXPECT_EQ(size, static_cast<size_t>(info.columns * info.rows));
 
         maze_test::expectWellFormed(m, true);
@@ -74,7 +74,8 @@ TEST_P(ShippedLevels, EveryLevelOfTheClassIsAPlayablePerfectMaze) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeClasses, ShippedLevels, ::testing::Range(0, LevelTable::kClassCount));
+INSTANTIATE_TEST_SUITE_P(SizeClasses, ShippedLevels, ::testing::Range(0, level_table::kClassCount),
+                         [](const auto& info) { return "SizeClass" + std::to_string(info.param); });
 
 TEST_F(ShippedLevels, LevelOneCarriesTheTutorialWalk) {
     MazeModel m;

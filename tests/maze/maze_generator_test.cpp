@@ -55,7 +55,11 @@ TEST_P(GeneratedMaze, IsWellFormedForManySeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedMaze,
                          ::testing::Values(Geometry{1, 1}, Geometry{1, 6}, Geometry{6, 1}, Geometry{2, 2},
-                                           Geometry{10, 13}, Geometry{22, 29}, Geometry{37, 49}));
+                                           Geometry{10, 13}, Geometry{22, 29}, Geometry{37, 49}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
 
 TEST(Generator, OneColumnOrOneRowPutsBothGatesThere) {
     MazeModel m;

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, CellByte,
                                            ByteCase{0x3F, true, true, true, true, true, true},
                                            ByteCase{0xC3, true, true, false, false, false, false},
                                            ByteCase{0xFF, true, true, true, true, true, true},
-                                           ByteCase{0x80, false, false, false, false, false, false}));
+                                           ByteCase{0x80, false, false, false, false, false, false}),
+                         [](const auto& info) { return "Byte" + std::to_string(int(info.param.byte)); });
 
 TEST(MazeCubeTest, WallCountAndVisit) {
     MazeCube cube;
@@ -77,11 +78,11 @@ TEST(StackTest, TopIsTheEntryBelowTheTop) {
     Stack<MazeCell> s;
     s.init();
     EXPECT_EQ(s.top(), nullptr);  // empty: slot 0, null after init
-    s.push(new MazeCell(1, 1));
+    EXPECT_TRUE(s.push(new MazeCell(1, 1)));
     ASSERT_NE(s.top(), nullptr);
     EXPECT_EQ(s.top()->column, 1);  // one entry: that entry
-    s.push(new MazeCell(2, 2));
-    s.push(new MazeCell(3, 3));
+    EXPECT_TRUE(s.push(new MazeCell(2, 2)));
+    EXPECT_TRUE(s.push(new MazeCell(3, 3)));
     EXPECT_EQ(s.top()->column, 2);
     EXPECT_EQ(s.last()->column, 3);
     EXPECT_EQ(s.get(0).column, 1);
@@ -91,7 +92,7 @@ TEST(StackTest, TopIsTheEntryBelowTheTop) {
 TEST(StackTest, PopFreesAndEmptiesSlots) {
     Stack<MazeCell> s;
     s.init();
-    s.push(new MazeCell(5, 6, DIR_UP));
+    EXPECT_TRUE(s.push(new MazeCell(5, 6, DIR_UP)));
     const MazeCell popped = s.pop();
     EXPECT_EQ(popped.column, 5);
     EXPECT_EQ(popped.row, 6);
@@ -109,7 +110,7 @@ TEST(StackTest, PopFreesAndEmptiesSlots) {
 TEST(StackTest, ClearThenPushWithoutInit) {
     Stack<MazeCell> s;  // slots start empty even without init()
     s.clear();
-    for (int i = 0; i < 10; ++i) s.push(new MazeCell(i, i));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(s.push(new MazeCell(i, i)));
     s.clear();
     EXPECT_EQ(s.count(), 0);
     EXPECT_EQ(s.top(), nullptr);
@@ -148,7 +149,7 @@ class LevelRows : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelRows, RowOfTheFirstBoundThatHolds) {
     const LevelCase& k = GetParam();
-    const LevelInfo& info = LevelTable::forLevel(k.level);
+    const LevelInfo& info = level_table::forLevel(k.level);
     EXPECT_EQ(info.cellSize, k.cellSize);
     EXPECT_EQ(info.columns, k.columns);
     EXPECT_EQ(info.rows, k.rows);
@@ -172,20 +173,21 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRows,
                                            LevelCase{500, 16, 30, 40, 0, 0.48f, 0.6f, 150, 2, 1.65f, 0.07f},
                                            LevelCase{501, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f, 0.05f},
                                            LevelCase{1000, 13, 37, 49, 0, 0.78f, 0.88f, 180, 2, 1.65f,
-                                                     0.05f}));
+                                                     0.05f}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(LevelTableTest, ClassesCoverEveryLevelOnce) {
-    int expected = LevelTable::kFirstLevel;
-    for (int c = 0; c < LevelTable::kClassCount; ++c) {
-        EXPECT_EQ(LevelTable::firstLevelOfClass(c), expected);
-        EXPECT_EQ(LevelTable::sizeClass(LevelTable::firstLevelOfClass(c)), c);
-        EXPECT_EQ(LevelTable::sizeClass(LevelTable::lastLevelOfClass(c)), c);
-        expected = LevelTable::lastLevelOfClass(c) + 1;
+    int expected = level_table::kFirstLevel;
+    for (int c = 0; c < level_table::kClassCount; ++c) {
+        EXPECT_EQ(level_table::firstLevelOfClass(c), expected);
+        EXPECT_EQ(level_table::sizeClass(level_table::firstLevelOfClass(c)), c);
+        EXPECT_EQ(level_table::sizeClass(level_table::lastLevelOfClass(c)), c);
+        expected = level_table::lastLevelOfClass(c) + 1;
     }
-    EXPECT_EQ(expected, LevelTable::kLastLevel + 1);
+    EXPECT_EQ(expected, level_table::kLastLevel + 1);
     // The largest row is the grid's capacity.
-    EXPECT_EQ(LevelTable::forLevel(1000).columns, MazeModel::kMaxColumns);
-    EXPECT_EQ(LevelTable::forLevel(1000).rows, MazeModel::kMaxRows);
+    EXPECT_EQ(level_table::forLevel(1000).columns, MazeModel::kMaxColumns);
+    EXPECT_EQ(level_table::forLevel(1000).rows, MazeModel::kMaxRows);
 }
 
 TEST(MazeModelTest, InitMazeGivesClosedBoxesWithTheirCoordinates) {

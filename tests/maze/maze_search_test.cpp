@@ -169,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Budgets, JunctionCount,
                          ::testing::Values(JunctionCase{4, 1.65f, 6}, JunctionCase{7, 1.7f, 11},
                                            JunctionCase{20, 1.65f, 33}, JunctionCase{10, 1.7f, 17},
                                            JunctionCase{0, 1.7f, 0}, JunctionCase{1, 1.7f, 1, 1},
-                                           JunctionCase{4, 1.65f, 6, 2}, JunctionCase{3, 1.7f, 5, 3}));
+                                           JunctionCase{4, 1.65f, 6, 2}, JunctionCase{3, 1.7f, 5, 3}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.branches) + "Junctions" +
+                                    std::to_string(info.param.crossings) + "Crossings";
+                         });
 
 struct RunCase {
     const char* name;

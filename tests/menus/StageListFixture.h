@@ -26,8 +26,8 @@ public:
     void SetUp() override {
         testing_support::FreshGame::reset();
         gm->setLanguage("en");
-        GameFlow::setGoToMainMenu([this] { ++mainMenus; });
-        GameFlow::setOpenPlayScene([this] { ++playScenes; });
+        game_flow::setGoToMainMenu([this] { ++mainMenus; });
+        game_flow::setOpenPlayScene([this] { ++playScenes; });
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }

@@ -156,7 +156,7 @@ TEST_F(InputGuardTest, OneBackPressClosesTheTopmostPopupOnly) {
     Mainmenu* m = open();
     rt.pressBack();
     ASSERT_NE(m->getChildByTag(Mainmenu::QUIT_POPUP), nullptr);
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
     ASSERT_EQ(countOf<ChoicePopup>(m), 2);
     rt.pressBack();
@@ -168,7 +168,7 @@ TEST_F(InputGuardTest, OneBackPressClosesTheTopmostPopupOnly) {
     // The daily gift under an invitation.
     giftDue();
     m = open();
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
     rt.pressBack();
     EXPECT_EQ(countOf<ChoicePopup>(m), 0);
@@ -178,7 +178,7 @@ TEST_F(InputGuardTest, OneBackPressClosesTheTopmostPopupOnly) {
     EXPECT_EQ(m->getChildByTag(Mainmenu::QUIT_POPUP), nullptr);
 
     // The untagged popups: the invitation and the race button's sign-in popup.
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
     ASSERT_EQ(countOf<ChoicePopup>(m), 1);
     rt.pressBack();
@@ -195,13 +195,13 @@ TEST_F(InputGuardTest, OneBackPressClosesTheTopmostPopupOnly) {
 TEST_F(InputGuardTest, ABurstOfInvitationsOpensOnePopupNamingTheNewestInviter) {
     Mainmenu* m = open();
     host.clear();
-    for (int i = 0; i < 74; ++i) BridgeReceiver::java2cppString(75, ("Player" + std::to_string(i)).c_str());
+    for (int i = 0; i < 74; ++i) bridge_receiver::java2cppString(75, ("Player" + std::to_string(i)).c_str());
     rt.step();
     EXPECT_EQ(countOf<ChoicePopup>(m), 1);
     EXPECT_EQ(host.count(70), 1);
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
-    BridgeReceiver::java2cppString(75, "Jun");
+    bridge_receiver::java2cppString(75, "Jun");
     rt.step(2);
     ASSERT_EQ(countOf<ChoicePopup>(m), 1);
     EXPECT_EQ(host.count(70), 1);
@@ -210,7 +210,7 @@ TEST_F(InputGuardTest, ABurstOfInvitationsOpensOnePopupNamingTheNewestInviter) {
     EXPECT_STREQ(gm->getEnemyName(), "Jun");
     // Declined, the next invitation opens a popup again.
     rt.pressBack();
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
     EXPECT_EQ(countOf<ChoicePopup>(m), 1);
 }
@@ -218,7 +218,7 @@ TEST_F(InputGuardTest, ABurstOfInvitationsOpensOnePopupNamingTheNewestInviter) {
 TEST_F(InputGuardTest, ALongInvitersNameIsCutToTheFrameWithAnEllipsis) {
     Mainmenu* m = open();
     const std::string name = "WWWWWWWWWWWWWWWWWWW";  // 19 wide letters, the most the record keeps
-    BridgeReceiver::java2cppString(75, name.c_str());
+    bridge_receiver::java2cppString(75, name.c_str());
     rt.step();
     auto* popup = childOf<ChoicePopup>(m);
     ASSERT_NE(popup, nullptr);
@@ -235,13 +235,13 @@ TEST_F(InputGuardTest, ALongInvitersNameIsCutToTheFrameWithAnEllipsis) {
     EXPECT_LE(box.getMaxX(), 440);
     // A short name stays whole.
     rt.pressBack();
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     rt.step();
     EXPECT_EQ(childOf<ChoicePopup>(m)->getMessageLabel()->getString().rfind("Mina\n", 0), 0u);
 }
 
 TEST_F(InputGuardTest, TheServicePanelsButtonsAreInertWhileItSlidesOut) {
-    BridgeReceiver::java2cpp(2);  // signed in: the buttons send at once
+    bridge_receiver::java2cpp(2);  // signed in: the buttons send at once
     Mainmenu* m = open();
     tapNode(item(Mainmenu::GPLUS_SIGNED_IN));
     auto* panel = dynamic_cast<GPlusPopup*>(m->getChildByTag(Mainmenu::GPLUS_POPUP));

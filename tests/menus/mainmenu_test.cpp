@@ -41,7 +41,7 @@ protected:
         return b && rt.findByImage("mainmenu/lock.png", b) != nullptr &&
                b->getColor() == engine::Color3B(166, 166, 166);
     }
-    void signIn() { BridgeReceiver::java2cpp(2); }
+    void signIn() { bridge_receiver::java2cpp(2); }
 };
 
 TEST_F(MainmenuTest, LocksOpenAtOneAndThirtyClearedStages) {
@@ -148,7 +148,7 @@ TEST_F(MainmenuTest, EveryButtonSendsItsBridgeMessage) {
         if (c.signedIn)
             signIn();
         else
-            BridgeReceiver::java2cpp(1);
+            bridge_receiver::java2cpp(1);
         open();
         rt.step();  // the sign-in swap and its reports
         host.clear();
@@ -203,14 +203,14 @@ TEST_F(MainmenuTest, RaceRequestDisablesTheMenuUntilTheHostOrTenSeconds) {
     // The host's 98 re-enables it on the next frame.
     tapNode(item(Mainmenu::MULTI));
     EXPECT_FALSE(m->getMenu()->isEnabled());
-    BridgeReceiver::java2cpp(98);
+    bridge_receiver::java2cpp(98);
     rt.step();
     EXPECT_TRUE(m->getMenu()->isEnabled());
 }
 
 TEST_F(MainmenuTest, HostRaceStartOpensARacePlayFromAnyScene) {
     open();
-    BridgeReceiver::java2cppInt(9, 77);
+    bridge_receiver::java2cppInt(9, 77);
     EXPECT_NE(screen<Mainmenu>(), nullptr) << "not inside the host's call";
     rt.step(2);
     ASSERT_NE(screen<GameScene>(), nullptr);
@@ -245,7 +245,7 @@ TEST_F(MainmenuTest, SignInSwapsTheServiceButtonAndReportsOncePerVisit) {
     EXPECT_EQ(host.count(108), 1) << "reported once per visit";
     EXPECT_EQ(host.count(97), 2);
 
-    BridgeReceiver::java2cpp(1);  // signed out by the host
+    bridge_receiver::java2cpp(1);  // signed out by the host
     rt.step();
     EXPECT_EQ(onScreen(m->getMenu()->getChildByTag(Mainmenu::GPLUS_SIGNED_OUT)), Vec2(472, 8));
 
@@ -367,7 +367,7 @@ TEST_F(MainmenuTest, BannerFromFourDownloadedRecordsElseTheBuiltInTable) {
 
 TEST_F(MainmenuTest, InvitationOpensTheRacePopupOnTheNextFrameOnce) {
     Mainmenu* m = open();
-    BridgeReceiver::java2cppString(75, "Mina");
+    bridge_receiver::java2cppString(75, "Mina");
     EXPECT_EQ(childOf<ChoicePopup>(m), nullptr);
     rt.step();
     auto* popup = childOf<ChoicePopup>(m);
@@ -430,7 +430,7 @@ TEST_F(MainmenuTest, PopupsAndScreensOpenFromTheirButtons) {
 
 TEST_F(MainmenuTest, PlaysLeaveForTheRealMainMenu) {
     open();
-    GameFlow::goToMainMenu();
+    game_flow::goToMainMenu();
     rt.step();
     EXPECT_NE(screen<Mainmenu>(), nullptr);
     EXPECT_EQ(rt.audio().calls.back().find("title.ogg") != std::string::npos, true);

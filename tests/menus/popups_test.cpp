@@ -209,7 +209,7 @@ TEST_F(PopupTest, SettingsFollowTheRecordEveryFrame) {
     EXPECT_TRUE(host.messages.empty()) << "posting is unavailable while signed out";
     rt.tap(240, 320);
     EXPECT_EQ(host.codes(), std::vector<int>{53});
-    BridgeReceiver::java2cpp(59);
+    bridge_receiver::java2cpp(59);
     rt.step();
     EXPECT_NE(options->getChildByTag(SettingPopup::SOCIAL_SIGN_OUT), nullptr);
     EXPECT_NE(options->getChildByTag(SettingPopup::POSTING_ON), nullptr);
@@ -218,7 +218,7 @@ TEST_F(PopupTest, SettingsFollowTheRecordEveryFrame) {
     rt.tap(240, 210);
     rt.tap(240, 320);
     EXPECT_EQ(host.codes(), (std::vector<int>{55, 54}));
-    BridgeReceiver::java2cpp(60);
+    bridge_receiver::java2cpp(60);
     rt.step();
     EXPECT_NE(options->getChildByTag(SettingPopup::SOCIAL_SIGN_IN), nullptr);
     EXPECT_NE(options->getChildByTag(SettingPopup::POSTING_OFF), nullptr);
@@ -248,7 +248,7 @@ TEST_F(PopupTest, ServicePanelSlidesInAndOutAndFollowsTheSignIn) {
     EXPECT_EQ(panel->getButtonMenu()->getPosition(), Vec2(240, 400));
     EXPECT_EQ(onScreen(button("mainmenu/slide_signin.png", panel)), Vec2(305, 150));
 
-    BridgeReceiver::java2cpp(2);
+    bridge_receiver::java2cpp(2);
     pi->setClearLevel(1);  // one achievement reached and not confirmed
     host.clear();
     rt.step();
@@ -257,7 +257,7 @@ TEST_F(PopupTest, ServicePanelSlidesInAndOutAndFollowsTheSignIn) {
     EXPECT_EQ(host.count(30), 1) << "reached achievements sent once";
     rt.step(3);
     EXPECT_EQ(host.count(30), 1);
-    BridgeReceiver::java2cpp(1);
+    bridge_receiver::java2cpp(1);
     rt.step();
     EXPECT_NE(button("mainmenu/slide_signin.png", panel), nullptr);
 
@@ -294,7 +294,7 @@ TEST_F(PopupTest, ServicePanelActions) {
         SCOPED_TRACE(c.name);
         gm->resetToInitialValues();
         gm->setLanguage("en");
-        BridgeReceiver::java2cpp(c.signedIn ? 2 : 1);
+        bridge_receiver::java2cpp(c.signedIn ? 2 : 1);
         GPlusPopup* panel = add(GPlusPopup::create(), 2);
         rt.advance(0.3f);
         host.clear();

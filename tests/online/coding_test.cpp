@@ -124,8 +124,8 @@ TEST(Base64, DecoderStopsAtTheFirstCharacterItDoesNotAccept) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(base64_decode(c.text), c.bytes);
     }
-    EXPECT_TRUE(is_base64('A') && is_base64('z') && is_base64('0') && is_base64('+') && is_base64('/'));
-    EXPECT_FALSE(is_base64('=') || is_base64('-') || is_base64('_') || is_base64('\n') || is_base64(0xC3));
+    EXPECT_TRUE(isBase64('A') && isBase64('z') && isBase64('0') && isBase64('+') && isBase64('/'));
+    EXPECT_FALSE(isBase64('=') || isBase64('-') || isBase64('_') || isBase64('\n') || isBase64(0xC3));
 }
 
 TEST(SeedCbc, LengthsFollowPkcs5Padding) {
@@ -253,7 +253,7 @@ TEST(JsonCoding, RequestBodyIsTheStyledTextEncryptedAndBase64) {
     request["platform"] = 5;
     request["phone"] = "00000000000";
     const std::string body = CRecInfo::makeJsonData(request);
-    for (char c : body) ASSERT_TRUE(is_base64(static_cast<unsigned char>(c)) || c == '=') << body;
+    for (char c : body) ASSERT_TRUE(isBase64(static_cast<unsigned char>(c)) || c == '=') << body;
 
     const std::string expectedText =
         "{\n"

@@ -41,7 +41,7 @@ bool exists(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& data) {
-    engine::makeDirectories(path.substr(0, path.rfind('/')));
+    ASSERT_TRUE(engine::makeDirectories(path.substr(0, path.rfind('/'))));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), std::streamsize(data.size()));
 }

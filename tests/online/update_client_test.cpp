@@ -123,7 +123,7 @@ protected:
     }
     std::vector<uint8_t> storedBytes() const {
         std::vector<uint8_t> data;
-        engine::readWholeFile(dir.file(CRecInfo::kStoredFileName), data);
+        (void)engine::readWholeFile(dir.file(CRecInfo::kStoredFileName), data);
         return data;
     }
     void writeStored(const std::string& bytes) {

@@ -26,7 +26,7 @@ HttpReply exchange(int port, const std::string& request) {
     HttpReply reply;
     const int fd = engine::net::connectTcp("127.0.0.1", port, 5000);
     if (fd < 0) return reply;
-    engine::net::sendAll(fd, request);
+    if (!engine::net::sendAll(fd, request)) return reply;
     std::string in;
     char buf[4096];
     ssize_t n;

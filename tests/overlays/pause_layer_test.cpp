@@ -141,7 +141,7 @@ TEST_F(PauseLayerTest, BackKeyWithAConfirmationOpenClosesOnlyThePopup) {
 
 TEST_F(PauseLayerTest, RestartConfirmedOpensANewPlayThatRuns) {
     engine::RefPtr<engine::Scene> next = engine::Scene::create();
-    GameFlow::setOpenPlayScene([&] {
+    game_flow::setOpenPlayScene([&] {
         ++playScenes;
         rt.director().replaceScene(next.get());
     });

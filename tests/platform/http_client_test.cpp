@@ -116,6 +116,10 @@ struct StatusCase {
     bool succeed;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << "status " << c.status;
+}
+
 class HttpStatusTest : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(HttpStatusTest, SuccessOnlyFor2xxAndBodyIsKept) {

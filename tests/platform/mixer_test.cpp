@@ -66,7 +66,7 @@ protected:
     }
     std::string bytes(const std::string& name) {
         std::vector<uint8_t> d;
-        engine::readWholeFile(dir_.file(name), d);
+        (void)engine::readWholeFile(dir_.file(name), d);
         return std::string(d.begin(), d.end());
     }
     static std::vector<int16_t> render(Mixer& m, long frames, int rate = kRate) {

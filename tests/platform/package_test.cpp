@@ -61,7 +61,7 @@ std::string makeZip(const std::string& path, const std::vector<Member>& members)
 
 std::string readAll(const std::string& path) {
     std::vector<uint8_t> d;
-    engine::readWholeFile(path, d);
+    (void)engine::readWholeFile(path, d);
     return std::string(d.begin(), d.end());
 }
 
@@ -166,7 +166,7 @@ TEST_F(PackageTest, WhatIsNotAFileOfTheFolderIsNotFoundAndSaysNothing) {
 }
 
 TEST_F(PackageTest, FoldersAndPackagesAreSearchedInTheirOrder) {
-    engine::makeDirectories(tmp_.file("over/ingame"));
+    ASSERT_TRUE(engine::makeDirectories(tmp_.file("over/ingame")));
     writeAll(tmp_.file("over/ingame/wall.png"), "from the folder");
     files()->addSearchPath(tmp_.file("over"));
     ASSERT_TRUE(files()->addSearchPackage(pkg_, "assets/"));

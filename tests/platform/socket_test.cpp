@@ -86,11 +86,11 @@ TEST(Socket, ReceiveExactlyJoinsSplitSends) {
     ASSERT_GE(p.client, 0);
     ASSERT_GE(p.server, 0);
     std::thread sender([&] {
-        engine::net::sendAll(p.server, std::string("ab"));
+        EXPECT_TRUE(engine::net::sendAll(p.server, std::string("ab")));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        engine::net::sendAll(p.server, std::string("cdefg"));
+        EXPECT_TRUE(engine::net::sendAll(p.server, std::string("cdefg")));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        engine::net::sendAll(p.server, std::string("h+rest"));
+        EXPECT_TRUE(engine::net::sendAll(p.server, std::string("h+rest")));
     });
     char buf[8];
     EXPECT_TRUE(engine::net::recvExactly(p.client, buf, sizeof buf, 2000));
@@ -106,7 +106,7 @@ TEST(Socket, ReceiveExactlyFailsWhenThePeerClosesEarlyFallsSilentOrIsStopped) {
     char buf[8];
     {
         Pair p;
-        engine::net::sendAll(p.server, std::string("abc"));
+        EXPECT_TRUE(engine::net::sendAll(p.server, std::string("abc")));
         ::close(p.server);
         p.server = -1;
         EXPECT_FALSE(engine::net::recvExactly(p.client, buf, sizeof buf, 2000));

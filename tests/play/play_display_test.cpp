@@ -39,6 +39,10 @@ struct SizeCase {
     float markerScale;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
 class MazeSizeTest : public PlayTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(MazeSizeTest, WallBarsAndMarkersFitTheCells) {
@@ -67,12 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Classes, MazeSizeTest,
                          ::testing::Values(SizeCase{1, 47, 8, 1.0f},            // smallest maze: 55 x 8 bars
                                            SizeCase{60, 32, 6, 1.0f},           // 32 points: full size
                                            SizeCase{80, 26, 4, 26.0f / 30.0f},  // 26 points: scaled
-                                           SizeCase{1000, 13, 2, 13.0f / 30.0f}));  // largest: 15 x 2
+                                           SizeCase{1000, 13, 2, 13.0f / 30.0f}),  // largest: 15 x 2
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(PlayTest, MarginsFrameTheMaze) {
     for (int level : {2, 101}) {
         open(level);
-        const LevelInfo& info = LevelTable::forLevel(level);
+        const LevelInfo& info = level_table::forLevel(level);
         std::vector<engine::Sprite*> margins;
         for (auto& child : play->getMazeBatch()->getChildren())
             if (child->getZOrder() == 5) margins.push_back(static_cast<engine::Sprite*>(child.get()));
@@ -175,7 +180,7 @@ TEST_F(PlayTest, ResultOverlaysOverTheLargestMazeTakeAtMostThirtyDrawCalls) {
 TEST_F(PlayTest, FinishCellAlwaysShowsARightWall) {
     // A 10 x 13 fixture: one open corridor along row 0 from the start gate at
     // (0, 0) to the finish gate at (9, 0), whose right wall flag is clear.
-    const LevelInfo& info = LevelTable::forLevel(2);
+    const LevelInfo& info = level_table::forLevel(2);
     std::vector<uint8_t> bytes(size_t(info.columns * info.rows), 0x0F);  // closed boxes
     for (int c = 0; c < info.columns; ++c) {
         uint8_t& cell = bytes[size_t(c * info.rows)];
@@ -468,8 +473,8 @@ TEST_F(PlayTest, HintRouteSegmentsJoinTheCellCentres) {
 }
 
 TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
-    for (int sizeClass = 0; sizeClass < LevelTable::kClassCount; ++sizeClass) {
-        const int level = LevelTable::lastLevelOfClass(sizeClass);
+    for (int sizeClass = 0; sizeClass < level_table::kClassCount; ++sizeClass) {
+        const int level = level_table::lastLevelOfClass(sizeClass);
         GameManager::Instance()->setCurrentLevel(level);
         GameManager::Instance()->setGameMode(GameMode::STAGE);
         engine::RefPtr<engine::Scene> scene = GameScene::createScene();
@@ -482,7 +487,7 @@ TEST_F(PlayTest, EverySizeClassBuildsAPlayableMaze) {
             << level;
         EXPECT_EQ(built->getGoalGate()->getPosition(), gateSpot(built, int(finish.column), int(finish.row)))
             << level;
-        const LevelInfo& info = LevelTable::forLevel(level);
+        const LevelInfo& info = level_table::forLevel(level);
         EXPECT_GT(built->getWallCount(), info.columns * info.rows) << level;
     }
 }

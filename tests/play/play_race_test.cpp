@@ -23,7 +23,7 @@ protected:
         installPlaySceneFlow();
     }
     void TearDown() override {
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
         PlayTest::TearDown();
     }
 
@@ -33,15 +33,15 @@ protected:
         gm->setGameMode(GameMode::STAGE);
         gm->setEnemyLeft(false);
         if (fromFinish) {
-            BridgeReceiver::java2cpp(19);
+            bridge_receiver::java2cpp(19);
         } else {
-            BridgeReceiver::java2cpp(20);
+            bridge_receiver::java2cpp(20);
         }
-        BridgeReceiver::java2cppString(29, "Rival");
-        BridgeReceiver::java2cppString(73, "de");
-        BridgeReceiver::java2cppInt(27, 7);
-        BridgeReceiver::java2cppInt(28, 3);
-        BridgeReceiver::java2cppInt(9, level);
+        bridge_receiver::java2cppString(29, "Rival");
+        bridge_receiver::java2cppString(73, "de");
+        bridge_receiver::java2cppInt(27, 7);
+        bridge_receiver::java2cppInt(28, 3);
+        bridge_receiver::java2cppInt(9, level);
         rt.step();  // the queued start replaces the (empty) running scene
         rt.step();
         engine::Scene* scene = rt.scene();
@@ -118,8 +118,8 @@ TEST_F(PlayRaceTest, TheOpponentsNameFitsItsPanelAndReadsOnIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(openRace());
-        BridgeReceiver::java2cppString(29, c.name);
-        BridgeReceiver::java2cppInt(9, kRaceLevel);
+        bridge_receiver::java2cppString(29, c.name);
+        bridge_receiver::java2cppInt(9, kRaceLevel);
         rt.step(2);
         engine::Node* panel = rt.findByImage("ingame/2p.png");
         ASSERT_NE(panel, nullptr);
@@ -192,9 +192,9 @@ TEST_F(PlayRaceTest, TheCountsReadOnTheirPanels) {
 
 TEST_F(PlayRaceTest, UnknownCountryShowsTheNoneFlag) {
     ASSERT_TRUE(openRace());
-    BridgeReceiver::java2cppString(73, "zz");
+    bridge_receiver::java2cppString(73, "zz");
     // The flag is chosen when the scene is built; a new race shows the fallback.
-    BridgeReceiver::java2cppInt(9, kRaceLevel);
+    bridge_receiver::java2cppInt(9, kRaceLevel);
     rt.step(2);
     EXPECT_NE(rt.findByImage("flag/none.png"), nullptr);
     EXPECT_EQ(rt.findByImage("flag/zz.png"), nullptr);
@@ -239,7 +239,7 @@ TEST_F(PlayRaceTest, PositionsAreDrawnWithTheirRotations) {
         {4, 2, 5, 180.0f}, {5, 2, -1, 180.0f}, {5, 3, 4, 90.0f},
     };
     for (const Case& c : cases) {
-        BridgeReceiver::java2cppReceivePosition(12, c.x, c.y, c.direction);
+        bridge_receiver::java2cppReceivePosition(12, c.x, c.y, c.direction);
         rt.step();
         EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(c.x, c.y)) << c.direction;
         EXPECT_EQ(play->getEnemy().column, c.x);
@@ -248,7 +248,7 @@ TEST_F(PlayRaceTest, PositionsAreDrawnWithTheirRotations) {
     }
     // Off the race maze: ignored, the marker stays.
     const int columns = play->maze().getColumns();
-    BridgeReceiver::java2cppReceivePosition(12, columns, 0, 1);
+    bridge_receiver::java2cppReceivePosition(12, columns, 0, 1);
     rt.step();
     EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(5, 3));
 }
@@ -269,7 +269,7 @@ TEST_F(PlayRaceTest, EveryNewCellGoesOutWithTheMarkersFacing) {
     const testing_support::RecordingHost::Message& m = host.messages[size_t(last)];
     EXPECT_EQ(m.ints[0], play->getMe().column);
     EXPECT_EQ(m.ints[1], play->getMe().row);
-    EXPECT_EQ(m.ints[2], PlayRules::directionForRotation(play->getMyMarker()->getRotation()));
+    EXPECT_EQ(m.ints[2], play_rules::directionForRotation(play->getMyMarker()->getRotation()));
     EXPECT_GE(m.ints[2], 1);
     EXPECT_LE(m.ints[2], 4);
 }
@@ -283,7 +283,7 @@ TEST_F(PlayRaceTest, ThirtySilentChecksKeepTheRaceTheThirtyFirstWinsIt) {
     EXPECT_FALSE(gm->isReceivedPing());
     EXPECT_GE(gm->getLatencyTime(), 0);
     // An answer resets the count; the next check probes again.
-    BridgeReceiver::java2cpp(78);
+    bridge_receiver::java2cpp(78);
     EXPECT_EQ(gm->getLatencyTime(), 0);
     const int probesAtStart = host.count(JNIType::MULTI_PING) - 1;
     for (int i = 0; i < 120 && host.count(JNIType::MULTI_PING) == probesAtStart + 1; ++i) rt.step();
@@ -341,8 +341,8 @@ TEST_F(PlayRaceTest, ReachingTheGoalClaimsTheFinishAndTheServicesVerdictEndsTheR
         EXPECT_TRUE(gm->isPlaying());
         EXPECT_EQ(resultLayers(), 0);
         EXPECT_EQ(host.count(JNIType::MULTI_SEND_FINISH), 1);
-        BridgeReceiver::java2cpp(c.verdict);
-        BridgeReceiver::java2cpp(14);  // a late race-over changes nothing
+        bridge_receiver::java2cpp(c.verdict);
+        bridge_receiver::java2cpp(14);  // a late race-over changes nothing
         stepUntilResult();
         rt.step(30);
         ASSERT_EQ(resultLayers(), 1);
@@ -365,10 +365,10 @@ TEST_F(PlayRaceTest, AnOpponentWhoLeftBeforeTheFirstFrameEndsTheRaceAtOnce) {
     gm->setGameMode(GameMode::STAGE);
     gm->setEnemyLeft(false);
     gm->setNetWork(true);
-    BridgeReceiver::java2cpp(20);
-    BridgeReceiver::java2cppString(29, "Rival");
-    BridgeReceiver::java2cppInt(9, kRaceLevel);
-    BridgeReceiver::java2cpp(13);  // before the race scene is built
+    bridge_receiver::java2cpp(20);
+    bridge_receiver::java2cppString(29, "Rival");
+    bridge_receiver::java2cppInt(9, kRaceLevel);
+    bridge_receiver::java2cpp(13);  // before the race scene is built
     rt.step();
     rt.step();
     engine::Scene* scene = rt.scene();
@@ -406,7 +406,7 @@ TEST_F(PlayRaceTest, EachEndCodeEndsThePlayOnceWithItsResult) {
         GameManager* gm = GameManager::Instance();
         rt.step(10);
         host.clear();
-        BridgeReceiver::java2cpp(c.code);
+        bridge_receiver::java2cpp(c.code);
         EXPECT_TRUE(gm->isFinishGame());
         EXPECT_FALSE(gm->isPlaying());
         stepUntilResult(2);  // at once: the next frame shows it
@@ -422,7 +422,7 @@ TEST_F(PlayRaceTest, EachEndCodeEndsThePlayOnceWithItsResult) {
         EXPECT_FALSE(host.sent(JNIType::FULL_AD_SHOW));
         EXPECT_FALSE(host.sent(JNIType::MULTI_SEND_FINISH));
         // A second end code and more frames count nothing more.
-        BridgeReceiver::java2cpp(14);
+        bridge_receiver::java2cpp(14);
         rt.step(30);
         EXPECT_EQ(resultLayers(), 1);
         EXPECT_EQ(PlayerInfo::Instance()->getWinCount() + PlayerInfo::Instance()->getLoseCount(),
@@ -456,16 +456,16 @@ TEST_F(PlayRaceTest, PausingARaceKeepsMarkersAndPingRunning) {
     EXPECT_FALSE(rt.director().isPaused());
     rt.step(3);
     EXPECT_NE(play->getMyMarker()->getPosition(), before);  // the run goes on
-    BridgeReceiver::java2cppReceivePosition(12, 2, 2, 3);
+    bridge_receiver::java2cppReceivePosition(12, 2, 2, 3);
     rt.step();
     EXPECT_EQ(play->getEnemyMarker()->getPosition(), play->cellCenter(2, 2));
     const int probes = host.count(JNIType::MULTI_PING);
-    BridgeReceiver::java2cpp(78);
+    bridge_receiver::java2cpp(78);
     rt.advance(1.05f);
     EXPECT_EQ(host.count(JNIType::MULTI_PING), probes + 1);
     EXPECT_TRUE(gm->isPlaying());
     // The race ends behind the overlay: it goes and the result comes.
-    BridgeReceiver::java2cpp(14);
+    bridge_receiver::java2cpp(14);
     stepUntilResult(2);
     EXPECT_EQ(pauseLayers(), 0);
     EXPECT_EQ(resultLayers(), 1);
@@ -479,7 +479,7 @@ TEST_F(PlayRaceTest, AnInvitationOpensThePopupOnTheNextFrameInEveryMode) {
         } else {
             open(12);
         }
-        BridgeReceiver::java2cppString(75, "Friend");
+        bridge_receiver::java2cppString(75, "Friend");
         EXPECT_TRUE(GameManager::Instance()->isInvited());
         rt.step();
         EXPECT_FALSE(GameManager::Instance()->isInvited());
@@ -513,9 +513,9 @@ TEST_F(PlayRaceTest, AcceptingAnInvitationDuringAPlayLeavesItWithoutAResult) {
          {Case{GameMode::STAGE, 12}, Case{GameMode::DARK, 12}, Case{GameMode::TIME_ATTACK, 501}}) {
         SCOPED_TRACE(c.mode);
         int mainMenus = 0;
-        GameFlow::setGoToMainMenu([&mainMenus] { ++mainMenus; });
+        game_flow::setGoToMainMenu([&mainMenus] { ++mainMenus; });
         ASSERT_TRUE(open(c.level, c.mode));
-        BridgeReceiver::java2cppString(75, "Friend");
+        bridge_receiver::java2cppString(75, "Friend");
         rt.step();
         ChoicePopup* popup = nullptr;
         for (auto& child : play->getChildren())
@@ -545,7 +545,7 @@ TEST_F(PlayRaceTest, RaceEndCodesEndNoPlayThatIsNoRace) {
     for (int code : {13, 14, 24, 77}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(open(12));
-        BridgeReceiver::java2cpp(code);
+        bridge_receiver::java2cpp(code);
         rt.step(3);
         EXPECT_TRUE(GameManager::Instance()->isPlaying());
         EXPECT_FALSE(GameManager::Instance()->isFinishGame());

@@ -15,7 +15,7 @@ protected:
         installPlaySceneFlow();  // as the launch handler does
     }
     void TearDown() override {
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
         PlayTest::TearDown();
     }
 

@@ -42,26 +42,26 @@ const ClassRow kClasses[] = {
 
 TEST(PlayRules, ThresholdSecondsOfEveryLevelClass) {
     for (const ClassRow& row : kClasses) {
-        const PlayState s = PlayRules::newPlay(GameMode::STAGE, false, row.level, 1);
+        const PlayState s = play_rules::newPlay(GameMode::STAGE, false, row.level, 1);
         ASSERT_EQ(s.timeLimit, row.limit) << row.level;
-        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, s.threeStarRatio), row.threeStarSecond)
+        EXPECT_EQ(play_rules::thresholdSecond(s.timeLimit, s.threeStarRatio), row.threeStarSecond)
             << row.level;
-        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, s.twoStarRatio), row.twoStarSecond) << row.level;
-        EXPECT_EQ(PlayRules::thresholdSecond(s.timeLimit, PlayRules::kAlarmRatio), row.alarmSecond)
+        EXPECT_EQ(play_rules::thresholdSecond(s.timeLimit, s.twoStarRatio), row.twoStarSecond) << row.level;
+        EXPECT_EQ(play_rules::thresholdSecond(s.timeLimit, play_rules::kAlarmRatio), row.alarmSecond)
             << row.level;
     }
 }
 
 TEST(PlayRules, GradesAroundTheThresholdsOfEveryLevelClass) {
     for (const ClassRow& row : kClasses) {
-        const LevelInfo& info = LevelTable::forLevel(row.level);
+        const LevelInfo& info = level_table::forLevel(row.level);
         for (int k = 0; k < 3; ++k) {
             const int atThree = row.threeStarSecond - 1 + k;
             const int atTwo = row.twoStarSecond - 1 + k;
-            EXPECT_EQ(PlayRules::stageGrade(atThree, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
+            EXPECT_EQ(play_rules::stageGrade(atThree, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
                       row.gradeAroundThree[k])
                 << "level " << row.level << " at " << atThree << " s";
-            EXPECT_EQ(PlayRules::stageGrade(atTwo, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
+            EXPECT_EQ(play_rules::stageGrade(atTwo, info.timeLimit, info.threeStarRatio, info.twoStarRatio),
                       row.gradeAroundTwo[k])
                 << "level " << row.level << " at " << atTwo << " s";
         }
@@ -72,10 +72,10 @@ TEST(PlayRules, GradesAroundTheThresholdsOfEveryLevelClass) {
 // grade of a clear on the second of a marker agrees with the marker.
 TEST(PlayRules, StageClockEventsFallOnTheirSeconds) {
     for (const ClassRow& row : kClasses) {
-        PlayState s = PlayRules::newPlay(GameMode::STAGE, false, row.level, 1);
+        PlayState s = play_rules::newPlay(GameMode::STAGE, false, row.level, 1);
         int alarms = 0, threeLost = 0, twoLost = 0, over = 0;
         for (int second = 1; second <= row.limit; ++second) {
-            const PlayRules::StageClockTick tick = PlayRules::tickStageClock(s);
+            const play_rules::StageClockTick tick = play_rules::tickStageClock(s);
             ASSERT_EQ(s.elapsedSeconds, second);
             EXPECT_EQ(tick.alarm, second == row.alarmSecond) << row.level << " at " << second;
             EXPECT_EQ(tick.threeStarsLost, second == row.threeStarSecond) << row.level << " at " << second;
@@ -86,7 +86,7 @@ TEST(PlayRules, StageClockEventsFallOnTheirSeconds) {
             twoLost += tick.twoStarsLost;
             over += tick.timeOver;
             if (tick.threeStarsLost) {
-                EXPECT_EQ(PlayRules::stageGrade(s), row.gradeAroundThree[1]) << row.level;
+                EXPECT_EQ(play_rules::stageGrade(s), row.gradeAroundThree[1]) << row.level;
             }
         }
         EXPECT_EQ(alarms + threeLost + twoLost + over, 4) << row.level;
@@ -114,17 +114,17 @@ TEST(PlayRules, TimeAttackClockReading) {
         {std::numeric_limits<float>::quiet_NaN(), "00:00", ".00"},
     };
     for (const Row& r : rows) {
-        const PlayRules::ClockReading reading = PlayRules::readClock(r.seconds);
-        EXPECT_EQ(PlayRules::clockWhole(reading), r.whole) << r.seconds;
-        EXPECT_EQ(PlayRules::clockFraction(reading), r.fraction) << r.seconds;
+        const play_rules::ClockReading reading = play_rules::readClock(r.seconds);
+        EXPECT_EQ(play_rules::clockWhole(reading), r.whole) << r.seconds;
+        EXPECT_EQ(play_rules::clockFraction(reading), r.fraction) << r.seconds;
     }
-    PlayState s = PlayRules::newPlay(GameMode::TIME_ATTACK, false, 600, 1);
-    for (int i = 0; i < 4; ++i) PlayRules::tickTimeAttack(s, 0.25f);
+    PlayState s = play_rules::newPlay(GameMode::TIME_ATTACK, false, 600, 1);
+    for (int i = 0; i < 4; ++i) play_rules::tickTimeAttack(s, 0.25f);
     EXPECT_FLOAT_EQ(s.timeAttackTime, 1.0f);
 }
 
 TEST(PlayRules, ResultOverlayAfterTheFinish) {
-    using R = PlayRules::ResultOverlay;
+    using R = play_rules::ResultOverlay;
     struct Row {
         int mode;
         bool race;
@@ -147,18 +147,18 @@ TEST(PlayRules, ResultOverlayAfterTheFinish) {
         {GameMode::DARK, true, 100, 10, false, R::ShowNow},
     };
     for (const Row& r : rows) {
-        PlayState s = PlayRules::newPlay(r.mode, r.race, r.level, r.darkStage);
+        PlayState s = play_rules::newPlay(r.mode, r.race, r.level, r.darkStage);
         s.fullAdShown = r.adShown;
-        EXPECT_EQ(PlayRules::resultOverlay(s), r.want)
+        EXPECT_EQ(play_rules::resultOverlay(s), r.want)
             << "mode " << r.mode << " race " << r.race << " level " << r.level << " dark " << r.darkStage;
     }
 }
 
 TEST(PlayRules, FinishOutcomeOfEachMode) {
-    using K = PlayRules::FinishOutcome;
-    PlayState stage = PlayRules::newPlay(GameMode::STAGE, false, 150, 1);
+    using K = play_rules::FinishOutcome::Kind;
+    PlayState stage = play_rules::newPlay(GameMode::STAGE, false, 150, 1);
     stage.elapsedSeconds = 36;
-    PlayRules::FinishOutcome o = PlayRules::finishOutcome(stage, true, 99, 99);
+    play_rules::FinishOutcome o = play_rules::finishOutcome(stage, true, 99, 99);
     EXPECT_EQ(o.kind, K::Stage);
     EXPECT_EQ(o.clearedLevel, 150);
     EXPECT_EQ(o.clearGrade, 1);
@@ -166,32 +166,32 @@ TEST(PlayRules, FinishOutcomeOfEachMode) {
 
     // Time over: lost, nothing cleared, the clear time is the limit.
     stage.elapsedSeconds = stage.timeLimit;
-    o = PlayRules::finishOutcome(stage, false, 99, 99);
+    o = play_rules::finishOutcome(stage, false, 99, 99);
     EXPECT_EQ(o.kind, K::Stage);
     EXPECT_FALSE(o.won);
     EXPECT_EQ(o.clearedLevel, 0);
     EXPECT_EQ(o.clearGrade, -1);
     EXPECT_EQ(o.clearTime, 120);
 
-    PlayState attack = PlayRules::newPlay(GameMode::TIME_ATTACK, false, 777, 1);
+    PlayState attack = play_rules::newPlay(GameMode::TIME_ATTACK, false, 777, 1);
     attack.timeAttackTime = 83.25f;
-    o = PlayRules::finishOutcome(attack, true, 99, 99);
+    o = play_rules::finishOutcome(attack, true, 99, 99);
     EXPECT_EQ(o.kind, K::TimeAttack);
     EXPECT_FLOAT_EQ(o.timeAttackTime, 83.25f);
     EXPECT_EQ(o.clearedLevel, 0);
 
     // A race records nothing itself, in either mode.
     for (int mode : {int(GameMode::STAGE), int(GameMode::DARK)}) {
-        const PlayState race = PlayRules::newPlay(mode, true, 120, 1);
-        o = PlayRules::finishOutcome(race, true, 99, 99);
+        const PlayState race = play_rules::newPlay(mode, true, 120, 1);
+        o = play_rules::finishOutcome(race, true, 99, 99);
         EXPECT_EQ(o.kind, K::Race) << mode;
         EXPECT_EQ(o.clearedLevel, 0) << mode;
         EXPECT_EQ(o.clearedDarkStage, 0) << mode;
     }
 
     // A lost dark play records nothing.
-    const PlayState dark = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
-    o = PlayRules::finishOutcome(dark, false, 12, 20);
+    const PlayState dark = play_rules::newPlay(GameMode::DARK, false, 12, 1);
+    o = play_rules::finishOutcome(dark, false, 12, 20);
     EXPECT_EQ(o.kind, K::DarkMode);
     EXPECT_EQ(o.clearedDarkStage, 0);
     EXPECT_EQ(o.clearedLevel, 0);
@@ -217,14 +217,14 @@ TEST(PlayRules, DarkPointsAndPerfectClears) {
         {1, 1, 0, 0, true, 1, -1 + 100 + 90, true},           // no route: limit 0, fewest 1
     };
     for (const Row& r : rows) {
-        PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 7);
+        PlayState s = play_rules::newPlay(GameMode::DARK, false, 12, 7);
         s.moveCount = r.moves;
         s.torchesUsed = r.torches;
         s.flashAvailable = r.flash;
-        const PlayRules::FinishOutcome o = PlayRules::finishOutcome(s, true, r.minimum, r.limit);
+        const play_rules::FinishOutcome o = play_rules::finishOutcome(s, true, r.minimum, r.limit);
         SCOPED_TRACE(testing::Message() << r.moves << "/" << r.limit << " min " << r.minimum << " torches "
                                         << r.torches << " flash " << r.flash);
-        EXPECT_EQ(o.kind, PlayRules::FinishOutcome::DarkMode);
+        EXPECT_EQ(o.kind, play_rules::FinishOutcome::Kind::DarkMode);
         EXPECT_EQ(o.moveCount, r.recordedMoves);
         EXPECT_EQ(o.points, r.points);
         EXPECT_EQ(o.perfect, r.perfect);
@@ -247,68 +247,68 @@ TEST(PlayRules, DarkMoveWarningAndEnd) {
         {2, 6, true, false, "3/6"},      {0, 0, false, true, "1/0"},     {0, 3, false, false, "1/3"},
     };
     for (const Row& r : rows) {
-        PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+        PlayState s = play_rules::newPlay(GameMode::DARK, false, 12, 1);
         s.moveCount = r.before;
-        EXPECT_EQ(PlayRules::countMove(s, r.limit), r.warn) << r.text;
-        EXPECT_EQ(PlayRules::movesUsedUp(s, r.limit), r.usedUp) << r.text;
-        EXPECT_EQ(PlayRules::moveCounterText(s.moveCount, r.limit), r.text);
+        EXPECT_EQ(play_rules::countMove(s, r.limit), r.warn) << r.text;
+        EXPECT_EQ(play_rules::movesUsedUp(s, r.limit), r.usedUp) << r.text;
+        EXPECT_EQ(play_rules::moveCounterText(s.moveCount, r.limit), r.text);
     }
 }
 
 // The darkness: 4 s to come, a fade-out before a fade-in, both end on their bound.
 TEST(PlayRules, DarknessFades) {
-    PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
-    PlayRules::stepDarkness(s, 1.0f);
+    PlayState s = play_rules::newPlay(GameMode::DARK, false, 12, 1);
+    play_rules::stepDarkness(s, 1.0f);
     EXPECT_EQ(s.darkAlpha, 0.0f);  // nothing fades before it is asked to
-    PlayRules::startDarkFadeIn(s);
-    PlayRules::stepDarkness(s, 1.0f);
+    play_rules::startDarkFadeIn(s);
+    play_rules::stepDarkness(s, 1.0f);
     EXPECT_FLOAT_EQ(s.darkAlpha, 0.25f);
-    PlayRules::stepDarkness(s, 3.0f);
+    play_rules::stepDarkness(s, 3.0f);
     EXPECT_FLOAT_EQ(s.darkAlpha, 1.0f);
     EXPECT_TRUE(s.darkFadeIn);  // exactly 1 is not above 1
-    PlayRules::stepDarkness(s, 0.01f);
+    play_rules::stepDarkness(s, 0.01f);
     EXPECT_EQ(s.darkAlpha, 1.0f);
     EXPECT_FALSE(s.darkFadeIn);
 
     // The flash: the fade-in stops, the fade-out lights the maze at once.
-    PlayRules::startDarkFadeIn(s);
-    PlayRules::useFlash(s);
+    play_rules::startDarkFadeIn(s);
+    play_rules::useFlash(s);
     EXPECT_FALSE(s.darkFadeIn);
     EXPECT_FALSE(s.flashAvailable);
-    PlayRules::startDarkFadeOut(s);
+    play_rules::startDarkFadeOut(s);
     EXPECT_EQ(s.darkAlpha, 0.0f);
-    PlayRules::startDarkFadeIn(s);  // both set: the fade-out goes first
-    PlayRules::stepDarkness(s, 0.5f);
+    play_rules::startDarkFadeIn(s);  // both set: the fade-out goes first
+    play_rules::stepDarkness(s, 0.5f);
     EXPECT_EQ(s.darkAlpha, 0.0f);
     EXPECT_FALSE(s.darkFadeOut);
-    PlayRules::stepDarkness(s, 2.0f);
+    play_rules::stepDarkness(s, 2.0f);
     EXPECT_FLOAT_EQ(s.darkAlpha, 0.5f);
     s.darkFadeOut = true;  // the fade-out: 3 s from dark to lit
-    PlayRules::stepDarkness(s, 0.75f);
+    play_rules::stepDarkness(s, 0.75f);
     EXPECT_FLOAT_EQ(s.darkAlpha, 0.25f);
 }
 
 // Which torch lights are drawn, and when a torch can be dragged and dropped.
 TEST(PlayRules, TorchLightsAndDrops) {
-    PlayState s = PlayRules::newPlay(GameMode::DARK, false, 12, 1);
+    PlayState s = play_rules::newPlay(GameMode::DARK, false, 12, 1);
     for (int used = 0; used <= 3; ++used) {
         s.torchesUsed = used;
         for (int i = 0; i < 3; ++i) {
             const bool placed = i < used;
             // The placed ones, and the next one (waiting in the corner).
-            EXPECT_EQ(PlayRules::torchLightShown(s, i, placed), placed || i == used) << used << " " << i;
+            EXPECT_EQ(play_rules::torchLightShown(s, i, placed), placed || i == used) << used << " " << i;
         }
-        EXPECT_EQ(PlayRules::torchAvailable(s), used <= 2) << used;
-        EXPECT_EQ(PlayRules::torchDropPlaced(s, false), used <= 2) << used;
-        EXPECT_FALSE(PlayRules::torchDropPlaced(s, true)) << used;
+        EXPECT_EQ(play_rules::torchAvailable(s), used <= 2) << used;
+        EXPECT_EQ(play_rules::torchDropPlaced(s, false), used <= 2) << used;
+        EXPECT_FALSE(play_rules::torchDropPlaced(s, true)) << used;
     }
     s.torchesUsed = 2;
-    EXPECT_TRUE(PlayRules::placeTorch(s));
+    EXPECT_TRUE(play_rules::placeTorch(s));
     EXPECT_EQ(s.torchesUsed, 3);
-    EXPECT_FALSE(PlayRules::placeTorch(s));
+    EXPECT_FALSE(play_rules::placeTorch(s));
     EXPECT_EQ(s.torchesUsed, 3);
     for (int stage : {0, 1, 3, 4, 600})
-        EXPECT_EQ(PlayRules::darkStageHasGuides(stage), stage >= 1 && stage <= 3);
+        EXPECT_EQ(play_rules::darkStageHasGuides(stage), stage >= 1 && stage <= 3);
 }
 
 }  // namespace
@@ -322,7 +322,7 @@ TEST(PlayRules, RaceDirectionForEveryMarkerRotation) {
         {-180.0f, 3}, {360.0f, 1}, {45.0f, 1},  {269.9f, 1}, {630.0f, 1},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(PlayRules::directionForRotation(row.degrees), row.direction) << row.degrees;
+        EXPECT_EQ(play_rules::directionForRotation(row.degrees), row.direction) << row.degrees;
 }
 
 TEST(PlayRules, RaceRotationForEveryDirectionCode) {
@@ -336,11 +336,11 @@ TEST(PlayRules, RaceRotationForEveryDirectionCode) {
     };
     for (const auto& row : rows) {
         float degrees = 123.0f;
-        EXPECT_EQ(PlayRules::rotationForDirection(row.direction, degrees), row.known) << row.direction;
+        EXPECT_EQ(play_rules::rotationForDirection(row.direction, degrees), row.known) << row.direction;
         EXPECT_EQ(degrees, row.known ? row.degrees : 123.0f) << row.direction;
         // What the opponent draws is what the own marker sends.
         if (row.known) {
-            EXPECT_EQ(PlayRules::directionForRotation(degrees), row.direction);
+            EXPECT_EQ(play_rules::directionForRotation(degrees), row.direction);
         }
     }
 }
@@ -357,7 +357,7 @@ TEST(PlayRules, PingCheckProbesCountsAndDropsAfterThirtySilentSeconds) {
         {true, false, 30, false, true, true},  {true, false, 1 << 30, false, true, true},
     };
     for (const auto& row : rows) {
-        const PlayRules::PingCheck check = PlayRules::checkPing(row.playing, row.answered, row.latency);
+        const play_rules::PingCheck check = play_rules::checkPing(row.playing, row.answered, row.latency);
         EXPECT_EQ(check.sendProbe, row.probe) << row.latency;
         EXPECT_EQ(check.countSilence, row.count) << row.latency;
         EXPECT_EQ(check.opponentGone, row.gone) << row.latency;

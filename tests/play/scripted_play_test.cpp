@@ -158,6 +158,10 @@ struct GradeCase {
     int grade;
 };
 
+void PrintTo(const GradeCase& c, std::ostream* os) {
+    *os << "level " << c.level << " in " << c.seconds << " s";
+}
+
 class StageGradeTest : public PlayTest, public ::testing::WithParamInterface<GradeCase> {};
 
 TEST_P(StageGradeTest, ClearTimeGivesTheStars) {
@@ -189,14 +193,16 @@ TEST_P(StageGradeTest, ClearTimeGivesTheStars) {
     EXPECT_EQ(PlayerInfo::Instance()->getClearGrade(c.level), c.grade + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, StageGradeTest,
-                         ::testing::Values(GradeCase{2, 19, 2}, GradeCase{2, 20, 1}, GradeCase{2, 39, 1},
-                                           GradeCase{2, 40, 0}, GradeCase{501, 140, 2},
-                                           GradeCase{501, 141, 1}, GradeCase{501, 158, 1},
-                                           GradeCase{501, 159, 0}, GradeCase{150, 35, 2},
-                                           GradeCase{150, 36, 1}, GradeCase{150, 72, 0},
-                                           GradeCase{300, 71, 2}, GradeCase{300, 72, 1},
-                                           GradeCase{300, 89, 1}, GradeCase{300, 90, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, StageGradeTest,
+    ::testing::Values(GradeCase{2, 19, 2}, GradeCase{2, 20, 1}, GradeCase{2, 39, 1}, GradeCase{2, 40, 0},
+                      GradeCase{501, 140, 2}, GradeCase{501, 141, 1}, GradeCase{501, 158, 1},
+                      GradeCase{501, 159, 0}, GradeCase{150, 35, 2}, GradeCase{150, 36, 1},
+                      GradeCase{150, 72, 0}, GradeCase{300, 71, 2}, GradeCase{300, 72, 1},
+                      GradeCase{300, 89, 1}, GradeCase{300, 90, 0}),
+    [](const auto& info) {
+        return "Level" + std::to_string(info.param.level) + "In" + std::to_string(info.param.seconds) + "s";
+    });
 
 TEST(StageGrade, ExamplesOfTheLevelClasses) {
     struct Row {
@@ -251,6 +257,10 @@ struct AdCase {
     bool ad;
 };
 
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << "stage " << c.level;
+}
+
 class FullAdTest : public PlayTest, public ::testing::WithParamInterface<AdCase> {};
 
 TEST_P(FullAdTest, EveryTenthStageAsksForTheAdAndShowsTheResultLater) {
@@ -267,7 +277,8 @@ TEST_P(FullAdTest, EveryTenthStageAsksForTheAdAndShowsTheResultLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, FullAdTest,
-                         ::testing::Values(AdCase{10, true}, AdCase{20, true}, AdCase{11, false}));
+                         ::testing::Values(AdCase{10, true}, AdCase{20, true}, AdCase{11, false}),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param.level); });
 
 TEST_F(PlayTest, OpenPlayStartsTheRequestedPlay) {
     ASSERT_TRUE(openPlay(GameMode::STAGE, 37));

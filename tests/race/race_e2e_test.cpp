@@ -38,7 +38,7 @@ constexpr double kRunSeconds = 60;
 
 std::string readFile(const std::string& path) {
     std::vector<uint8_t> data;
-    engine::readWholeFile(path, data);
+    (void)engine::readWholeFile(path, data);  // a missing file reads as no bytes
     return std::string(data.begin(), data.end());
 }
 
@@ -335,7 +335,7 @@ protected:
     pid_t startRunner(const std::string& name, const std::string& script, const std::string& country,
                       const std::vector<std::string>& start = {"--race", "quick"}) {
         const std::string dir = folder(name);
-        engine::writeFileAtomic(dir + "script.txt", script);
+        EXPECT_TRUE(engine::writeFileAtomic(dir + "script.txt", script));
         std::vector<std::string> args = {"--headless", "--data-dir", dir + "data", "--script",
                                          dir + "script.txt"};
         for (const std::string& a : {std::string("--bridge-log"), dir + "bridge.txt",
@@ -360,7 +360,7 @@ protected:
 
     std::string folder(const std::string& name) {
         const std::string dir = tmp_.file(name + "/");
-        engine::makeDirectories(dir);
+        EXPECT_TRUE(engine::makeDirectories(dir));
         return dir;
     }
     std::string bridge(const std::string& name) {

@@ -79,7 +79,7 @@ protected:
     }
     std::vector<uint8_t> fileBytes(const char* name) const {
         std::vector<uint8_t> data;
-        engine::readWholeFile(dir.file(name), data);
+        (void)engine::readWholeFile(dir.file(name), data);
         return data;
     }
     bool fileExists(const char* name) const {

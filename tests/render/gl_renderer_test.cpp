@@ -342,6 +342,10 @@ struct LetterBox {
     int scaledWidth, scaledHeight;
 };
 
+void PrintTo(const LetterBox& b, std::ostream* os) {
+    *os << b.width << " x " << b.height;
+}
+
 class LetterBoxTest : public GlRendererTest, public ::testing::WithParamInterface<LetterBox> {
 protected:
     void SetUp() override { open(GetParam().width, GetParam().height); }

@@ -109,7 +109,7 @@ protected:
     // One headless fixed-step run; the capture and the call log are read back.
     void run(const std::string& name, const std::string& script, std::vector<std::string> extra) {
         dir_ = tmp_.file(name + "/");
-        engine::makeDirectories(dir_);
+        EXPECT_TRUE(engine::makeDirectories(dir_));
         ASSERT_TRUE(engine::writeFileAtomic(dir_ + "script.txt", script));
         std::vector<std::string> args = {"--headless",  "--fixed-dt",        "--data-dir",  dir_ + "data",
                                          "--script",    dir_ + "script.txt", "--audio-out", dir_ + "out.wav",

@@ -45,7 +45,7 @@ class RunnerPackageTest : public ::testing::Test {
 protected:
     int run(const std::string& name, std::vector<std::string> content) {
         const std::string d = dir(name);
-        engine::makeDirectories(d);
+        EXPECT_TRUE(engine::makeDirectories(d));
         EXPECT_TRUE(engine::writeFileAtomic(d + "script.txt", launchAndStageOne(d)));
         // The online services at a port where nobody answers, so that neither
         // run gets a cross-promotion list the other lacks.

@@ -27,7 +27,7 @@ protected:
     // One headless fixed-step run of `script` in a folder of its own.
     int run(const std::string& name, const std::string& script, std::vector<std::string> extra = {}) {
         const std::string dir = tmp_.file(name + "/");
-        engine::makeDirectories(dir);
+        EXPECT_TRUE(engine::makeDirectories(dir));
         writeFile(dir + "script.txt", script);
         std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir",
                                          dir + "data", "--script",   dir + "script.txt"};
@@ -85,7 +85,7 @@ TEST_F(RunnerProcessTest, SameScriptGivesTheSameShotsAndDumps) {
 // gives the same run, down to the scene dump at its end.
 TEST_F(RunnerProcessTest, RecordedInputReplaysToTheSameScene) {
     const std::string recording = dir("recorded") + "input.txt";
-    engine::makeDirectories(dir("recorded"));
+    EXPECT_TRUE(engine::makeDirectories(dir("recorded")));
     // Synthetic input on a stage: drags of the marker, taps, the back key
     // (the pause popup), a trip to the background, a host message.
     const std::string input =
@@ -285,7 +285,7 @@ TEST_F(RunnerProcessTest, ASanitizedRunDrawingTextEndsWithStatusZero) {
     GTEST_SKIP() << "only the sanitized build checks for leaks";
 #else
     const std::string d = dir("leaks");
-    engine::makeDirectories(d);
+    EXPECT_TRUE(engine::makeDirectories(d));
     ASSERT_TRUE(writeFile(d + "script.txt", "frames 3\nshot " + d + "list.png\nquit\n"));
     const std::vector<std::string> args = {"--headless", "--fixed-dt", "--data-dir",
                                            d + "data",   "--language", "kr",
@@ -355,7 +355,7 @@ TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
 
 TEST_F(RunnerProcessTest, WindowWithoutADisplaySaysSoAndFails) {
     const std::string d = dir("nodisplay");
-    engine::makeDirectories(d);
+    EXPECT_TRUE(engine::makeDirectories(d));
     pid_t pid = fork();
     if (pid == 0) {
         unsetenv("DISPLAY");
@@ -419,7 +419,7 @@ TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string d = dir(c.name);
-        engine::makeDirectories(d);
+        EXPECT_TRUE(engine::makeDirectories(d));
         writeFile(d + "script.txt", c.script);
         EXPECT_EQ(
             runRunner({"--headless", "--fixed-dt", "--data-dir", d + "data", "--script", d + "script.txt"},
@@ -430,3 +430,25 @@ TEST_F(RunnerProcessTest, BadScriptsAndUnwritableShotsFail) {
 }
 
 }  // namespace
+
+// --log-level keeps the lines up to its level: errors carry their file and line.
+TEST_F(RunnerProcessTest, LogLevelFiltersTheLinesAndErrorsNameTheirPlace) {
+    const std::string script = "frames 2\nshot /no/such/folder/x.png\nquit\n";
+    // The failed shot is an error; the launch's "map level" line is info.
+    EXPECT_TRUE(engine::makeDirectories(dir("levels")));
+    writeFile(dir("levels") + "s.txt", script);
+    runRunner({"--headless", "--fixed-dt", "--data-dir", dir("levels") + "data2", "--log-level", "error",
+               "--script", dir("levels") + "s.txt"},
+              dir("levels") + "error.txt");
+    runRunner({"--headless", "--fixed-dt", "--data-dir", dir("levels") + "data3", "--script",
+               dir("levels") + "s.txt"},
+              dir("levels") + "info.txt");
+    const std::string errors = readFile(dir("levels") + "error.txt"),
+                      infos = readFile(dir("levels") + "info.txt");
+    EXPECT_NE(errors.find("error: ScriptPlayer.cpp:"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(": script line 2: cannot write the shot /no/such/folder/x.png"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("map level : "), std::string::npos) << errors;
+    EXPECT_NE(infos.find("map level : "), std::string::npos) << infos;
+    EXPECT_NE(infos.find("error: ScriptPlayer.cpp:"), std::string::npos) << infos;
+}

@@ -31,7 +31,7 @@ class SoakProcessTest : public ::testing::Test {
 protected:
     // A run in the folder `name` (data directory name/data, log name/log.txt).
     int run(const std::string& name, const std::vector<std::string>& args) {
-        engine::makeDirectories(dir(name) + "data");
+        EXPECT_TRUE(engine::makeDirectories(dir(name) + "data"));
         return runRunner(args, data(name), log(name));
     }
     std::string dir(const std::string& name) { return tmp_.file(name + "/"); }
@@ -78,7 +78,7 @@ TEST_F(SoakProcessTest, SoakOverTheLastStagesOfBothRuns) {
 // with the next play and ends with its own exit status.
 TEST_F(SoakProcessTest, SoakReportsAPlayWhoseGradeIsNotStored) {
     // A folder where the grade file belongs: the grades can never be written.
-    engine::makeDirectories(data("nogrades") + "/leveldata.dat/");
+    EXPECT_TRUE(engine::makeDirectories(data("nogrades") + "/leveldata.dat/"));
     ASSERT_EQ(runRunner({"--renderer", "null", "--soak", "4-5", "0"}, data("nogrades"), log("nogrades")), 5);
     const std::string text = readFile(log("nogrades"));
     EXPECT_NE(text.find("soak: FAILED stage 4: grade"), std::string::npos) << text;
@@ -120,7 +120,7 @@ TEST_F(SoakProcessTest, AutoplayClearsAStageATimeAttackAndADarkStage) {
 // same stage.
 TEST_F(SoakProcessTest, RobotDragsRecordAndReplay) {
     const std::string recording = dir("robot") + "input.txt";
-    engine::makeDirectories(dir("robot"));
+    EXPECT_TRUE(engine::makeDirectories(dir("robot")));
     ASSERT_EQ(
         run("robot", {"--renderer", "null", "--autoplay", "--play", "stage", "57", "--record", recording}), 0)
         << readFile(log("robot"));

@@ -49,7 +49,7 @@ public:
         PlayerInfo::Instance()->resetToInitialValues();
         SoundManager::Instance()->setSoundSwitch(nullptr);
         StringUtil::instance()->clear();
-        GameFlow::resetHooks();
+        game_flow::resetHooks();
     }
 };
 

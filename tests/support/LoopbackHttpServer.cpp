@@ -254,7 +254,7 @@ void LoopbackHttpServer::serve(int fd) {
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (req.method != "HEAD") out += reply.body;
-    sendAll(fd, out);
+    (void)sendAll(fd, out);  // a client that went away misses nothing
     ::shutdown(fd, SHUT_WR);
     finish();
 }

@@ -70,7 +70,7 @@ std::string TestRuntime::makePicture(const std::string& name, int width, int hei
         img.rgba[i + 2] = color.b;
         img.rgba[i + 3] = color.a;
     }
-    savePngFile(path, img);
+    if (!savePngFile(path, img)) ADD_FAILURE() << "cannot write " << path;
     return path;
 }
 

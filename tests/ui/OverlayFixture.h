@@ -27,8 +27,8 @@ public:
         testing_support::FreshGame::reset();
         gm->setLanguage("en");
         StringUtil::instance()->loadTxt("en");
-        GameFlow::setGoToMainMenu([this] { ++mainMenus; });
-        GameFlow::setOpenPlayScene([this] { ++playScenes; });
+        game_flow::setGoToMainMenu([this] { ++mainMenus; });
+        game_flow::setOpenPlayScene([this] { ++playScenes; });
         engine::setLogToStderr(false);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         scene = engine::Scene::create();

@@ -122,9 +122,9 @@ TEST_F(ChoicePopupTest, GoToMainWhilePausedResumesAndLeavesHalfASecondLater) {
 }
 
 TEST_F(ChoicePopupTest, MainMenuPlaceholderReplacesWithTheStartScene) {
-    GameFlow::setGoToMainMenu(nullptr);
+    game_flow::setGoToMainMenu(nullptr);
     engine::RefPtr<engine::Scene> start;
-    GameFlow::setStartScene([&start] {
+    game_flow::setStartScene([&start] {
         start = engine::Scene::create();
         return start;
     });

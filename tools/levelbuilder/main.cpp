@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             printHelp(stdout);
             return 0;
         } else if (std::strcmp(arg, "--level") == 0) {
-            if (!parseNumber(value, LevelTable::kFirstLevel, LevelTable::kLastLevel, level))
+            if (!parseNumber(value, level_table::kFirstLevel, level_table::kLastLevel, level))
                 return usageError("--level needs a level number from 1 to 1000", value);
             ++i;
         } else if (std::strcmp(arg, "--count") == 0) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     MazeModel model;
     model.setLevel(static_cast<int>(level));
     model.nextLevelFileNumber = static_cast<int>(first);
-    std::printf("size class %d: %d x %d cells\n", LevelTable::sizeClass(static_cast<int>(level)),
+    std::printf("size class %d: %d x %d cells\n", level_table::sizeClass(static_cast<int>(level)),
                 model.columns, model.rows);
 
     LevelBuilder builder(options);

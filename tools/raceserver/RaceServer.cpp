@@ -1,3 +1,6 @@
+// Sections, in order: seconds, utf8Char, clean, parseInt, countOne, Player, RaceServer,
+//  ~RaceServer, start, stop, run.
+
 #include "tools/raceserver/RaceServer.h"
 
 #include <arpa/inet.h>
@@ -116,8 +119,8 @@ struct Player {
     int losses = 0;
     bool dark = false;
 
-    enum Wait { None, Quick, Invite };
-    Wait waiting = None;
+    enum class Wait { None, Quick, Invite };
+    Wait waiting = Wait::None;
     Clock::time_point waitingSince;
     std::string inviteTarget;    // whom this player invited
     std::string pendingInviter;  // who invited this player last
@@ -190,7 +193,7 @@ struct RaceServer::State {
         Player* found = nullptr;
         for (auto& q : players) {
             Player* c = q.get();
-            if (c == p || !present(c) || c->waiting != Player::Invite || c->opponent ||
+            if (c == p || !present(c) || c->waiting != Player::Wait::Invite || c->opponent ||
                 c->inviteTarget != p->name)
                 continue;
             if (!inviter.empty() && c->name != inviter) continue;
@@ -240,7 +243,7 @@ struct RaceServer::State {
         if (level < 1 || level > 1000) level = a->level >= 1 && a->level <= 1000 ? a->level : kDefaultLevel;
         const bool dark = options.dark || a->dark || b->dark;
         for (Player* p : {a, b}) {
-            p->waiting = Player::None;
+            p->waiting = Player::Wait::None;
             p->racing = true;
             p->rematch = false;
             p->reachedGoal = false;
@@ -378,15 +381,15 @@ struct RaceServer::State {
                 break;
             case 6: {
                 leaveRoom(p);
-                p->waiting = Player::Quick;
+                p->waiting = Player::Wait::Quick;
                 p->waitingSince = Clock::now();
                 note(p->name + " waits for a quick race");
-                if (Player* other = findWaiting(Player::Quick, p)) pair(other, p);
+                if (Player* other = findWaiting(Player::Wait::Quick, p)) pair(other, p);
                 break;
             }
             case 7: {
                 leaveRoom(p);
-                p->waiting = Player::Invite;
+                p->waiting = Player::Wait::Invite;
                 p->waitingSince = Clock::now();
                 p->inviteTarget = clean(rest, kMaxName);
                 if (Player* friendPlayer = findByName(p->inviteTarget, p)) {
@@ -520,7 +523,7 @@ struct RaceServer::State {
             const auto delay = seconds(options.botDelay);
             for (size_t i = 0; i < players.size(); ++i) {
                 Player* p = players[i].get();
-                if (!present(p) || p->waiting != Player::Quick || p->opponent) continue;
+                if (!present(p) || p->waiting != Player::Wait::Quick || p->opponent) continue;
                 if (now - p->waitingSince >= delay) {
                     pair(p, newRobot());
                 } else {

@@ -59,7 +59,7 @@ void respond(int fd, int status, const std::string& body) {
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += body;
-    sendAll(fd, out);
+    (void)sendAll(fd, out);  // a client that went away has no answer to miss
 }
 
 }  // namespace

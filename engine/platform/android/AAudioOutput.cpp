@@ -1,3 +1,7 @@
+// Sections, in order: AAudioOutput, load, open, ~AAudioOutput, sampleRate, framesPerBurst,
+//  isStreaming, streamsOpened, openStream, closeStream, pause, resume, run, onData, onError,
+//  AndroidAudio, startAndroidAudio, pauseAndroidAudio, resumeAndroidAudio.
+
 #include "engine/platform/android/AAudioOutput.h"
 
 #include <dlfcn.h>

@@ -4,6 +4,10 @@
 // native method registered here; the completion is then posted to the engine
 // thread, as the libcurl client on Linux does. Until attachJavaHttp() has found
 // the helper class every request fails at once with a log line.
+//
+// Sections, in order: AttachedThread, currentEnv, startsWithNoCase, isHttpUrl, deliver, failure,
+//  javaText, HttpClient, nativeComplete, attachJava, ~HttpClient, getInstance, send, setTimeouts,
+//  connectTimeoutSeconds, totalTimeoutSeconds, waitIdle, shutdown.
 #include "engine/platform/HttpClient.h"
 
 #include <jni.h>

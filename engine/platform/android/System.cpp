@@ -14,10 +14,12 @@
 #endif
 
 namespace engine::backend {
-void writeLogLine(const std::string& line) {
+void writeLogLine(LogLevel level, const std::string& line) {
 #ifdef __ANDROID__
-    __android_log_write(ANDROID_LOG_INFO, "tunnelry", line.c_str());
+    static const int kPriority[] = {ANDROID_LOG_ERROR, ANDROID_LOG_WARN, ANDROID_LOG_INFO, ANDROID_LOG_DEBUG};
+    __android_log_write(kPriority[static_cast<int>(level)], "tunnelry", line.c_str());
 #else
+    (void)level;
     std::fprintf(stderr, "%s\n", line.c_str());
 #endif
 }

@@ -43,7 +43,7 @@ EGLDisplay sharedDisplay() {
     }
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) {
-        log("gl: eglInitialize failed (0x%04x)", unsigned(eglGetError()));
+        ENGINE_LOG_ERROR("gl: eglInitialize failed (0x%04x)", unsigned(eglGetError()));
         return EGL_NO_DISPLAY;
     }
     g_display = display;
@@ -54,7 +54,7 @@ EGLDisplay sharedDisplay() {
 
 std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
-        log("gl: headless surface size %d x %d refused", widthPixels, heightPixels);
+        ENGINE_LOG_ERROR("gl: headless surface size %d x %d refused", widthPixels, heightPixels);
         return nullptr;
     }
     EGLDisplay display = sharedDisplay();
@@ -63,7 +63,7 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int widthPixels, int he
     s->display_ = display;  // from here on the destructor releases what was made
 
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        log("gl: eglBindAPI(GL ES) failed (0x%04x)", unsigned(eglGetError()));
+        ENGINE_LOG_ERROR("gl: eglBindAPI(GL ES) failed (0x%04x)", unsigned(eglGetError()));
         return nullptr;
     }
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
@@ -88,15 +88,15 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int widthPixels, int he
     const EGLint pbufferAttributes[] = {EGL_WIDTH, widthPixels, EGL_HEIGHT, heightPixels, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
     if (surface == EGL_NO_SURFACE) {
-        log("gl: eglCreatePbufferSurface %d x %d failed (0x%04x)", widthPixels, heightPixels,
-            unsigned(eglGetError()));
+        ENGINE_LOG_ERROR("gl: eglCreatePbufferSurface %d x %d failed (0x%04x)", widthPixels, heightPixels,
+                         unsigned(eglGetError()));
         return nullptr;
     }
     s->surface_ = surface;
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        log("gl: eglCreateContext (GL ES 2) failed (0x%04x)", unsigned(eglGetError()));
+        ENGINE_LOG_ERROR("gl: eglCreateContext (GL ES 2) failed (0x%04x)", unsigned(eglGetError()));
         return nullptr;
     }
     s->context_ = context;
@@ -122,7 +122,7 @@ bool HeadlessSurface::makeCurrent() {
     EGLSurface surface = static_cast<EGLSurface>(surface_);
     if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), surface, surface,
                         static_cast<EGLContext>(context_))) {
-        log("gl: eglMakeCurrent failed (0x%04x)", unsigned(eglGetError()));
+        ENGINE_LOG_ERROR("gl: eglMakeCurrent failed (0x%04x)", unsigned(eglGetError()));
         return false;
     }
     return true;

@@ -1,3 +1,7 @@
+// Sections, in order: globalInitOnce, startsWithNoCase, isHttpUrl, hasLineBreak, deliver, failure,
+//  Transfer, HttpClient, ~HttpClient, getInstance, send, attachJava, setTimeouts,
+//  connectTimeoutSeconds, totalTimeoutSeconds, waitIdle, shutdown.
+
 #include "engine/platform/HttpClient.h"
 
 #include <curl/curl.h>
@@ -27,7 +31,7 @@ void globalInitOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (rc != CURLE_OK) log("http: curl_global_init failed: %s", curl_easy_strerror(rc));
+        if (rc != CURLE_OK) ENGINE_LOG_ERROR("http: curl_global_init failed: %s", curl_easy_strerror(rc));
     });
 }
 
@@ -259,7 +263,7 @@ HttpClient* HttpClient::getInstance() {
 
 void HttpClient::send(HttpRequest request) {
     if (!isHttpUrl(request.url)) {
-        log("http: refused URL that is not http or https");
+        ENGINE_LOG_ERROR("http: refused URL that is not http or https");
         deliver(request, failure("unsupported URL"));
         return;
     }

@@ -14,7 +14,7 @@ std::string withSlash(std::string dir) {
 
 }  // namespace
 
-void writeLogLine(const std::string& line) {
+void writeLogLine(LogLevel, const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 

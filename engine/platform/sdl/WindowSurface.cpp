@@ -10,11 +10,11 @@ namespace engine {
 std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width, int height,
                                                      bool vsync) {
     if (width <= 0 || height <= 0) {
-        log("gl: window size %d x %d refused", width, height);
+        ENGINE_LOG_ERROR("gl: window size %d x %d refused", width, height);
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("gl: no display for a window (%s)", SDL_GetError());
+        ENGINE_LOG_ERROR("gl: no display for a window (%s)", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<WindowSurface> s(new WindowSurface());
@@ -32,17 +32,17 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, i
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window_) {
-        log("gl: cannot create a window (%s)", SDL_GetError());
+        ENGINE_LOG_ERROR("gl: cannot create a window (%s)", SDL_GetError());
         return nullptr;
     }
     s->context_ = SDL_GL_CreateContext(s->window_);
     if (!s->context_) {
-        log("gl: no OpenGL ES 2 context for the window (%s)", SDL_GetError());
+        ENGINE_LOG_ERROR("gl: no OpenGL ES 2 context for the window (%s)", SDL_GetError());
         return nullptr;
     }
     if (!s->makeCurrent()) return nullptr;
     if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
-        log("gl: vsync unavailable (%s)", SDL_GetError());
+        ENGINE_LOG_WARNING("gl: vsync unavailable (%s)", SDL_GetError());
     log("gl: window %d x %d pixels, %s", s->pixelWidth(), s->pixelHeight(), gl::glString(GL_VERSION).c_str());
     return s;
 }
@@ -55,7 +55,7 @@ WindowSurface::~WindowSurface() {
 
 bool WindowSurface::makeCurrent() {
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
-        log("gl: cannot make the window's context current (%s)", SDL_GetError());
+        ENGINE_LOG_ERROR("gl: cannot make the window's context current (%s)", SDL_GetError());
         return false;
     }
     return true;

@@ -1,3 +1,9 @@
+// Sections, in order: the shaders, glFactor, setSampling, fillBuffer, GlRenderer, ~GlRenderer,
+//  buildProgram, releaseAll, contextRecreated, setFramebufferSize, releaseTextures, textureFor,
+//  uploadChangedTextures, frameTexture, bindTexture, ensureIndices, setProjection, applyState,
+//  drawVertices, beginScreen, render, beginFrame, streamVertices, drawTargetPasses, drawMainList,
+//  drawCommand, drawCached, endFrame, captureFrame, saveScreenshot.
+
 #include "engine/render/gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>

@@ -44,8 +44,8 @@ GLuint compileShader(GLenum type, const std::string& source, std::string* log) {
     if (ok != GL_TRUE) {
         std::string why = shaderLog(shader);
         if (why.empty()) why = "compile failed (no log)";
-        engine::log("gl: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                    why.c_str());
+        ENGINE_LOG_ERROR("gl: %s shader does not compile: %s",
+                         type == GL_VERTEX_SHADER ? "vertex" : "fragment", why.c_str());
         if (log) *log = why;
         glDeleteShader(shader);
         return 0;
@@ -73,7 +73,7 @@ GLuint linkProgram(GLuint vertexShader, GLuint fragmentShader, const AttributeBi
     if (ok != GL_TRUE) {
         std::string why = programLog(program);
         if (why.empty()) why = "link failed (no log)";
-        engine::log("gl: program does not link: %s", why.c_str());
+        ENGINE_LOG_ERROR("gl: program does not link: %s", why.c_str());
         if (log) *log = why;
         glDeleteProgram(program);
         return 0;
@@ -122,7 +122,7 @@ bool checkError(const char* where) {
         GLenum e = glGetError();
         if (e == GL_NO_ERROR) break;
         clean = false;
-        engine::log("GL error 0x%04x %s at %s", unsigned(e), errorName(e), where ? where : "?");
+        ENGINE_LOG_ERROR("GL error 0x%04x %s at %s", unsigned(e), errorName(e), where ? where : "?");
     }
     return clean;
 }
