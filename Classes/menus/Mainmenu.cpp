@@ -15,6 +15,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -109,6 +110,25 @@ bool Mainmenu::init() {
     SoundManager::Instance()->playBgm(BGM_LIST::TITLE);
     scheduleUpdate();
     setKeypadEnabled(true);
+    // The pictures of the popups the menu opens (settings, the daily gift, the
+    // quit question), read and decoded ahead of the tap that opens them.
+    engine::TextureCache::getInstance()->preload({
+        "mainmenu/popup.png",
+        "mainmenu/popup_close.png",
+        "white.png",
+        "popup/sound_on.png",
+        "popup/sound_off.png",
+        "popup/face_in.png",
+        "popup/face_out.png",
+        "popup/posting_off.png",
+        "popup/posting_on.png",
+        "mainmenu/item.png",
+        "mainmenu/shine.png",
+        "mainmenu/everyday.png",
+        "mainmenu/get.png",
+        popup_frame::languageImage("popup", "no"),
+        popup_frame::languageImage("popup", "yes"),
+    });
     dailyAttendance();
     return true;
 }

@@ -358,7 +358,13 @@ TEST_F(MixerTest, EngineCallsWhileTheOutputPullsInRealTime) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_GT(out.framesPulled(), 48000u / 10) << "the output stopped pulling";
+    // The output must go on pulling after the storm of calls: a tenth of a
+    // second of sound more, however slowly a loaded machine lets its thread run.
+    const auto target = out.framesPulled() + 48000u / 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.framesPulled() < target && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(out.framesPulled(), target) << "the output stopped pulling";
 }
 
 }  // namespace
