@@ -2,11 +2,13 @@
 // scripts/make-package.sh: pictures stored, as aapt stores them) against the
 // same file in the content folder, through FileUtils::getDataFromFile as the
 // texture cache reads it: a small picture (the typical one, ~10 KB), the
-// largest one, and a deflated level file. Run by hand:
+// largest one, and a deflated level file; and the first read of each from a
+// package just opened. Run by hand:
 //   build/release/bench/platform/package_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,25 @@ void BM_Read(benchmark::State& state) {
     }
     state.SetLabel(name);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+// The first read of an entry from a package just opened (the texture cache
+// reads each picture once): for a stored entry, its CRC is checked then.
+void BM_FirstReadFromPackage(benchmark::State& state) {
+    usePackage();
+    const std::string name = std::string("assets/") + kFiles[state.range(0)];
+    std::vector<uint8_t> data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<engine::ZipPackage> package = engine::ZipPackage::open(CONTENT_PACKAGE);
+        state.ResumeTiming();
+        if (!package->read(name, data)) state.SkipWithError("missing");
+        benchmark::DoNotOptimize(data.data());
+        state.PauseTiming();
+        package.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(name);
 }
 
 // Read and decode, as the texture cache loads a picture.
@@ -102,6 +123,8 @@ BENCHMARK_TEMPLATE(BM_ReadEveryPicture, false)->Name("ReadEveryPicture/folder");
 BENCHMARK_TEMPLATE(BM_ReadEveryPicture, true)->Name("ReadEveryPicture/package");
 BENCHMARK_TEMPLATE(BM_Read, false)->Name("Read/folder")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_TEMPLATE(BM_Read, true)->Name("Read/package")->Arg(0)->Arg(1)->Arg(2);
+// A fixed count: each iteration also opens the package, outside the timing.
+BENCHMARK(BM_FirstReadFromPackage)->Name("FirstRead/package")->Arg(0)->Arg(1)->Arg(2)->Iterations(300);
 BENCHMARK_TEMPLATE(BM_ReadAndDecode, false)->Name("ReadAndDecode/folder")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ReadAndDecode, true)->Name("ReadAndDecode/package")->Arg(0)->Arg(1);
 

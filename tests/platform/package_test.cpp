@@ -291,6 +291,144 @@ TEST_F(PackageTest, DirectoryClaimingMoreThanTheArchiveHoldsIsRefusedBeforeReadi
     }
 }
 
+uint32_t get32(const std::string& b, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, &b[at], 4);
+    return v;
+}
+void put16(std::string& b, size_t at, uint32_t v) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(&b[at], &w, 2);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+    std::memcpy(&b[at], &v, 4);
+}
+
+// A stored entry is copied out of the package at the data offset its local
+// header gives: a local header that disagrees with the central directory, or
+// that puts the data beyond the package's last byte, fails that entry alone.
+TEST_F(PackageTest, StoredEntryWhoseLocalHeaderIsWrongFailsThatEntryWithOneLine) {
+    const std::string whole = readAll(pkg_);
+    const std::string name = "assets/ingame/wall.png";
+    // The name's first appearance is in the entry's local header, before its data.
+    ASSERT_GT(whole.find(name), 30u);
+    const size_t local = whole.find(name) - 30;
+    ASSERT_EQ(whole.compare(local, 4, std::string("PK\x03\x04", 4)), 0);
+    const size_t cd = whole.find(std::string("PK\x01\x02", 4));
+    size_t record = cd;
+    while (whole.compare(record + 46, name.size(), name) != 0) {
+        uint16_t n, x, c;
+        std::memcpy(&n, &whole[record + 28], 2);
+        std::memcpy(&x, &whole[record + 30], 2);
+        std::memcpy(&c, &whole[record + 32], 2);
+        record += 46 + n + x + c;
+        ASSERT_LT(record + 46, whole.size());
+    }
+    ASSERT_EQ(get32(whole, record + 42), local);
+    const uint32_t size = 5000;
+    ASSERT_EQ(get32(whole, local + 22), size);
+    // The extra field length that makes the data end exactly at the package's last byte.
+    const uint32_t extraToEnd = static_cast<uint32_t>(whole.size() - size - local - 30 - name.size());
+    ASSERT_LT(extraToEnd, 0x10000u);
+
+    const char* const disagrees = "local header disagrees with the central directory";
+    struct Case {
+        const char* name;
+        size_t at;  // where in the package
+        int bytes;  // 2 or 4
+        uint32_t value;
+        const char* why;  // nullptr: read as it should be
+    } cases[] = {
+        {"as written", local + 22, 4, size, nullptr},
+        {"signature", local, 4, 0x04034b51u, disagrees},
+        {"encrypted", local + 6, 2, 1, disagrees},
+        {"method deflated", local + 8, 2, 8, disagrees},
+        {"CRC", local + 14, 4, get32(whole, local + 14) ^ 1u, disagrees},
+        {"compressed size", local + 18, 4, size - 1, disagrees},
+        {"uncompressed size", local + 22, 4, size + 1, disagrees},
+        {"name length", local + 26, 2, static_cast<uint32_t>(name.size() - 1), disagrees},
+        {"name", local + 30 + 14, 2, 0x4747, disagrees},  // "ingame" -> "inGGme"
+        {"data ends on the last byte", local + 28, 2, extraToEnd, "CRC error"},
+        {"data ends one byte past the end", local + 28, 2, extraToEnd + 1,
+         "data past the end of the package"},
+        {"header ends on the last byte", record + 42, 4, static_cast<uint32_t>(whole.size() - 30), disagrees},
+        {"header ends one byte past the end", record + 42, 4, static_cast<uint32_t>(whole.size() - 29),
+         "local header past the end of the package"},
+        {"header starts past the end", record + 42, 4, static_cast<uint32_t>(whole.size() + 1),
+         "local header past the end of the package"},
+        {"header offset at the limit", record + 42, 4, 0xFFFFFFFEu,
+         "local header past the end of the package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        c.bytes == 2 ? put16(bytes, c.at, c.value) : put32(bytes, c.at, c.value);
+        const std::string path = tmp_.file("local" + std::to_string(&c - cases) + ".apk");
+        writeAll(path, bytes);
+        files()->setSearchPaths({});
+        ASSERT_TRUE(files()->addSearchPackage(path, "assets/"));
+        LogCapture log;
+        for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is not remembered as checked
+            std::vector<uint8_t> data = {1};
+            if (!c.why) {
+                ASSERT_TRUE(files()->getDataFromFile("ingame/wall.png", data));
+                EXPECT_EQ(asText(data), members_[2].data);
+                continue;
+            }
+            EXPECT_FALSE(files()->getDataFromFile("ingame/wall.png", data));
+            EXPECT_TRUE(data.empty());
+            ASSERT_EQ(log.lines.size(), attempt + 1u);
+            EXPECT_NE(
+                log.lines[attempt].find("package: cannot read " + name + " from " + path + ": " + c.why),
+                std::string::npos)
+                << log.lines[attempt];
+        }
+        if (!c.why) {
+            EXPECT_TRUE(log.lines.empty());
+        }
+        EXPECT_EQ(files()->getStringFromFile("leveldata/level001.dat"), members_[3].data);
+        EXPECT_EQ(files()->getStringFromFile("empty.txt"), "");
+    }
+}
+
+// A local header may leave the CRC and sizes to a data descriptor after the
+// data (bit 3 of its flags): zero there, or the directory's values, both read.
+TEST_F(PackageTest, StoredEntryWithADataDescriptorReads) {
+    const std::string whole = readAll(pkg_);
+    const std::string name = "assets/ingame/wall.png";
+    size_t local = whole.find(name);
+    ASSERT_NE(local, std::string::npos);
+    local -= 30;
+    ASSERT_EQ(whole.compare(local, 4, std::string("PK\x03\x04", 4)), 0);
+    for (bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "zeroed" : "kept");
+        std::string bytes = whole;
+        uint16_t flags;
+        std::memcpy(&flags, &bytes[local + 6], 2);
+        put16(bytes, local + 6, flags | 8u);
+        if (zeroed)
+            for (size_t at : {local + 14, local + 18, local + 22}) put32(bytes, at, 0);
+        const std::string path = tmp_.file(zeroed ? "dd0.apk" : "dd1.apk");
+        writeAll(path, bytes);
+        files()->setSearchPaths({});
+        ASSERT_TRUE(files()->addSearchPackage(path, "assets/"));
+        LogCapture log;
+        EXPECT_EQ(files()->getStringFromFile("ingame/wall.png"), members_[2].data);
+        EXPECT_EQ(files()->getStringFromFile("ingame/wall.png"), members_[2].data);
+        EXPECT_TRUE(log.lines.empty());
+    }
+    // Zero sizes without the flag are a disagreement.
+    std::string bytes = whole;
+    put32(bytes, local + 22, 0);
+    const std::string path = tmp_.file("dd2.apk");
+    writeAll(path, bytes);
+    files()->setSearchPaths({});
+    ASSERT_TRUE(files()->addSearchPackage(path, "assets/"));
+    LogCapture log;
+    EXPECT_EQ(files()->getStringFromFile("ingame/wall.png"), "");
+    EXPECT_EQ(log.count("local header disagrees with the central directory"), 1u);
+}
+
 TEST_F(PackageTest, ReadsFromSeveralThreadsAtOnceGetWholeEntries) {
     std::unique_ptr<ZipPackage> package = ZipPackage::open(pkg_);
     ASSERT_NE(package, nullptr);

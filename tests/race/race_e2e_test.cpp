@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -227,8 +228,9 @@ private:
 };
 
 // A slow line between one runner and the real service: everything passes at
-// once until the race starts (9), and what the service says after that
-// reaches the runner `delay` seconds late, as over a slow mobile link.
+// once until the race starts (9), and what the service says after that is
+// held back, as over a slow mobile link, until release() (from then on all
+// passes at once) or at most `delay` seconds.
 class SlowLink {
 public:
     bool start(int servicePort, double delay) {
@@ -237,6 +239,7 @@ public:
         return listener_.start(0, [this](int client) { serve(client); });
     }
     int port() const { return listener_.port(); }
+    void release() { released_ = true; }
 
 private:
     void serve(int client) {
@@ -255,10 +258,11 @@ private:
         for (;;) {
             int timeout = -1;
             if (!held.empty())
-                timeout = int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         held.front().first - Clock::now())
-                                                         .count()) +
-                              1);
+                timeout = int(std::min<long long>(
+                    20, std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   held.front().first - Clock::now())
+                                                   .count()) +
+                            1));  // and a look at release() now and then
             pollfd fds[3] = {{client, POLLIN, 0}, {up, POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
             if (::poll(fds, 3, timeout) < 0 || fds[2].revents) break;
             char buf[4096];
@@ -275,7 +279,7 @@ private:
                 while ((nl = down.find('\n')) != std::string::npos) {
                     const std::string line = down.substr(0, nl + 1);
                     down.erase(0, nl + 1);
-                    if (started) {
+                    if (started && !released_) {
                         held.emplace_back(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                              std::chrono::duration<double>(delay_)),
                                           line);
@@ -285,7 +289,7 @@ private:
                     }
                 }
             }
-            while (!held.empty() && held.front().first <= Clock::now()) {
+            while (!held.empty() && (released_ || held.front().first <= Clock::now())) {
                 (void)!::send(client, held.front().second.data(), held.front().second.size(), MSG_NOSIGNAL);
                 held.erase(held.begin());
             }
@@ -294,6 +298,7 @@ private:
     }
     int servicePort_ = 0;
     double delay_ = 0;
+    std::atomic<bool> released_{false};
     tools::LoopbackListener listener_;
 };
 
@@ -642,14 +647,16 @@ TEST_F(RaceE2eTest, AnOpponentThatHangsLosesBySilenceOnTheOtherSide) {
 }
 
 TEST_F(RaceE2eTest, TwoWalkersFinishingTogetherGiveExactlyOneWin) {
-    // Both lines are slow: each learns of the other's finish seconds after
+    // Both lines are slow: each learns of the other's finish only after
     // reaching its own goal too, so both claim the finish. The service's
-    // order decides: one win and one loss on the two records.
+    // order decides: one win and one loss on the two records. The lines hold
+    // what the service says until both have claimed (20 s at most, well
+    // inside the 30 s of silence that would end a race).
     ASSERT_TRUE(startServer());
     const int servicePort = port_;
     SlowLink annLine, bobLine;
-    ASSERT_TRUE(annLine.start(servicePort, 8.0));
-    ASSERT_TRUE(bobLine.start(servicePort, 8.0));
+    ASSERT_TRUE(annLine.start(servicePort, 20.0));
+    ASSERT_TRUE(bobLine.start(servicePort, 20.0));
     const char* script =
         "until play 20\n"
         "walk\n"
@@ -662,6 +669,9 @@ TEST_F(RaceE2eTest, TwoWalkersFinishingTogetherGiveExactlyOneWin) {
     port_ = bobLine.port();
     const pid_t b = startRunner("Bob", script, "de");
     port_ = servicePort;
+    (void)waitUntil([&] { return hasLine(bridge("Ann"), "OUT 15") && hasLine(bridge("Bob"), "OUT 15"); }, 25);
+    annLine.release();
+    bobLine.release();
     EXPECT_EQ(finish(a, "Ann"), 0);
     EXPECT_EQ(finish(b, "Bob"), 0);
     const std::string ab = bridge("Ann"), bb = bridge("Bob");
