@@ -2,6 +2,7 @@
 // of its own) with its fades, the hint button's wobble and sparkles, and the opening animation.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Actions.h"
 #include "play/GameScene.h"
@@ -15,6 +16,42 @@ namespace {
 
 const Color3B kRouteColor(255, 122, 33);
 constexpr float kRouteThickness = 6.0f;
+
+// Runs one action on its target and gives every follower the target's
+// opacity after each step, so a whole set of nodes fades in step with a
+// single action instead of one action chain per node.
+class OpacityFollow : public FiniteTimeAction {
+public:
+    static RefPtr<OpacityFollow> create(ActionPtr inner, std::vector<RefPtr<Node>> followers) {
+        return RefPtr<OpacityFollow>(new OpacityFollow(std::move(inner), std::move(followers)));
+    }
+    RefPtr<Action> clone() const override { return create(inner_->cloneFinite(), followers_); }
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        inner_->startWithTarget(target);
+    }
+    void step(float dt) override {
+        // Keep the target alive: the inner action's last part may remove it.
+        RefPtr<Node> keep(target_);
+        inner_->step(dt);
+        const uint8_t opacity = keep->getOpacity();
+        for (const RefPtr<Node>& n : followers_) {
+            if (n->getOpacity() != opacity) n->setOpacity(opacity);
+        }
+    }
+    bool isDone() const override { return inner_->isDone(); }
+    void update(float) override {}
+    void stop() override {
+        if (!inner_->isDone()) inner_->stop();
+        FiniteTimeAction::stop();
+    }
+
+private:
+    OpacityFollow(ActionPtr inner, std::vector<RefPtr<Node>> followers)
+        : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)), followers_(std::move(followers)) {}
+    ActionPtr inner_;
+    std::vector<RefPtr<Node>> followers_;
+};
 
 }  // namespace
 
@@ -90,7 +127,7 @@ void GameScene::drawRoad() {
     const float size = float(cellSize);
     const float ox = float(offsetX), oy = float(offsetY);
     const int entries = maze_->route.count();
-    int segments = 0;
+    std::vector<RefPtr<Node>> route;
     for (int i = 0; i < entries; ++i) {
         const MazeCell entry = maze_->route.get(i);
         const float c = float(entry.column), r = float(entry.row);
@@ -120,7 +157,16 @@ void GameScene::drawRoad() {
         segment->setOpacity(0);
         if (i == 0) segment->setUserData(1);
         routeBatch_->addChild(segment.get(), 0, kRouteSegmentTag);
-        segment->runAction(Sequence::create({
+        route.push_back(segment);
+    }
+    const int segments = int(route.size());
+
+    // Every segment fades in, stays, blinks three times and goes, all in
+    // step: the first one runs the fades and the others follow its opacity.
+    if (segments > 0) {
+        Node* leader = route.front().get();
+        std::vector<RefPtr<Node>> followers(route.begin() + 1, route.end());
+        ActionPtr fades = Sequence::create({
             FadeIn::create(0.3f),
             DelayTime::create(5.0f),
             FadeOut::create(0.5f),
@@ -130,9 +176,13 @@ void GameScene::drawRoad() {
             FadeOut::create(0.5f),
             FadeIn::create(0.5f),
             FadeOut::create(0.3f),
-            CallFuncN::create([this](Node* n) { callback_removeSelf(n); }),
-        }));
-        ++segments;
+            CallFunc::create([this] {
+                // Only the route marks live in this batch.
+                const std::vector<RefPtr<Node>> marks = routeBatch_->getChildren();
+                for (const RefPtr<Node>& n : marks) callback_removeSelf(n.get());
+            }),
+        });
+        leader->runAction(OpacityFollow::create(fades, std::move(followers)));
     }
 
     // The hint button wobbles and sparkles once per route entry (each entry

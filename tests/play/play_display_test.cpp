@@ -108,6 +108,38 @@ TEST_F(PlayTest, WallsAreBuiltOnceAndNotRebuiltPerFrame) {
     EXPECT_LT(rt.renderer().stats().drawCalls, 60u);
 }
 
+TEST_F(PlayTest, EveryHintMarkFadesInStepWithTheOthers) {
+    setItems(1);
+    open(1000);
+    rt.tap(380, 680);
+    const auto marks = rt.findAllByTag(GameScene::kRouteSegmentTag, play->getRouteBatch());
+    ASSERT_GT(marks.size(), 100u);
+    // Seconds after the press and the opacity every mark has then (within a
+    // frame's worth of fading).
+    struct Moment {
+        float at;
+        int opacity;
+    } const moments[] = {
+        {0.15f, 128},  // fading in
+        {2.0f, 255},   // held
+        {5.55f, 128},  // first blink, going out
+        {5.8f, 0},     // out
+        {6.05f, 128},  // coming back
+        {8.45f, 128},  // the last fade out
+    };
+    float now = 0;
+    for (const Moment& m : moments) {
+        rt.advance(m.at - now);
+        now = m.at;
+        SCOPED_TRACE(m.at);
+        const int first = marks.front()->getOpacity();
+        EXPECT_NEAR(first, m.opacity, 10);
+        for (engine::Node* mark : marks) ASSERT_EQ(mark->getOpacity(), first);
+    }
+    rt.advance(0.3f);
+    EXPECT_EQ(play->getRouteBatch()->getChildrenCount(), 0u);
+}
+
 TEST_F(PlayTest, WallsStayCachedWhileTheHintRouteFades) {
     setItems(1);
     open(1000);
