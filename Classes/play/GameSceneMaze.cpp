@@ -48,7 +48,9 @@ public:
 
 private:
     OpacityFollow(ActionPtr inner, std::vector<RefPtr<Node>> followers)
-        : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)), followers_(std::move(followers)) {}
+        : FiniteTimeAction(inner->getDuration()),
+          inner_(std::move(inner)),
+          followers_(std::move(followers)) {}
     ActionPtr inner_;
     std::vector<RefPtr<Node>> followers_;
 };
