@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -510,18 +511,24 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     rlimit low = saved;
     low.rlim_cur = rlim_t(probe + 12);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Every free descriptor is taken, whatever else the process has open, so
+    // that each client's own socket is the last one and the server meets the
+    // limit when it accepts.
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ASSERT_GE(fillers.size(), 3u);
     std::vector<std::unique_ptr<Client>> clients;
-    int refused = 0;
-    for (int i = 0; i < 10; ++i) {
-        auto c = std::make_unique<Client>(server_->port());
-        if (!c->connected()) break;
-        c->say("hello P" + std::to_string(i) + "\n");
-        const Lines heard = c->hear(100, 300);
-        if (heard == Lines{"refused full"}) ++refused;
-        clients.push_back(std::move(c));
+    for (int i = 0; i < 3; ++i) {
+        ::close(fillers.back());
+        fillers.pop_back();
+        clients.push_back(std::make_unique<Client>(server_->port()));
+        ASSERT_TRUE(clients.back()->connected());
+        clients.back()->say("hello P" + std::to_string(i) + "\n");
+        EXPECT_EQ(clients.back()->hear(100, 2000), (Lines{"refused full"})) << i;
+        EXPECT_TRUE(clients.back()->closesWithin(1000)) << i;
     }
-    // The server sits at the limit with connections waiting to be refused:
-    // it must sleep, not spin.
+    // The server sits at the limit: it must sleep, not spin.
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -532,8 +539,8 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     };
     const double used = cpu(after) - cpu(before);
     clients.clear();
+    for (int fd : fillers) ::close(fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_GE(refused, 1);
     EXPECT_LT(used, 0.5);
     // With room again the service serves.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
