@@ -168,6 +168,7 @@ void Director::mainLoop(float dt) {
         return;
     }
     ++frames_;  // callbacks of this frame see its number
+    touches_.advanceClock(dt);
     if (next_) swapScene();
     if (!paused_) {
         actions_.update(dt);
