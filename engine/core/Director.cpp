@@ -81,6 +81,8 @@ void Director::swapScene() {
     next_.reset();
     holdInput();
     if (old == incoming) return;
+    // Shields belong to the screen whose popups raised them.
+    touches_.dropShields();
     if (old) {
         old->onExit();
         if (cleanupOld_) old->cleanup();

@@ -20,7 +20,9 @@ namespace engine {
 // it, for kTapShieldSeconds (see TouchDispatcher::shield): a touch beginning
 // there meanwhile reaches no layer that was on the screen when the tap ended,
 // so the second tap of a double tap does not fall through to what lay under the
-// popup; a popup opened since, by that handler or later, still takes it.
+// popup; a layer that comes since (a popup opened by that handler or later)
+// takes it. The shield ends with the screen: a scene that replaces it takes
+// touches from its first frame.
 //
 // A menu sits at the centre of the screen by default (its origin there), so
 // items at (0, 0) are centred; set the position to place it elsewhere.

@@ -51,12 +51,14 @@ void TouchDispatcher::shield(Rect area, uint64_t mark, double seconds) {
 }
 
 size_t TouchDispatcher::activeShieldCount() const {
-    return size_t(std::count_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ < s.until; }));
+    return size_t(
+        std::count_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ < s.until; }));
 }
 
 uint64_t TouchDispatcher::screeningMark(Vec2 p) {
-    shields_.erase(std::remove_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ >= s.until; }),
-                   shields_.end());
+    shields_.erase(
+        std::remove_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ >= s.until; }),
+        shields_.end());
     uint64_t mark = 0;
     for (const Shield& s : shields_)
         if (s.area.containsPoint(p)) mark = std::max(mark, s.mark);

@@ -31,6 +31,7 @@ class Layer;
 // for a short time: a touch that begins in it reaches only the layers
 // registered since the shield's mark, so what lay under a closed popup does
 // not take the second tap of a double tap, while a popup opened since does.
+// It lasts until its time is up or the running scene changes.
 class TouchDispatcher {
 public:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -58,11 +59,14 @@ public:
     // The mark of the next layer to register: a shield raised with it passes
     // the layers that register from now on.
     uint64_t registrationMark() const { return nextOrder_; }
-    // Screens `area` for `seconds` of the clock: every touch that begins there
-    // meanwhile reaches only the layers registered at or after `mark` (for
-    // all its phases); the others never see it.
+    // Screens `area` for `seconds` of the clock: a touch that begins there
+    // meanwhile reaches only the layers registered at or after `mark`, in all
+    // its phases; the others never see it.
     void shield(Rect area, uint64_t mark, double seconds);
     size_t activeShieldCount() const;
+    // The director drops them when the running scene changes: they belong to
+    // the screen whose popups raised them.
+    void dropShields() { shields_.clear(); }
     // The clock shields count in; the director moves it by each frame's time,
     // paused or not.
     void advanceClock(double seconds) { clock_ += seconds; }

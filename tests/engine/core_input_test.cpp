@@ -346,14 +346,14 @@ TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
     // Under the popup: a button of the screen at (240, 400), a one-by-one layer
     // ahead of every menu and a standard layer. The popup's button lies over
     // the screen's; its handler closes the popup (or not) and may open another
-    // popup with a button on the same place.
+    // popup with a button on the same place, which takes the second tap.
     struct Case {
         const char* name;
-        bool closes;          // the handler removes the popup
-        bool opensAnother;    // ... and adds a new popup on the same place
-        int frames;           // between the taps
-        float dx;             // the second tap's distance to the right
-        bool paused;          // the director is paused meanwhile
+        bool closes;                      // the handler removes the popup
+        bool opensAnother;                // ... and adds a new popup on the same place
+        int frames;                       // between the taps
+        float dx;                         // the second tap's distance to the right
+        bool paused;                      // the director is paused meanwhile
         std::vector<std::string> second;  // what the second tap reaches
     } cases[] = {
         {"same frame", true, false, 0, 0, false, {}},
@@ -365,7 +365,7 @@ TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
         {"paused: 100 ms", true, false, 6, 0, true, {}},
         {"paused: 0.3 s later", true, false, 18, 0, true, {"early:began", "below"}},
         {"a button that stays", false, false, 0, 0, false, {"early:began", "close"}},
-        {"a popup opened by the handler", true, true, 0, 0, false, {"next"}},
+        {"a popup opened by the handler", true, true, 6, 0, false, {"next"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +428,7 @@ TEST_F(InputTest, AScreenedTouchReachesNoOlderLayerInAnyOfItsPhases) {
     rt.touchUp(300, 300, 1);
     rt.touchUp(200, 200, 2);
     EXPECT_EQ(g_log, (std::vector<std::string>{"standard:began 1", "standard:ended"}));
-    // A layer registered after the shield was raised sees the touch.
+    // A layer registered after the shield went up sees the touch.
     auto late = Probe::create("late", 0, true, true);
     scene->addChild(late.get());
     g_log.clear();
@@ -436,6 +436,15 @@ TEST_F(InputTest, AScreenedTouchReachesNoOlderLayerInAnyOfItsPhases) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"late:began", "late:ended"}));
     rt.advance(0.3f);
     EXPECT_EQ(touches.activeShieldCount(), 0u);
+    // A new screen starts without the shields of the one before.
+    touches.shield(Rect(0, 0, 100, 100), 0, 0.3);
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(Probe::create("next", 0, true, true).get());
+    rt.run(next.get());
+    EXPECT_EQ(touches.activeShieldCount(), 0u);
+    g_log.clear();
+    rt.tap(50, 50);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"next:began", "next:ended"}));
 }
 
 }  // namespace
