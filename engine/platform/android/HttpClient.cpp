@@ -5,7 +5,7 @@
 // thread, as the libcurl client on Linux does. Until attachJava() has found
 // the helper class every request fails at once with a log line.
 //
-// Sections, in order: currentEnv, startsWithNoCase, isHttpUrl, deliver, failure, HttpClient,
+// Sections, in order: currentEnv, startsWithNoCase, isHttpUrl, HttpClient,
 //  nativeComplete, attachJava, ~HttpClient, getInstance, send, setTimeouts, connectTimeoutSeconds,
 //  totalTimeoutSeconds, waitIdle, shutdown.
 #include "engine/platform/HttpClient.h"
@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "GameSettings.h"
-#include "engine/platform/EngineThread.h"
+#include "engine/platform/HttpCompletion.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/android/jni/Jni.h"
 
@@ -50,21 +50,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 
 bool isHttpUrl(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
-
-void deliver(HttpRequest& request, HttpResponse response) {
-    response.tag = request.tag;
-    response.userData = request.userData;
-    if (!request.callback) return;
-    auto callback = std::move(request.callback);
-    auto shared = std::make_shared<HttpResponse>(std::move(response));
-    postToEngineThread([callback = std::move(callback), shared] { callback(*shared); });
-}
-
-HttpResponse failure(const std::string& error) {
-    HttpResponse r;
-    r.errorBuffer = error;
-    return r;
 }
 
 // The client's handler of Java's answers and its state (set when the client is made).
@@ -97,7 +82,7 @@ struct HttpClient::Impl {
             request = std::move(it->second);
             inFlight.erase(it);
         }
-        deliver(request, std::move(response));
+        postHttpCompletion(request, std::move(response));
         std::lock_guard<std::mutex> lock(mutex);
         finishedLocked(1);
     }
@@ -182,24 +167,24 @@ HttpClient* HttpClient::getInstance() {
 void HttpClient::send(HttpRequest request) {
     if (!isHttpUrl(request.url)) {
         log("http: refused URL that is not http or https");
-        deliver(request, failure("unsupported URL"));
+        postHttpCompletion(request, httpFailure("unsupported URL"));
         return;
     }
     for (const auto& h : request.headers) {
         if (h.find_first_of("\r\n") != std::string::npos) {
-            deliver(request, failure("invalid header"));
+            postHttpCompletion(request, httpFailure("invalid header"));
             return;
         }
     }
     JNIEnv* env = g_helper ? currentEnv() : nullptr;
     if (!env) {
         log("http: not available on this build");
-        deliver(request, failure("http not available on this build"));
+        postHttpCompletion(request, httpFailure("http not available on this build"));
         return;
     }
     if (env->PushLocalFrame(16) != 0) {
         env->ExceptionClear();
-        deliver(request, failure("out of memory"));
+        postHttpCompletion(request, httpFailure("out of memory"));
         return;
     }
     // Each call is checked before the next: none may be made with an exception pending.
@@ -224,7 +209,7 @@ void HttpClient::send(HttpRequest request) {
     if (!headers) {
         jni::clearException(env);
         env->PopLocalFrame(nullptr);
-        deliver(request, failure("out of memory"));
+        postHttpCompletion(request, httpFailure("out of memory"));
         return;
     }
     const bool post = request.type == HttpRequest::Type::POST;
@@ -241,7 +226,7 @@ void HttpClient::send(HttpRequest request) {
                               connectMs, totalMs, static_cast<jint>(maxResponseBytes()));
     const bool threw = jni::clearException(env);
     env->PopLocalFrame(nullptr);
-    if (threw) impl_->completed(id, failure("cannot start the request"));
+    if (threw) impl_->completed(id, httpFailure("cannot start the request"));
 }
 
 void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {
@@ -274,7 +259,7 @@ void HttpClient::shutdown() {
             jni::clearException(env);
         }
     }
-    for (auto& entry : cancelled) deliver(entry.second, failure("cancelled"));
+    for (auto& entry : cancelled) postHttpCompletion(entry.second, httpFailure("cancelled"));
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->finishedLocked(cancelled.size());
 }
