@@ -39,7 +39,7 @@ configure_and_build build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BUI
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 # Leaks inside system libraries are let go (scripts/lsan.supp); any other leak
 # fails its suite.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions='$PWD/scripts/lsan.supp'${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd build/asan && ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@")
 if [[ $# -eq 0 ]]; then
     scripts/tsan.sh

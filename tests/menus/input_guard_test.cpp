@@ -23,19 +23,8 @@ using testing_support::screenBox;
 
 namespace {
 
-class InputGuardTest : public MenuTest {
+class InputGuardTest : public MainmenuScreenTest {
 protected:
-    Mainmenu* open() {
-        Mainmenu::show();
-        rt.step();
-        Mainmenu* m = screen<Mainmenu>();
-        EXPECT_NE(m, nullptr);
-        return m;
-    }
-    engine::Node* item(int tag) {
-        Mainmenu* m = screen<Mainmenu>();
-        return m ? m->getMenu()->getChildByTag(tag) : nullptr;
-    }
     static Vec2 centre(const engine::Node* node) {
         const engine::Rect box = screenBox(node);
         return Vec2(box.getMidX(), box.getMidY());
