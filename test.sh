@@ -4,8 +4,8 @@
 #
 #   ./test.sh            the format check, the layer check, the naming check
 #                        (clang-tidy, scripts/check-names.sh), the optimised tree
-#                        (build/optimised: everything, tests and benchmarks
-#                        included, built but not run), the ASan+UBSan tree
+#                        (build/optimised: the runner, the tools and the
+#                        benchmarks, built but not run), the ASan+UBSan tree
 #                        (build/asan) and every suite in it through ctest, the
 #                        threaded suites under ThreadSanitizer (build/tsan) and
 #                        a short fuzz pass over the committed inputs (build/fuzz)
@@ -32,13 +32,14 @@ scripts/check-layers.py
 # reads the compile commands of build/asan, so that tree is configured first).
 cmake -S . -B build/asan -G Ninja -DGAME_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >/dev/null
 scripts/check-names.sh build/asan
-# The optimised build of what run.sh builds, and of everything else, must
-# compile too (the optimiser sees warnings a debug build does not).
-configure_and_build build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The optimised build of what run.sh builds and of the benchmarks must compile
+# too (the optimiser sees warnings a debug build does not). The suites are left
+# out: the ARM trees below build the portable ones optimised, build/asan all.
+configure_and_build build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BUILD_TESTS=OFF
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 # Leaks inside system libraries are let go (scripts/lsan.supp); any other leak
 # fails its suite.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions='$PWD/scripts/lsan.supp'${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd build/asan && ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@")
 if [[ $# -eq 0 ]]; then
     scripts/tsan.sh

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "engine/platform/Log.h"
 
@@ -27,7 +28,12 @@ RaceLink::RaceLink(std::string host, int port, std::string player, LineHandler o
       player_(std::move(player)),
       onLine_(std::move(onLine)),
       onLost_(std::move(onLost)) {
-    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) wakeFds_[0] = wakeFds_[1] = -1;
+    if (::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        // Without the pipe the retry waits run their course; the destructor
+        // still ends an open connection at once (it shuts the socket down).
+        wakeFds_[0] = wakeFds_[1] = -1;
+        ENGINE_LOG_WARNING("race link: no wake pipe (%s)", std::strerror(errno));
+    }
     thread_ = std::thread(&RaceLink::run, this);
 }
 
@@ -36,6 +42,12 @@ RaceLink::~RaceLink() {
     if (wakeFds_[1] >= 0) {
         const char c = 'x';
         (void)!::write(wakeFds_[1], &c, 1);
+    }
+    {
+        // Wakes a thread that waits on the connection, pipe or not; a
+        // connection made after this sees stopping_ and is not kept.
+        std::lock_guard<std::mutex> lock(sendMutex_);
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
     if (thread_.joinable()) thread_.join();
     {
@@ -100,6 +112,10 @@ bool RaceLink::connectOnce() {
         // The hello goes out before any other line: a sender that sees the
         // link connected waits for the lock until it has.
         std::lock_guard<std::mutex> lock(sendMutex_);
+        if (stopping_) {
+            ::close(fd);
+            return false;
+        }
         fd_ = fd;
         connected_ = true;
         sendLocked("hello " + player_);

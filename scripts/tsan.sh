@@ -2,7 +2,7 @@
 # Builds the suites that run threads (the HTTP client, the download client, the
 # bridge called from host threads, the race service and the desktop host's line
 # to it, the race link's close paths, the save writer, the picture loader, the mixer and its
-# outputs, the AAudio output on its stand-in) with ThreadSanitizer in
+# outputs, the AAudio output on its stand-in, the stand-ins' loopback listener) with ThreadSanitizer in
 # build/tsan and runs them; fails on any test failure or race report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +18,7 @@ suites=(
     tests/race/race_link_tests
     tests/platform/platform_audio_tests
     tests/platform/platform_aaudio_tests
+    tests/tools/tools_listener_tests
 )
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done

@@ -3,10 +3,9 @@
 #include <jni.h>
 
 #include <atomic>
-#include <string>
-#include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/android/jni/Jni.h"
 #include "records/JNIType.h"
 
 namespace jni_bridge {
@@ -15,36 +14,11 @@ namespace {
 std::atomic<JavaVM*> g_vm{nullptr};
 jclass g_hostClass = nullptr;  // global reference, found while the library loaded
 
-// A thread that this file attached to the VM is detached again when it ends
-// (an attached thread must not exit).
-struct AttachedThread {
-    JavaVM* vm = nullptr;
-    ~AttachedThread() {
-        if (vm) vm->DetachCurrentThread();
-    }
-};
-thread_local AttachedThread t_attached;
-
 JNIEnv* currentEnv() {
-    JavaVM* vm = g_vm.load();
-    if (!vm) return nullptr;
-    JNIEnv* env = nullptr;
-    jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
-    if (rc == JNI_EDETACHED) {
-        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
-        t_attached.vm = vm;
-    } else if (rc != JNI_OK) {
-        return nullptr;
-    }
-    return env;
+    return engine::jni::currentEnv(g_vm.load());
 }
 
-// A Java exception left pending would make every later JNI call undefined.
-bool clearException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return false;
-    env->ExceptionClear();
-    return true;
-}
+using engine::jni::clearException;
 
 // Local reference to the host class: the one found at load time (threads that
 // the host started natively cannot see the app's classes), else a fresh look-up.
@@ -100,42 +74,6 @@ void finish(JNIEnv* env, jobject object, const char* name) {
     env->DeleteLocalRef(object);
 }
 
-// UTF-8 to UTF-16. Malformed bytes become U+FFFD, so that any text (names from
-// the servers included) makes a valid Java string.
-std::vector<jchar> toUtf16(const char* text) {
-    std::vector<jchar> out;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        unsigned char c = *s;
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xF4) {
-            size_t need = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            uint32_t v = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-            size_t i = 1;
-            for (; i < need && (s[i] & 0xC0) == 0x80; ++i) v = (v << 6) | (s[i] & 0x3F);
-            static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (i == need && v >= kMin[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                cp = v;
-                len = need;
-            } else {
-                len = i;  // skip the broken sequence as one replacement
-            }
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<jchar>(cp));
-        }
-        s += len;
-    }
-    return out;
-}
-
 }  // namespace
 
 void setJavaVM(JavaVM_* vm) {
@@ -189,10 +127,8 @@ void callString(int code, const char* text) {
     jobject obj;
     jmethodID m;
     if (!env || !lookUp(env, "cpp2javaString", "(ILjava/lang/String;)V", obj, m)) return;
-    std::vector<jchar> utf16 = toUtf16(text ? text : "");
-    static const jchar kEmpty = 0;
-    jstring str = env->NewString(utf16.empty() ? &kEmpty : utf16.data(), static_cast<jsize>(utf16.size()));
-    if (clearException(env) || !str) {
+    jstring str = engine::jni::newString(env, text);
+    if (!str) {
         env->DeleteLocalRef(obj);
         return;
     }

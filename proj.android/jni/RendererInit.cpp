@@ -13,22 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/android/AAudioOutput.h"
-
-namespace {
-
-std::string pathText(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) {
-        env->ExceptionClear();
-        return "";
-    }
-    std::string out = chars;
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
-
-}  // namespace
+#include "engine/platform/android/jni/Jni.h"
 
 extern "C" {
 
@@ -45,14 +30,14 @@ JNIEXPORT void JNICALL Java_com_vantrel_engine_GameRenderer_nativeSetPaths(JNIEn
         return;
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string dir = pathText(env, filesDir);
+    const std::string dir = engine::jni::toUtf8(env, filesDir);
     if (!dir.empty()) {
         if (engine::makeDirectories(dir))
             files->setWritablePath(dir);
         else
             engine::log("files: cannot use the files folder %s", dir.c_str());
     }
-    const std::string package = pathText(env, packagePath);
+    const std::string package = engine::jni::toUtf8(env, packagePath);
     // A package that cannot be read is logged where it is opened.
     if (!package.empty()) (void)files->addSearchPackage(package, "assets/", true);
 }

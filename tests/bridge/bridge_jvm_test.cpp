@@ -135,6 +135,26 @@ TEST_F(JvmBridgeTest, SendingFromAnotherThread) {
     EXPECT_EQ(received(), (Strings{"int 108 77"}));
 }
 
+// Each sending thread the VM did not know is attached for its message and
+// detached again when it ends: no Java thread is left behind for it.
+TEST_F(JvmBridgeTest, ASendingThreadIsDetachedWhenItEnds) {
+    jclass threadClass = env->FindClass("java/lang/Thread");
+    ASSERT_NE(threadClass, nullptr);
+    jmethodID activeCount = env->GetStaticMethodID(threadClass, "activeCount", "()I");
+    ASSERT_NE(activeCount, nullptr);
+    const jint before = env->CallStaticIntMethod(threadClass, activeCount);
+    for (int i = 0; i < 3; ++i) {
+        std::thread t([this, i] {
+            jm->cpp2javaInteger(JNIType::LEADERBOARD_DARK_MODE, i);
+            jm->cpp2java(JNIType::SHARE);  // the same thread again: still one attachment
+        });
+        t.join();
+    }
+    EXPECT_EQ(env->CallStaticIntMethod(threadClass, activeCount), before);
+    EXPECT_EQ(received(), (Strings{"int 108 0", "code 74", "int 108 1", "code 74", "int 108 2", "code 74"}));
+    env->DeleteLocalRef(threadClass);
+}
+
 TEST_F(JvmBridgeTest, HostAnnouncesARace) {
     jstring name = jvm_support::newString(env, u"Rival");
     jstring country = jvm_support::newString(env, u"jp");

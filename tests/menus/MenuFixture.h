@@ -106,3 +106,21 @@ public:
     GameManager* gm = GameManager::Instance();
     PlayerInfo* pi = PlayerInfo::Instance();
 };
+
+// The menus with the main menu on the screen.
+class MainmenuScreenTest : public MenuTest {
+protected:
+    // Shows the main menu and runs its first frame.
+    Mainmenu* open() {
+        Mainmenu::show();
+        rt.step();
+        Mainmenu* m = screen<Mainmenu>();
+        EXPECT_NE(m, nullptr);
+        return m;
+    }
+    // The main menu's button with `tag` (null when none shows).
+    engine::MenuItemSprite* item(int tag) {
+        Mainmenu* m = screen<Mainmenu>();
+        return m ? dynamic_cast<engine::MenuItemSprite*>(m->getMenu()->getChildByTag(tag)) : nullptr;
+    }
+};

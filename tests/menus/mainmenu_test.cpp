@@ -23,19 +23,8 @@ using engine::Vec2;
 
 namespace {
 
-class MainmenuTest : public MenuTest {
+class MainmenuTest : public MainmenuScreenTest {
 protected:
-    Mainmenu* open() {
-        Mainmenu::show();
-        rt.step();
-        Mainmenu* m = screen<Mainmenu>();
-        EXPECT_NE(m, nullptr);
-        return m;
-    }
-    engine::MenuItemSprite* item(int tag) {
-        Mainmenu* m = screen<Mainmenu>();
-        return m ? static_cast<engine::MenuItemSprite*>(m->getMenu()->getChildByTag(tag)) : nullptr;
-    }
     bool locked(int tag) {
         engine::MenuItemSprite* b = item(tag);
         return b && rt.findByImage("mainmenu/lock.png", b) != nullptr &&

@@ -403,6 +403,22 @@ const char* kStanderScript =
     "shot end.png\n"
     "dump end.json\n";
 
+// The invited friend plays stage 5 until the invitation's popup shows
+// (however long the inviter takes to send it), accepts it with yes and walks
+// the race to the goal.
+const char* kInvitedFriendScript =
+    "until play 20\n"
+    "until choice 30\n"
+    "wait 0.5\n"
+    "dump invited.json\n"
+    "tap 320 80\n"
+    "wait 1\n"
+    "until play 20\n"
+    "walk\n"
+    "until result 30\n"
+    "wait 0.3\n"
+    "dump end.json\n";
+
 TEST_F(RaceE2eTest, TheWalkerWinsTheStanderLosesAndBothRecordsCountIt) {
     ASSERT_TRUE(startServer());
     const pid_t walker = startRunner("Walker", kWalkerScript, "kr");
@@ -533,20 +549,7 @@ TEST_F(RaceE2eTest, LosingTheServiceMidRaceIsALostConnection) {
 TEST_F(RaceE2eTest, AnInvitationDuringAStagePlayIsAcceptedFromItsPopup) {
     ASSERT_TRUE(startServer());
     // The friend plays stage 5; the invitation opens the popup over it, yes accepts.
-    // The friend waits for the popup however long the inviter takes to send it.
-    const char* friendScript =
-        "until play 20\n"
-        "until choice 30\n"
-        "wait 0.5\n"
-        "dump invited.json\n"
-        "tap 320 80\n"
-        "wait 1\n"
-        "until play 20\n"
-        "walk\n"
-        "until result 30\n"
-        "wait 0.3\n"
-        "dump end.json\n";
-    const pid_t friendRunner = startRunner("Friend", friendScript, "jp", {"--play", "stage", "5"});
+    const pid_t friendRunner = startRunner("Friend", kInvitedFriendScript, "jp", {"--play", "stage", "5"});
     ASSERT_TRUE(
         waitUntil([&] { return readFile(serverLog_).find("hello Friend") != std::string::npos; }, 15));
     const pid_t inviter = startRunner("Inviter", kStanderScript, "kr", {"--race", "invite", "Friend"});
@@ -748,19 +751,7 @@ TEST_F(RaceE2eTest, AnInvitationToAPlayerNotConnectedYetReachesItOnArrival) {
                    std::string::npos;
         },
         15));
-    const char* friendScript =
-        "until play 20\n"
-        "until choice 30\n"
-        "wait 0.5\n"
-        "dump invited.json\n"
-        "tap 320 80\n"
-        "wait 1\n"
-        "until play 20\n"
-        "walk\n"
-        "until result 30\n"
-        "wait 0.3\n"
-        "dump end.json\n";
-    const pid_t friendRunner = startRunner("Friend", friendScript, "jp", {"--play", "stage", "5"});
+    const pid_t friendRunner = startRunner("Friend", kInvitedFriendScript, "jp", {"--play", "stage", "5"});
     EXPECT_EQ(finish(friendRunner, "Friend"), 0);
     EXPECT_EQ(finish(inviter, "Inviter"), 0);
     const std::string f = bridge("Friend"), i = bridge("Inviter");
@@ -775,15 +766,17 @@ TEST_F(RaceE2eTest, TheHostPassesOnOnlyWhatARaceServiceMaySay) {
     // A service (or anything listening at its address) that says what only
     // the phone's own host may: a race record, sign-in states, achievements,
     // a pause, and a race start nobody asked for. The runner plays stage 5.
+    // The invitation it says last opens its popup once every line before it
+    // has been handled (they are handled in order): the runner waits for that.
     ScriptedService service;
     ASSERT_TRUE(service.start([](const std::string& line) -> std::string {
         if (line.rfind("hello ", 0) != 0) return "";
-        return "58 999999 888888\n1\n2\n30\n31\n16\n72 zz\n79 9.9\n9 7\n9\n98\n29 Mallory\n";
+        return "58 999999 888888\n1\n2\n30\n31\n16\n72 zz\n79 9.9\n9 7\n9\n98\n29 Mallory\n75 Mallory\n";
     }));
     port_ = service.port();
     const char* script =
         "until play 20\n"
-        "wait 2\n"
+        "until choice 30\n"
         "dump end.json\n";
     const pid_t runner = startRunner("Target", script, "kr", {"--play", "stage", "5"});
     EXPECT_EQ(finish(runner, "Target"), 0);
@@ -794,6 +787,7 @@ TEST_F(RaceE2eTest, TheHostPassesOnOnlyWhatARaceServiceMaySay) {
     // What a race service does say goes through.
     EXPECT_TRUE(hasLine(b, "IN 98"));
     EXPECT_TRUE(hasLine(b, "IN 29 Mallory"));
+    EXPECT_TRUE(hasLine(b, "IN 75 Mallory"));
     // The record is untouched and the stage play goes on (no race replaced it).
     EXPECT_EQ(store("Target").find("999999"), std::string::npos);
     EXPECT_FALSE(hasLine(b, "OUT 66"));
@@ -802,6 +796,7 @@ TEST_F(RaceE2eTest, TheHostPassesOnOnlyWhatARaceServiceMaySay) {
     EXPECT_NE(log.find("race link: not a race service message, dropped: 58 999999 888888"),
               std::string::npos);
     EXPECT_NE(log.find("race link: a race start nobody asked for, dropped: 9 7"), std::string::npos);
+    EXPECT_EQ(log.find("gave up waiting"), std::string::npos) << "the invitation's popup never showed";
 }
 
 TEST_F(RaceE2eTest, AFloodOfPositionsKeepsTheLatestAndTheRaceEndGetsThrough) {

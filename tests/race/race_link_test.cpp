@@ -5,13 +5,17 @@
 // on another thread would lose its ends to a double close or a close after
 // hand-over) and none is left open. Built with ThreadSanitizer by
 // scripts/tsan.sh as well.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -188,6 +192,66 @@ TEST_F(RaceLinkCloseTest, TheHelloIsTheFirstLineEvenWhenAnotherThreadSendsAtOnce
         EXPECT_EQ(got, "hello tester\n6\n");
         ::close(peer);
     }
+}
+
+// A link whose wake pipe could not be made (the process at its descriptor
+// limit) still connects, and its destruction still ends its thread at once
+// while it is connected, instead of waiting for the service to speak.
+TEST_F(RaceLinkCloseTest, WithoutItsWakePipeALinkStillEndsPromptly) {
+    {
+        // UndefinedBehaviorSanitizer checks a dynamic type the first time it
+        // meets it with a pipe of its own, which it cannot make at the limit:
+        // the link's thread start is met once before.
+        Heard heard;
+        linkTo(port_, heard).reset();
+        for (int again; (again = acceptWithin(listener_, 100)) >= 0;) ::close(again);
+    }
+    const std::set<int> before = testing_support::openDescriptors();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(*before.rbegin() + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // One descriptor left: too few for a pipe.
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    const int err = errno;
+    if (!fillers.empty()) {
+        ::close(fillers.back());
+        fillers.pop_back();
+    }
+    Heard heard;
+    auto link = linkTo(port_, heard);
+    for (int fd : fillers) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_EQ(err, EMFILE);
+
+    const int peer = acceptWithin(listener_, 5000);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(link->waitConnected(5));
+    std::string got;
+    {
+        std::set<int> now = testing_support::openDescriptors();
+        now.erase(peer);
+        for (int fd : before) now.erase(fd);
+        ASSERT_EQ(now.size(), 1u) << "the link made its pipe after all: this test shows nothing";
+    }
+    EXPECT_TRUE(link->send("78"));
+    std::promise<void> destroyed;
+    std::future<void> done = destroyed.get_future();
+    std::thread destroyer([&] {
+        link.reset();
+        destroyed.set_value();
+    });
+    const bool prompt = done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    EXPECT_TRUE(prompt) << "the link's destruction hangs until the service speaks";
+    if (!prompt) ::shutdown(peer, SHUT_RDWR);  // let it go
+    destroyer.join();
+    EXPECT_TRUE(readsToTheEnd(peer, 5000, &got));
+    EXPECT_EQ(got, "hello tester\n78\n");
+    EXPECT_EQ(heard.lost.load(), 0);
+    ::close(peer);
+    EXPECT_EQ(testing_support::openDescriptors(), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The race service over real loopback connections: who is paired, what each
 // side is told, and what is relayed, answered or ended.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -505,7 +506,7 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // The lowest free descriptor tells how many are in use; leave room for a few.
-    const int probe = ::dup(0);
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(probe, 0);
     ::close(probe);
     rlimit low = saved;
@@ -515,7 +516,8 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     // that each client's own socket is the last one and the server meets the
     // limit when it accepts.
     std::vector<int> fillers;
-    for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);
+    // (Copies of /dev/null, not of descriptor 0, which a suite started with stdin closed may lack.)
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
     ASSERT_EQ(errno, EMFILE);
     ASSERT_GE(fillers.size(), 3u);
     std::vector<std::unique_ptr<Client>> clients;

@@ -12,6 +12,11 @@
 
 namespace tools {
 
+namespace {
+// How long the listener rests when it cannot take a connection for now.
+constexpr int kRestMs = 100;
+}  // namespace
+
 int listenOnLoopback(int port, int backlog, bool nonBlocking, int& boundPort) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
     if (fd < 0) return -1;
@@ -64,9 +69,31 @@ void LoopbackListener::run() {
             return;
         }
         if (fds[1].revents) return;
+        // A socket that is gone or no longer listens stays "ready" for ever:
+        // there is nothing more to serve.
+        if (fds[0].revents & (POLLNVAL | POLLERR | POLLHUP)) return;
         if (!(fds[0].revents & POLLIN)) continue;
         const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
+        if (client < 0) {
+            switch (errno) {
+                case EINTR:
+                case ECONNABORTED:
+                case EAGAIN:
+                    continue;
+                case EMFILE:
+                case ENFILE:
+                case ENOBUFS:
+                case ENOMEM: {
+                    // Out of descriptors or memory: the connection keeps
+                    // waiting (and the socket readable) until there is room.
+                    pollfd wake{wakeFds_[0], POLLIN, 0};
+                    if (::poll(&wake, 1, kRestMs) > 0) return;
+                    continue;
+                }
+                default:
+                    return;  // the socket cannot accept
+            }
+        }
         serve_(client);
         ::close(client);
     }

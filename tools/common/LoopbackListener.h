@@ -13,7 +13,9 @@ int listenOnLoopback(int port, int backlog, bool nonBlocking, int& boundPort);
 // A TCP listener on 127.0.0.1 that serves connections one after the other on
 // its own thread. The serving function gets the connected socket (closed by the
 // listener afterwards); it should poll stopFd() next to the socket so that
-// stop() can cut a slow or stalled connection short.
+// stop() can cut a slow or stalled connection short. Out of descriptors it
+// rests a moment between tries; once its socket can no longer accept, the
+// thread ends (stop() still has to be called).
 class LoopbackListener {
 public:
     using Serve = std::function<void(int client)>;

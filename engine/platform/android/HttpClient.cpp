@@ -2,12 +2,12 @@
 // helper class com.vantrel.engine.NativeHttp (proj.android/java), which performs
 // it with HttpURLConnection on a worker thread of its own and calls back the
 // native method registered here; the completion is then posted to the engine
-// thread, as the libcurl client on Linux does. Until attachJavaHttp() has found
+// thread, as the libcurl client on Linux does. Until attachJava() has found
 // the helper class every request fails at once with a log line.
 //
-// Sections, in order: AttachedThread, currentEnv, startsWithNoCase, isHttpUrl, deliver, failure,
-//  javaText, HttpClient, nativeComplete, attachJava, ~HttpClient, getInstance, send, setTimeouts,
-//  connectTimeoutSeconds, totalTimeoutSeconds, waitIdle, shutdown.
+// Sections, in order: currentEnv, startsWithNoCase, isHttpUrl, HttpClient,
+//  nativeComplete, attachJava, ~HttpClient, getInstance, send, setTimeouts, connectTimeoutSeconds,
+//  totalTimeoutSeconds, waitIdle, shutdown.
 #include "engine/platform/HttpClient.h"
 
 #include <jni.h>
@@ -22,8 +22,9 @@
 #include <utility>
 
 #include "GameSettings.h"
-#include "engine/platform/EngineThread.h"
+#include "engine/platform/HttpCompletion.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/android/jni/Jni.h"
 
 namespace engine {
 namespace {
@@ -35,29 +36,8 @@ jclass g_helper = nullptr;  // global reference
 jmethodID g_send = nullptr;
 jmethodID g_cancel = nullptr;
 
-// A thread attached here (a game thread that sends) is detached when it ends.
-struct AttachedThread {
-    JavaVM* vm = nullptr;
-    ~AttachedThread() {
-        if (vm) vm->DetachCurrentThread();
-    }
-};
-thread_local AttachedThread t_attached;
-
 JNIEnv* currentEnv() {
-    JavaVM* vm = g_vm.load();
-    if (!vm) return nullptr;
-    JNIEnv* env = nullptr;
-    const jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    if (rc == JNI_OK) return env;
-    if (rc != JNI_EDETACHED) return nullptr;
-#ifdef __ANDROID__
-    if (vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
-#else
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
-#endif
-    t_attached.vm = vm;
-    return env;
+    return jni::currentEnv(g_vm.load());
 }
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
@@ -70,33 +50,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 
 bool isHttpUrl(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
-
-void deliver(HttpRequest& request, HttpResponse response) {
-    response.tag = request.tag;
-    response.userData = request.userData;
-    if (!request.callback) return;
-    auto callback = std::move(request.callback);
-    auto shared = std::make_shared<HttpResponse>(std::move(response));
-    postToEngineThread([callback = std::move(callback), shared] { callback(*shared); });
-}
-
-HttpResponse failure(const std::string& error) {
-    HttpResponse r;
-    r.errorBuffer = error;
-    return r;
-}
-
-std::string javaText(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) {
-        env->ExceptionClear();
-        return "";
-    }
-    std::string out = chars;
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
 }
 
 // The client's handler of Java's answers and its state (set when the client is made).
@@ -129,7 +82,7 @@ struct HttpClient::Impl {
             request = std::move(it->second);
             inFlight.erase(it);
         }
-        deliver(request, std::move(response));
+        postHttpCompletion(request, std::move(response));
         std::lock_guard<std::mutex> lock(mutex);
         finishedLocked(1);
     }
@@ -147,7 +100,7 @@ void JNICALL nativeComplete(JNIEnv* env, jclass, jlong id, jint status, jbyteArr
             env->GetByteArrayRegion(body, 0, n, reinterpret_cast<jbyte*>(r.data.data()));
         }
     }
-    const std::string why = javaText(env, error);
+    const std::string why = jni::toUtf8(env, error);
     if (!why.empty()) {
         r.succeed = false;
         r.errorBuffer = why;
@@ -157,7 +110,7 @@ void JNICALL nativeComplete(JNIEnv* env, jclass, jlong id, jint status, jbyteArr
     } else {
         r.succeed = true;
     }
-    if (env->ExceptionCheck()) env->ExceptionClear();
+    jni::clearException(env);
     HttpClient::getInstance();  // makes the client, and with it the handler
     g_completed(g_impl.load(), id, std::move(r));
 }
@@ -214,45 +167,49 @@ HttpClient* HttpClient::getInstance() {
 void HttpClient::send(HttpRequest request) {
     if (!isHttpUrl(request.url)) {
         log("http: refused URL that is not http or https");
-        deliver(request, failure("unsupported URL"));
+        postHttpCompletion(request, httpFailure("unsupported URL"));
         return;
     }
     for (const auto& h : request.headers) {
         if (h.find_first_of("\r\n") != std::string::npos) {
-            deliver(request, failure("invalid header"));
+            postHttpCompletion(request, httpFailure("invalid header"));
             return;
         }
     }
     JNIEnv* env = g_helper ? currentEnv() : nullptr;
     if (!env) {
         log("http: not available on this build");
-        deliver(request, failure("http not available on this build"));
+        postHttpCompletion(request, httpFailure("http not available on this build"));
         return;
     }
     if (env->PushLocalFrame(16) != 0) {
         env->ExceptionClear();
-        deliver(request, failure("out of memory"));
+        postHttpCompletion(request, httpFailure("out of memory"));
         return;
     }
-    jstring url = env->NewStringUTF(request.url.c_str());
+    // Each call is checked before the next: none may be made with an exception pending.
+    jstring url = jni::newString(env, request.url.c_str());
     const jsize bodySize = static_cast<jsize>(request.requestData.size());
-    jbyteArray body = env->NewByteArray(bodySize);
-    if (body)
+    jbyteArray body = url ? env->NewByteArray(bodySize) : nullptr;
+    if (body) {
         env->SetByteArrayRegion(body, 0, bodySize,
                                 reinterpret_cast<const jbyte*>(request.requestData.data()));
-    jclass stringClass = env->FindClass("java/lang/String");
+        if (jni::clearException(env)) body = nullptr;
+    }
+    jclass stringClass = body ? env->FindClass("java/lang/String") : nullptr;
     jobjectArray headers =
         stringClass ? env->NewObjectArray(static_cast<jsize>(request.headers.size()), stringClass, nullptr)
                     : nullptr;
     for (size_t i = 0; headers && i < request.headers.size(); ++i) {
-        jstring h = env->NewStringUTF(request.headers[i].c_str());
-        env->SetObjectArrayElement(headers, static_cast<jsize>(i), h);
-        env->DeleteLocalRef(h);
+        jstring h = jni::newString(env, request.headers[i].c_str());
+        if (h) env->SetObjectArrayElement(headers, static_cast<jsize>(i), h);
+        if (!h || jni::clearException(env)) headers = nullptr;
+        if (h) env->DeleteLocalRef(h);
     }
-    if (!url || !body || !headers || env->ExceptionCheck()) {
-        env->ExceptionClear();
+    if (!headers) {
+        jni::clearException(env);
         env->PopLocalFrame(nullptr);
-        deliver(request, failure("out of memory"));
+        postHttpCompletion(request, httpFailure("out of memory"));
         return;
     }
     const bool post = request.type == HttpRequest::Type::POST;
@@ -267,10 +224,9 @@ void HttpClient::send(HttpRequest request) {
     const jint totalMs = static_cast<jint>(impl_->totalTimeout.load() * 1000);
     env->CallStaticVoidMethod(g_helper, g_send, id, url, static_cast<jboolean>(post), body, headers,
                               connectMs, totalMs, static_cast<jint>(maxResponseBytes()));
-    const bool threw = env->ExceptionCheck();
-    if (threw) env->ExceptionClear();
+    const bool threw = jni::clearException(env);
     env->PopLocalFrame(nullptr);
-    if (threw) impl_->completed(id, failure("cannot start the request"));
+    if (threw) impl_->completed(id, httpFailure("cannot start the request"));
 }
 
 void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {
@@ -300,10 +256,10 @@ void HttpClient::shutdown() {
     if (JNIEnv* env = g_helper ? currentEnv() : nullptr) {
         for (auto& entry : cancelled) {
             env->CallStaticVoidMethod(g_helper, g_cancel, entry.first);
-            if (env->ExceptionCheck()) env->ExceptionClear();
+            jni::clearException(env);
         }
     }
-    for (auto& entry : cancelled) deliver(entry.second, failure("cancelled"));
+    for (auto& entry : cancelled) postHttpCompletion(entry.second, httpFailure("cancelled"));
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->finishedLocked(cancelled.size());
 }

@@ -1,4 +1,4 @@
-// Sections, in order: globalInitOnce, startsWithNoCase, isHttpUrl, hasLineBreak, deliver, failure,
+// Sections, in order: globalInitOnce, startsWithNoCase, isHttpUrl, hasLineBreak,
 //  Transfer, HttpClient, ~HttpClient, getInstance, send, attachJava, setTimeouts,
 //  connectTimeoutSeconds, totalTimeoutSeconds, waitIdle, shutdown.
 
@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "GameSettings.h"
-#include "engine/platform/EngineThread.h"
+#include "engine/platform/HttpCompletion.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -50,22 +50,6 @@ bool isHttpUrl(const std::string& url) {
 
 bool hasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
-}
-
-// Hands a finished request's completion to the engine thread.
-void deliver(HttpRequest& request, HttpResponse response) {
-    response.tag = request.tag;
-    response.userData = request.userData;
-    if (!request.callback) return;
-    auto callback = std::move(request.callback);
-    auto shared = std::make_shared<HttpResponse>(std::move(response));
-    postToEngineThread([callback = std::move(callback), shared] { callback(*shared); });
-}
-
-HttpResponse failure(const std::string& error) {
-    HttpResponse r;
-    r.errorBuffer = error;
-    return r;
 }
 
 }  // namespace
@@ -183,7 +167,7 @@ struct HttpClient::Impl {
     }
 
     void finished(std::unique_ptr<Transfer> t) {
-        deliver(t->request, std::move(t->response));
+        postHttpCompletion(t->request, std::move(t->response));
         t.reset();
         std::lock_guard<std::mutex> lock(mutex);
         --outstanding;
@@ -202,12 +186,12 @@ struct HttpClient::Impl {
             }
             if (stop) {
                 for (auto& t : incoming) {
-                    t->response = failure("cancelled");
+                    t->response = httpFailure("cancelled");
                     finished(std::move(t));
                 }
                 for (auto& entry : active) {
                     curl_multi_remove_handle(multi, entry.first);
-                    entry.second->response = failure("cancelled");
+                    entry.second->response = httpFailure("cancelled");
                     finished(std::move(entry.second));
                 }
                 return;
@@ -215,13 +199,13 @@ struct HttpClient::Impl {
             for (auto& t : incoming) {
                 std::string error;
                 if (!t->setUp(connectTimeout.load(), totalTimeout.load(), error)) {
-                    t->response = failure(error);
+                    t->response = httpFailure(error);
                     finished(std::move(t));
                     continue;
                 }
                 CURLMcode rc = curl_multi_add_handle(multi, t->easy);
                 if (rc != CURLM_OK) {
-                    t->response = failure(curl_multi_strerror(rc));
+                    t->response = httpFailure(curl_multi_strerror(rc));
                     finished(std::move(t));
                     continue;
                 }
@@ -264,7 +248,7 @@ HttpClient* HttpClient::getInstance() {
 void HttpClient::send(HttpRequest request) {
     if (!isHttpUrl(request.url)) {
         ENGINE_LOG_ERROR("http: refused URL that is not http or https");
-        deliver(request, failure("unsupported URL"));
+        postHttpCompletion(request, httpFailure("unsupported URL"));
         return;
     }
     auto t = std::make_unique<Transfer>();
@@ -272,7 +256,7 @@ void HttpClient::send(HttpRequest request) {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     if (impl_->stopping) {  // shutdown() is joining the worker
         lock.unlock();
-        deliver(t->request, failure("cancelled"));
+        postHttpCompletion(t->request, httpFailure("cancelled"));
         return;
     }
     impl_->pending.push_back(std::move(t));

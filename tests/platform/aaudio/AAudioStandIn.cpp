@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -62,7 +61,8 @@ struct AAudioStreamStruct {
     std::atomic<int32_t> state{AAUDIO_STREAM_STATE_OPEN};
     std::thread callbacks;  // runs the data callback while started
     std::atomic<std::thread::id> callbackThread{};
-    std::thread errorThread;
+    std::mutex errorMutex;    // guards errorThread
+    std::thread errorThread;  // tells of a lost device
     std::atomic<std::thread::id> errorThreadId{};
     std::mutex framesMutex;
     std::vector<int16_t> frames;  // what the data callback wrote
@@ -250,7 +250,13 @@ STANDIN_EXPORT aaudio_result_t AAudioStream_close(AAudioStream* s) {
     int32_t st = s->state.load();
     if (st == AAUDIO_STREAM_STATE_STARTED) s->state.store(AAUDIO_STREAM_STATE_STOPPED);
     joinCallbacks(s);
-    if (s->errorThread.joinable()) s->errorThread.join();
+    // Closing waits for the error callback too.
+    std::thread error;
+    {
+        std::lock_guard<std::mutex> lock(s->errorMutex);
+        error = std::move(s->errorThread);
+    }
+    if (error.joinable()) error.join();
     s->state.store(AAUDIO_STREAM_STATE_CLOSED);
     --device().openStreams;
     return AAUDIO_OK;  // the memory is kept until the reset, so late calls are caught
@@ -283,7 +289,12 @@ STANDIN_EXPORT void standin_reset() {
     std::lock_guard<std::mutex> lock(d.mutex);
     for (AAudioStream* s : d.streams) {
         joinCallbacks(s);
-        if (s->errorThread.joinable()) s->errorThread.join();
+        std::thread error;
+        {
+            std::lock_guard<std::mutex> l(s->errorMutex);
+            error = std::move(s->errorThread);
+        }
+        if (error.joinable()) error.join();
         delete s;
     }
     d.streams.clear();
@@ -314,23 +325,16 @@ STANDIN_EXPORT void standin_disconnect() {
         if (st == AAUDIO_STREAM_STATE_CLOSED || st == AAUDIO_STREAM_STATE_DISCONNECTED) continue;
         s->state.store(AAUDIO_STREAM_STATE_DISCONNECTED);
         if (s->callbacks.joinable()) s->callbacks.join();
+        std::lock_guard<std::mutex> l(s->errorMutex);
         if (s->error && !s->errorThread.joinable()) {
-            // The platform tells of the loss on a thread of its own.
-            std::mutex started;
-            std::condition_variable ready;
-            bool known = false;
-            s->errorThread = std::thread([s, &started, &ready, &known] {
-                {
-                    // Told under the lock: the waiter's condition variable lives on its stack.
-                    std::lock_guard<std::mutex> l(started);
-                    s->errorThreadId = std::this_thread::get_id();
-                    known = true;
-                    ready.notify_all();
-                }
+            // The platform tells of the loss on a thread of its own. The
+            // thread calls back once it is stored (and known as the error
+            // thread), so that a close the callback sets off waits for it.
+            s->errorThread = std::thread([s] {
+                { std::lock_guard<std::mutex> stored(s->errorMutex); }
                 s->error(s, s->errorUser, AAUDIO_ERROR_DISCONNECTED);
             });
-            std::unique_lock<std::mutex> l(started);
-            ready.wait(l, [&] { return known; });
+            s->errorThreadId = s->errorThread.get_id();
         }
     }
 }
