@@ -7,7 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 ensure_packages play
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BUILD_TESTS=OFF \
-    -DGAME_BUILD_BENCH=OFF -DGAME_WERROR=OFF
-cmake --build build/release --parallel "${JOBS:-$(nproc)}" --target runner_and_tools
+scripts/release-tree.sh runner_and_tools
 exec build/release/desktop/tunnelry "$@"

@@ -121,6 +121,10 @@ def shots(session):
 
 
 def build(tree):
+    if os.path.realpath(tree) == os.path.realpath(os.path.join(ROOT, "build", "release")):
+        # The release tree as ./run.sh configures it.
+        subprocess.run([os.path.join(ROOT, "scripts", "release-tree.sh"), "runner_and_tools"], check=True)
+        return
     cmake = ["cmake", "-S", ROOT, "-B", tree, "-G", "Ninja"]
     if not os.path.exists(os.path.join(tree, "CMakeCache.txt")):
         cmake += ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DGAME_BUILD_TESTS=OFF", "-DGAME_BUILD_BENCH=OFF"]

@@ -32,8 +32,7 @@ esac
 stages="${1:-1-1000}"
 dark="${2:-1-600}"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release --parallel "${JOBS:-$(nproc)}" --target tunnelry
+scripts/release-tree.sh tunnelry
 mkdir -p build/soak
 
 status=0

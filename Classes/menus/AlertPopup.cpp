@@ -60,7 +60,7 @@ void AlertPopup::setPopupType(AlertPopupType::Type type) {
 void AlertPopup::callback_menuBtn(engine::MenuItem*) {
     RefPtr<AlertPopup> keep(this);
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    popup_frame::closeAfterTap(this);
+    removeFromParent();
 }
 
 void AlertPopup::onKeyBack() {

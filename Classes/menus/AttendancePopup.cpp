@@ -54,7 +54,7 @@ bool AttendancePopup::init() {
 void AttendancePopup::callback_menuBtn(engine::MenuItem*) {
     RefPtr<AttendancePopup> keep(this);
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    popup_frame::closeAfterTap(this);
+    removeFromParent();
 }
 
 void AttendancePopup::onKeyBack() {

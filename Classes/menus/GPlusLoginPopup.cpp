@@ -66,9 +66,9 @@ void GPlusLoginPopup::callback_menuBtn(engine::MenuItem* sender) {
     RefPtr<GPlusLoginPopup> keep(this);
     if (sender->getTag() == kCloseTag) {
         SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        popup_frame::closeAfterTap(this);
+        removeFromParent();
     } else if (sender->getTag() == kSignInTag) {
-        popup_frame::closeAfterTap(this);
+        removeFromParent();
         SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
         send(JNIType::GPLUS_LOGIN);
     }

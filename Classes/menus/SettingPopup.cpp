@@ -107,7 +107,7 @@ void SettingPopup::callback_optionMenuBtn(engine::MenuItem* sender) {
     switch (sender->getTag()) {
         case CLOSE:
             sound->playSound(SOUND_LIST::BUTTON);
-            popup_frame::closeAfterTap(this);
+            removeFromParent();
             break;
         case SOUND_ON:
             PlayerInfo::Instance()->setSound(false);
@@ -131,7 +131,7 @@ void SettingPopup::callback_optionMenuBtn(engine::MenuItem* sender) {
             JNIManager::Instance()->cpp2java(JNIType::FACEBOOK_POSTING);
             break;
         case DIMMER:
-            popup_frame::closeAfterTap(this);
+            removeFromParent();
             break;
         default:
             break;

@@ -54,23 +54,20 @@ void UpdatePopup::callback_menuBtn(engine::MenuItem* sender) {
                                                type_ == 1 ? gm->getPidStrong() : gm->getPidChoice());
         return;
     }
-    declined(true);
+    declined();
 }
 
 void UpdatePopup::onKeyBack() {
     RefPtr<UpdatePopup> keep(this);
-    declined(false);
+    declined();
 }
 
-void UpdatePopup::declined(bool byTap) {
+void UpdatePopup::declined() {
     GameManager::Instance()->setUpdateNone();
     if (type_ == 1) {
         // The installed version may no longer be played.
         engine::Director::getInstance()->end();
         return;
     }
-    if (byTap)
-        popup_frame::closeAfterTap(this);
-    else
-        removeFromParent();
+    removeFromParent();
 }

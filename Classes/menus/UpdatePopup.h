@@ -22,8 +22,7 @@ protected:
     bool init();
 
 private:
-    // `byTap`: by the no button (else by the back key).
-    void declined(bool byTap);
+    void declined();
 
     int type_ = 0;
 };

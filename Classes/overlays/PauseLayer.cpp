@@ -6,7 +6,6 @@
 #include "shell/SoundManager.h"
 #include "ui/ChoicePopup.h"
 #include "ui/OverlayWidgets.h"
-#include "ui/PopupFrame.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -124,7 +123,7 @@ void PauseLayer::callback_menuBtn(engine::MenuItem* sender) {
             break;
         case kContinueTag:
             sound->playSound(SOUND_LIST::BUTTON);
-            popup_frame::closeAfterTap(this);
+            removeFromParent();
             break;
         default:
             break;

@@ -171,7 +171,7 @@ void ChoicePopup::closeWithNo() {
     send(JNIType::MIDDLE_AD_HIDE);
     send(JNIType::BANNER_SHOW);
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    popup_frame::closeAfterTap(this);
+    removeFromParent();
 }
 
 void ChoicePopup::onKeyBack() {
@@ -209,7 +209,7 @@ void ChoicePopup::yesRestart() {
     if (gm->isNetWork()) {
         send(JNIType::MULTI_GIVE_UP);
         gm->setFinishGame();
-        popup_frame::closeAfterTap(this);
+        removeFromParent();
         return;
     }
     if (gm->getGameMode() == GameMode::TIME_ATTACK) game_flow::drawTimeAttackLevel();
@@ -226,5 +226,5 @@ void ChoicePopup::yesAcceptInvitation() {
     send(PlayerInfo::Instance()->isUseDarkMode() ? JNIType::MULTI_DARK_MAP : JNIType::MULTI_NORMAL_MAP);
     send(JNIType::MIDDLE_AD_HIDE);
     send(JNIType::MULTI_ACCEPT_INVITATION);
-    popup_frame::closeAfterTap(this);
+    removeFromParent();
 }

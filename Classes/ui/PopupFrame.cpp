@@ -1,6 +1,5 @@
 #include "ui/PopupFrame.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/Sprite.h"
 #include "records/GameManager.h"
@@ -85,64 +84,6 @@ engine::Label* addFramedPopup(engine::Layer* layer, engine::Size frameSize, engi
     label->setPosition(messageAt);
     layer->addChild(label.get(), 2);
     return label.get();
-}
-
-namespace {
-
-// Claims (and swallows) the touches that begin in its area in the first
-// frames after a popup closed, ahead of every menu that was
-// there before (the menus' priority, registered later); a popup opened after
-// it comes first. Then it leaves.
-class TapShield : public engine::Layer {
-public:
-    static RefPtr<TapShield> create(engine::Rect area) {
-        RefPtr<TapShield> shield(new TapShield(area));
-        shield->setTouchMode(TouchMode::OneByOne);
-        shield->setTouchPriority(engine::Menu::kHandlerPriority);
-        shield->setSwallowsTouches(true);
-        shield->setTouchEnabled(true);
-        return shield;
-    }
-    const char* kind() const override { return "TapShield"; }
-    bool onTouchBegan(engine::Touch* touch) override {
-        if (!expired()) return area_.containsPoint(touch->location);
-        RefPtr<TapShield> keep(this);
-        removeFromParent();
-        return false;
-    }
-    void onEnter() override {
-        engine::Layer::onEnter();
-        scheduleOnce([this](float) { leave(); }, "TapShield::leave", kTapShieldSeconds);
-    }
-
-private:
-    explicit TapShield(engine::Rect area)
-        : area_(area), since_(engine::Director::getInstance()->getTotalFrames()) {}
-    bool expired() const {
-        engine::Director* d = engine::Director::getInstance();
-        const double interval = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : 1.0 / 60;
-        return double(d->getTotalFrames() - since_) * interval >= kTapShieldSeconds;
-    }
-    void leave() {
-        RefPtr<TapShield> keep(this);
-        removeFromParent();
-    }
-    engine::Rect area_;
-    uint64_t since_;
-};
-
-}  // namespace
-
-void closeAfterTap(engine::Node* popup) {
-    RefPtr<engine::Node> keep(popup);
-    engine::Node* parent = popup->getParent();
-    if (parent) {
-        const engine::Vec2 at = engine::Director::getInstance()->getTouchDispatcher().lastLocation();
-        const float r = kTapShieldReach;
-        RefPtr<TapShield> shield = TapShield::create(engine::Rect(at.x - r, at.y - r, 2 * r, 2 * r));
-        parent->addChild(shield.get(), popup->getZOrder());
-    }
-    popup->removeFromParent();
 }
 
 }  // namespace popup_frame

@@ -49,17 +49,4 @@ engine::RefPtr<engine::Label> makeMessage(float size = 24);
 engine::Label* addFramedPopup(engine::Layer* layer, engine::Size frameSize, engine::Vec2 frameCentre,
                               engine::Vec2 messageAt);
 
-// How long after a popup closed by a tap the place of that tap takes no new
-// touch, and how far around it: the second tap of a double tap belongs to the
-// popup that is gone, not to what lay under it.
-constexpr float kTapShieldSeconds = 0.3f;
-constexpr float kTapShieldReach = 48.0f;
-
-// Removes `popup` from its parent after one of its buttons was tapped, and
-// leaves an invisible shield around the place of that tap that swallows every
-// touch beginning within kTapShieldReach points of it during
-// kTapShieldSeconds (counted in frames, so it also ends while the director is
-// paused). Touches elsewhere, and popups opened later, are not affected.
-void closeAfterTap(engine::Node* popup);
-
 }  // namespace popup_frame

@@ -81,6 +81,8 @@ void Director::swapScene() {
     next_.reset();
     holdInput();
     if (old == incoming) return;
+    // Shields belong to the screen whose popups raised them.
+    touches_.dropShields();
     if (old) {
         old->onExit();
         if (cleanupOld_) old->cleanup();
@@ -168,6 +170,7 @@ void Director::mainLoop(float dt) {
         return;
     }
     ++frames_;  // callbacks of this frame see its number
+    touches_.advanceClock(dt);
     if (next_) swapScene();
     if (!paused_) {
         actions_.update(dt);

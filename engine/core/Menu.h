@@ -15,11 +15,22 @@ namespace engine {
 // handler when the touch ends on it. An item without a handler still claims
 // touches (a full-screen veil item swallows everything below a popup).
 //
+// A tap whose handler takes the menu itself off the screen (the button that
+// closes a popup) screens the place of that tap, kTapShieldReach points around
+// it, for kTapShieldSeconds (see TouchDispatcher::shield): a touch beginning
+// there meanwhile reaches no layer that was on the screen when the tap ended,
+// so the second tap of a double tap does not fall through to what lay under the
+// popup; a layer that comes since (a popup opened by that handler or later)
+// takes it. The shield ends with the screen: a scene that replaces it takes
+// touches from its first frame.
+//
 // A menu sits at the centre of the screen by default (its origin there), so
 // items at (0, 0) are centred; set the position to place it elsewhere.
 class Menu : public Layer {
 public:
     static constexpr int kHandlerPriority = -128;
+    static constexpr float kTapShieldSeconds = 0.3f;
+    static constexpr float kTapShieldReach = 48.0f;
 
     static RefPtr<Menu> create();
     static RefPtr<Menu> create(std::initializer_list<MenuItem*> items);

@@ -235,6 +235,9 @@ TEST_F(InputTest, LayersRegisterOnEnterAndUnregisterOnExitEvenDuringDispatch) {
     scene->addChild(holder.get());
     holder.reset();
     rt.tap(240, 400);
+    // Once the place of the closing tap is no longer screened, the screen below
+    // takes the next tap there: the removed menu is gone from the dispatcher.
+    rt.advance(Menu::kTapShieldSeconds);
     rt.tap(240, 400);
     EXPECT_EQ(g_log, (std::vector<std::string>{"close", "screen:began", "screen:ended"}));
     EXPECT_EQ(rt.director().getTouchDispatcher().handlerCount(), 1u);
@@ -337,6 +340,111 @@ TEST_F(InputTest, ALeavingSceneTakesNoTouchOrKeyInTheFrameOfTheChange) {
     rt.tap(10, 10);
     rt.pressBack();
     EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
+    // Under the popup: a button of the screen at (240, 400), a one-by-one layer
+    // ahead of every menu and a standard layer. The popup's button lies over
+    // the screen's; its handler closes the popup (or not) and may open another
+    // popup with a button on the same place, which takes the second tap.
+    struct Case {
+        const char* name;
+        bool closes;                      // the handler removes the popup
+        bool opensAnother;                // ... and adds a new popup on the same place
+        int frames;                       // between the taps
+        float dx;                         // the second tap's distance to the right
+        bool paused;                      // the director is paused meanwhile
+        std::vector<std::string> second;  // what the second tap reaches
+    } cases[] = {
+        {"same frame", true, false, 0, 0, false, {}},
+        {"100 ms", true, false, 6, 0, false, {}},
+        {"the last screened frame", true, false, 17, 0, false, {}},
+        {"0.3 s later", true, false, 18, 0, false, {"early:began", "below"}},
+        {"on the edge of the reach", true, false, 6, Menu::kTapShieldReach, false, {}},
+        {"a point beyond it", true, false, 6, Menu::kTapShieldReach + 1, false, {"early:began", "below"}},
+        {"paused: 100 ms", true, false, 6, 0, true, {}},
+        {"paused: 0.3 s later", true, false, 18, 0, true, {"early:began", "below"}},
+        {"a button that stays", false, false, 0, 0, false, {"early:began", "close"}},
+        {"a popup opened by the handler", true, true, 6, 0, false, {"next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = Scene::create();
+        rt.run(root.get());
+        RefPtr<Standard> standard(new Standard());
+        standard->setTouchEnabled(true);
+        root->addChild(standard.get());
+        root->addChild(Probe::create("early", -200, false, false).get());
+        auto screenMenu = Menu::create({button("below", 240, 400).get()});
+        screenMenu->setPosition(0, 0);
+        root->addChild(screenMenu.get());
+
+        RefPtr<Layer> popup = Layer::create();
+        RefPtr<Layer> next = Layer::create();
+        auto nextMenu = Menu::create({button("next", 240, 400).get()});
+        nextMenu->setPosition(0, 0);
+        next->addChild(nextMenu.get());
+        auto close = MenuItemImage::create("btn.png", "btn_on.png", [&](MenuItem*) {
+            g_log.push_back("close");
+            if (!c.closes) return;
+            RefPtr<Layer> keep(popup);
+            popup->removeFromParent();
+            if (c.opensAnother) root->addChild(next.get(), 10);
+        });
+        close->setPosition(240, 400);
+        auto popupMenu = Menu::create({close.get()});
+        popupMenu->setPosition(0, 0);
+        popup->addChild(popupMenu.get());
+        root->addChild(popup.get(), 10);
+
+        g_log.clear();
+        rt.tap(240, 400);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"early:began", "close"}));
+        if (c.paused) rt.director().pause();
+        rt.step(c.frames);
+        g_log.clear();
+        rt.tap(240 + c.dx, 400);
+        EXPECT_EQ(g_log, c.second);
+        // The touch the shield screened did not reach the standard layer; a
+        // tap elsewhere does at once.
+        g_log.clear();
+        rt.tap(20, 20);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"early:began", "standard:began 1", "standard:ended"}));
+        rt.director().resume();
+    }
+}
+
+TEST_F(InputTest, AScreenedTouchReachesNoOlderLayerInAnyOfItsPhases) {
+    RefPtr<Standard> standard(new Standard());
+    standard->setTouchEnabled(true);
+    scene->addChild(standard.get());
+    auto& touches = rt.director().getTouchDispatcher();
+    touches.shield(Rect(0, 0, 100, 100), touches.registrationMark(), 0.3);
+    EXPECT_EQ(touches.activeShieldCount(), 1u);
+    // A drag that begins in the area and leaves it, and a second finger outside.
+    rt.touchDown(50, 50, 1);
+    rt.touchDown(200, 200, 2);
+    rt.touchMove(300, 300, 1);
+    rt.touchUp(300, 300, 1);
+    rt.touchUp(200, 200, 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"standard:began 1", "standard:ended"}));
+    // A layer registered after the shield went up sees the touch.
+    auto late = Probe::create("late", 0, true, true);
+    scene->addChild(late.get());
+    g_log.clear();
+    rt.tap(50, 50);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"late:began", "late:ended"}));
+    rt.advance(0.3f);
+    EXPECT_EQ(touches.activeShieldCount(), 0u);
+    // A new screen starts without the shields of the one before.
+    touches.shield(Rect(0, 0, 100, 100), 0, 0.3);
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(Probe::create("next", 0, true, true).get());
+    rt.run(next.get());
+    EXPECT_EQ(touches.activeShieldCount(), 0u);
+    g_log.clear();
+    rt.tap(50, 50);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"next:began", "next:ended"}));
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 // a scene change, double taps on a popup's closing button, the back key over
 // stacked and untagged popups, bursts of invitations and a panel that slides
 // out.
+#include <functional>
+
 #include "MenuFixture.h"
+#include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
 #include "menus/GPlusLoginPopup.h"
 #include "menus/GPlusPopup.h"
 #include "menus/HelpScene.h"
 #include "menus/MoreLayer.h"
 #include "menus/StageScene_myscroll.h"
+#include "menus/UpdatePopup.h"
+#include "overlays/PauseLayer.h"
+#include "play/GameScene.h"
 #include "shell/BridgeReceiver.h"
 #include "ui/ChoicePopup.h"
 
@@ -249,6 +255,294 @@ TEST_F(InputGuardTest, TheServicePanelsButtonsAreInertWhileItSlidesOut) {
     EXPECT_TRUE(host.codes().empty()) << host.codes().size();
     rt.advance(0.3f);
     EXPECT_EQ(m->getChildByTag(Mainmenu::GPLUS_POPUP), nullptr);
+}
+
+// What a run leaves behind: the bridge messages, the audio calls and the
+// shape of the running scene (kinds and tags of the visible nodes).
+struct Aftermath {
+    std::vector<int> codes;
+    std::vector<std::string> sounds;
+    std::string tree;
+    bool operator==(const Aftermath& o) const {
+        return codes == o.codes && sounds == o.sounds && tree == o.tree;
+    }
+};
+
+void describe(const engine::Node* node, std::string& out) {
+    if (!node->isVisible()) return;
+    out += node->kind();
+    if (node->getTag() != -1) out += "#" + std::to_string(node->getTag());
+    if (node->getChildren().empty()) {
+        out += " ";
+        return;
+    }
+    out += "(";
+    for (const auto& c : node->getChildren()) describe(c.get(), out);
+    out += ") ";
+}
+
+class ClosingButtonTest : public InputGuardTest {
+protected:
+    // A popup as the desktop runner's "popup" line opens one over the screen.
+    template <class T>
+    T* overScreen(engine::RefPtr<T> popup) {
+        EXPECT_NE(popup, nullptr);
+        if (!popup) return nullptr;
+        engine::Node* s = rt.scene()->getChildren().front().get();
+        s->addChild(popup.get(), 100, 7);
+        return popup.get();
+    }
+    GameScene* openPlay() {
+        gm->setGameMode(GameMode::STAGE);
+        gm->setNetWork(false);
+        gm->setCurrentLevel(7);
+        gm->setStartStartPosition();
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+        if (!scene) return nullptr;
+        rt.run(scene.get());
+        auto* play = screen<GameScene>();
+        for (int i = 0; play && i < 600 && !play->isTouchEnabled(); ++i) rt.step();
+        return play;
+    }
+    // A race as the host starts it: the opponent announced, then the level.
+    GameScene* openRace() {
+        gm->setGameMode(GameMode::STAGE);
+        gm->setEnemyLeft(false);
+        bridge_receiver::java2cpp(20);
+        bridge_receiver::java2cppString(29, "Rival");
+        bridge_receiver::java2cppString(73, "de");
+        bridge_receiver::java2cppInt(27, 7);
+        bridge_receiver::java2cppInt(28, 3);
+        bridge_receiver::java2cppInt(9, 51);
+        rt.step(2);
+        auto* play = screen<GameScene>();
+        for (int i = 0; play && i < 600 && !play->isTouchEnabled(); ++i) rt.step();
+        return play;
+    }
+    PauseLayer* openPause(GameScene* play) {
+        if (!play) return nullptr;
+        rt.pressBack();
+        return childOf<PauseLayer>(play);
+    }
+    ChoicePopup* invitation(engine::Node* over) {
+        bridge_receiver::java2cppString(75, "Mina");
+        rt.step();
+        return over ? childOf<ChoicePopup>(over) : nullptr;
+    }
+    static Vec2 at(const engine::Node* node) {
+        EXPECT_NE(node, nullptr);
+        return node ? centre(node) : Vec2(-1000, -1000);
+    }
+
+    // From a fresh game: `open` brings the popup up and says where its
+    // closing button is; then one tap there, `gap` frames, a second tap or
+    // none, and time for whatever follows.
+    Aftermath play(const std::function<Vec2()>& open, int gap, bool secondTap) {
+        TearDown();
+        SetUp();
+        const Vec2 p = open();
+        host.clear();
+        rt.audio().calls.clear();
+        rt.tap(p.x, p.y);
+        rt.step(gap);
+        if (secondTap) rt.tap(p.x, p.y);
+        rt.step(40);
+        Aftermath a{host.codes(), rt.audio().calls, ""};
+        if (rt.scene()) describe(rt.scene(), a.tree);
+        return a;
+    }
+};
+
+TEST_F(ClosingButtonTest, EveryPopupsClosingButtonTakesBothTapsOfADoubleTap) {
+    // Each popup's closing button, and whether a tap at its place 350 ms
+    // later reaches what is there then (the screen below, the next screen or
+    // an overlay the tap brought up), so that the double tap had something to
+    // fall onto. A button whose tap brings up something new at that place
+    // (the next screen, the result overlay) is checked with both taps in one
+    // frame only: what comes after the tap takes touches from its first frame.
+    struct Case {
+        const char* name;
+        std::function<Vec2()> open;
+        bool reactsLater;
+        bool bringsUpAnother = false;
+    };
+    auto menuPopup = [this](int tag) { return screen<Mainmenu>()->getChildByTag(tag); };
+    const Case cases[] = {
+        {"daily gift GET!",
+         [&] {
+             giftDue();
+             open();
+             return at(button("mainmenu/get.png", menuPopup(Mainmenu::ATTENDANCE_POPUP)));
+         },
+         true},
+        {"quit question NO",
+         [&] {
+             open();
+             rt.pressBack();
+             auto* quit = dynamic_cast<ChoicePopup*>(menuPopup(Mainmenu::QUIT_POPUP));
+             return at(quit ? quit->getNoButton() : nullptr);
+         },
+         true},
+        {"quit question YES",
+         [&] {
+             open();
+             rt.pressBack();
+             auto* quit = dynamic_cast<ChoicePopup*>(menuPopup(Mainmenu::QUIT_POPUP));
+             return at(quit ? quit->getYesButton() : nullptr);
+         },
+         false},
+        {"leaderboards sign-in: SIGN IN",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::LEADERBOARDS));
+             return at(button("mainmenu/slide_signin.png", menuPopup(Mainmenu::LOGIN_POPUP)));
+         },
+         true},
+        {"leaderboards sign-in: close",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::LEADERBOARDS));
+             return at(button("mainmenu/popup_close.png", menuPopup(Mainmenu::LOGIN_POPUP)));
+         },
+         false},
+        {"race button sign-in: SIGN IN",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::MULTI));
+             return at(button("mainmenu/slide_signin.png", childOf<GPlusLoginPopup>(screen<Mainmenu>())));
+         },
+         true},
+        {"race button sign-in: close",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::MULTI));
+             return at(button("mainmenu/popup_close.png", childOf<GPlusLoginPopup>(screen<Mainmenu>())));
+         },
+         false},
+        {"settings: close",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::OPTION));
+             return at(button("mainmenu/popup_close.png", menuPopup(Mainmenu::SETTING_POPUP)));
+         },
+         false},
+        {"settings: the dimmer over a main menu button",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::OPTION));
+             // The first button of the menu outside the settings' frame.
+             const engine::Rect frame(40, 75, 400, 470);
+             for (const auto& c : screen<Mainmenu>()->getMenu()->getChildren())
+                 if (c->isVisible() && !frame.containsPoint(centre(c.get()))) return centre(c.get());
+             ADD_FAILURE() << "no main menu button outside the frame";
+             return Vec2(-1000, -1000);
+         },
+         true},
+        {"dark mode locked: OK",
+         [&] {
+             open();
+             tapNode(item(Mainmenu::DARK));
+             return at(button("popup/en/ok.png", menuPopup(Mainmenu::DARK_LOCKED_POPUP)));
+         },
+         false},
+        {"network error: OK",
+         [&] {
+             open();
+             engine::RefPtr<AlertPopup> alert = AlertPopup::create();
+             if (alert) alert->setPopupType(AlertPopupType::NETWORK_ERROR);
+             return at(button("popup/en/ok.png", overScreen(alert)));
+         },
+         false},
+        {"update offered: NO",
+         [&] {
+             open();
+             gm->setUpdateType(2);
+             return at(button("popup/en/no.png", overScreen(UpdatePopup::create())));
+         },
+         true},
+        {"invitation on the main menu: NO",
+         [&] {
+             ChoicePopup* popup = invitation(open());
+             return at(popup ? popup->getNoButton() : nullptr);
+         },
+         true},
+        {"invitation on the main menu: YES",
+         [&] {
+             ChoicePopup* popup = invitation(open());
+             return at(popup ? popup->getYesButton() : nullptr);
+         },
+         true},
+        {"pause: continue", [&] { return at(button("popup/continue.png", openPause(openPlay()))); }, false},
+        {"pause: menu, then NO",
+         [&] {
+             PauseLayer* pause = openPause(openPlay());
+             tapNode(button("popup/menu.png", pause));
+             ChoicePopup* popup = pause ? childOf<ChoicePopup>(pause) : nullptr;
+             return at(popup ? popup->getNoButton() : nullptr);
+         },
+         false},
+        {"pause: retry, then NO",
+         [&] {
+             PauseLayer* pause = openPause(openPlay());
+             tapNode(button("popup/retry.png", pause));
+             ChoicePopup* popup = pause ? childOf<ChoicePopup>(pause) : nullptr;
+             return at(popup ? popup->getNoButton() : nullptr);
+         },
+         false},
+        {"invitation during a play: NO",
+         [&] {
+             ChoicePopup* popup = invitation(openPlay());
+             return at(popup ? popup->getNoButton() : nullptr);
+         },
+         false},
+        {"invitation during a play: YES",
+         [&] {
+             ChoicePopup* popup = invitation(openPlay());
+             return at(popup ? popup->getYesButton() : nullptr);
+         },
+         true, true},
+        {"race: retry, then YES (give up)",
+         [&] {
+             PauseLayer* pause = openPause(openRace());
+             tapNode(button("popup/retry.png", pause));
+             ChoicePopup* popup = pause ? childOf<ChoicePopup>(pause) : nullptr;
+             return at(popup ? popup->getYesButton() : nullptr);
+         },
+         true, true},
+        {"race: slow connection, YES",
+         [&] {
+             openRace();
+             engine::RefPtr<ChoicePopup> popup = ChoicePopup::create();
+             if (popup) popup->setPopupType(ChoicePopupType::PING_CHECK);
+             ChoicePopup* shown = overScreen(popup);
+             return at(shown ? shown->getYesButton() : nullptr);
+         },
+         false},
+    };
+    struct Gap {
+        const char* name;
+        int frames;
+    } gaps[] = {{"same frame", 0}, {"100 ms", 6}, {"250 ms", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Gap& g : gaps) {
+            if (c.bringsUpAnother && g.frames > 0) continue;
+            SCOPED_TRACE(g.name);
+            const Aftermath once = play(c.open, g.frames, false);
+            const Aftermath twice = play(c.open, g.frames, true);
+            EXPECT_EQ(twice.codes, once.codes);
+            EXPECT_EQ(twice.sounds, once.sounds);
+            EXPECT_EQ(twice.tree, once.tree);
+        }
+        // 350 ms later the place belongs to the screen again.
+        const Aftermath once = play(c.open, 21, false);
+        const Aftermath later = play(c.open, 21, true);
+        EXPECT_EQ(!(later == once), c.reactsLater)
+            << "codes " << once.codes.size() << " -> " << later.codes.size() << ", sounds "
+            << once.sounds.size() << " -> " << later.sounds.size() << "\n"
+            << once.tree << "\n"
+            << later.tree;
+    }
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 # within a second, the last on the finish.
 #
 # Usage: tools/levelbuilder/make_levels.sh [path/to/levelbuilder]
+# Without a builder, the one of build/release is brought up to date first (the
+# tree configured as ./run.sh configures it: scripts/release-tree.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILDER=${1:-$ROOT/build/release/tools/levelbuilder/levelbuilder}
-if [ ! -x "$BUILDER" ]; then
-    cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$ROOT/build/release" -j8 --target levelbuilder
+if [ $# -ge 1 ]; then
+    BUILDER=$1
+else
+    BUILDER=$ROOT/build/release/tools/levelbuilder/levelbuilder
+    "$ROOT/scripts/release-tree.sh" levelbuilder
 fi
 
 OUT=$ROOT/assets/leveldata
