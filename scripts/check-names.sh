@@ -26,7 +26,7 @@ for entry in json.load(open(sys.argv[1])):
         seen.add(f)
         print(f)
 PY
-    xargs -n 4 -P "$jobs" clang-tidy --quiet -p "$build" >"$out" 2>/dev/null || true
+    xargs -d '\n' -n 4 -P "$jobs" clang-tidy --quiet -p "$build" >"$out" 2>/dev/null || true
 if grep -q "warning:\|error:" "$out"; then
     grep -E "(warning|error):" "$out" | sort -u
     echo "check-names: names break the rule of .clang-tidy (docs/architecture.md, \"Names\")"

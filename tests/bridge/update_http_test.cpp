@@ -230,8 +230,11 @@ TEST_F(UpdateOverHttpTest, ShutdownCancelsWhatIsInFlightAndLaterRequestsStillGo)
     EXPECT_FALSE(seen.succeed);
     EXPECT_EQ(seen.errorBuffer, "cancelled");
     EXPECT_EQ(seen.tag, "slow");
-    // The server's late answer is not delivered a second time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    // The server's late answer, once written, is not delivered a second time.
+    for (int i = 0; i < 1000 && slow.answeredCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(slow.answeredCount(), 1u);
+    engine::HttpClient::getInstance()->waitIdle();
     EXPECT_EQ(engine::runPostedTasks(), 0u);
     EXPECT_EQ(calls, 1);
 

@@ -1,7 +1,10 @@
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,11 +210,28 @@ TEST(HeadlessSurface, SurfacesShareTheDisplaySafely) {
     EXPECT_EQ(HeadlessSurface::create(0, 8), nullptr);
 }
 
+// Keeps the GL drivers the display loaded (".../dri/*.so") in memory until the
+// process ends. Closing the window unloads them, and what a driver keeps for
+// itself then looks lost to LeakSanitizer, in a library it can no longer
+// name (so no suppression can let it go).
+void keepTheGlDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) (void)dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // Needs a display; CI has none, so it only runs by hand (e.g. under xvfb-run).
 TEST(WindowSurface, OpensAnEs2WindowWhenThereIsADisplay) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     auto w = engine::WindowSurface::create("surface test", 240, 400, false);
     ASSERT_NE(w, nullptr);
+    keepTheGlDriversLoaded();
     EXPECT_GE(w->pixelWidth(), 240);
     EXPECT_GE(w->pixelHeight(), 400);
     EXPECT_NE(engine::gl::glString(GL_VERSION).find("OpenGL ES"), std::string::npos);
@@ -228,6 +248,7 @@ TEST(WindowEvents, MouseKeysAndFocusArriveAsEngineEventsWhenThereIsADisplay) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     auto w = engine::WindowSurface::create("events test", 240, 400, false);
     ASSERT_NE(w, nullptr);
+    keepTheGlDriversLoaded();
     std::vector<std::string> seen;
     engine::WindowEvents::Handlers h;
     h.touch = [&](engine::WindowEvents::Touch phase, float x, float y) {

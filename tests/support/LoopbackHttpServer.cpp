@@ -120,6 +120,11 @@ size_t LoopbackHttpServer::requestCount() const {
     return seen_.size();
 }
 
+size_t LoopbackHttpServer::answeredCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_;
+}
+
 void LoopbackHttpServer::stop() {
     if (stopping_.exchange(true)) return;
     if (acceptThread_.joinable()) acceptThread_.join();
@@ -256,6 +261,10 @@ void LoopbackHttpServer::serve(int fd) {
     if (req.method != "HEAD") out += reply.body;
     (void)sendAll(fd, out);  // a client that went away misses nothing
     ::shutdown(fd, SHUT_WR);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++answered_;
+    }
     finish();
 }
 

@@ -59,6 +59,8 @@ public:
     // Requests received so far, in the order they were fully read.
     std::vector<SeenHttpRequest> requests() const;
     size_t requestCount() const;
+    // Replies written so far (to a client still there or not).
+    size_t answeredCount() const;
 
     // Closes the listening socket and every open connection and joins the threads.
     void stop();
@@ -77,6 +79,7 @@ private:
     std::vector<std::thread> connections_;
     std::vector<int> openFds_;
     std::vector<SeenHttpRequest> seen_;
+    size_t answered_ = 0;
     std::chrono::milliseconds delay_{0};
 };
 
