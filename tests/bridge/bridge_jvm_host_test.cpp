@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JvmSupport.h"
@@ -42,6 +44,15 @@ class HostDrivenLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
         // Where a fallback would write: the working folder, TMPDIR, XDG_DATA_HOME, HOME.
+        // TearDown puts the process's own back, so that the next test of the
+        // same process makes its folders where it would have.
+        char here[4096];
+        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+        savedCwd = here;
+        for (const char* name : kRedirected) {
+            const char* value = std::getenv(name);
+            savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
         ::setenv("TMPDIR", tmp.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
@@ -64,6 +75,17 @@ protected:
                                   path);
         jvm_support::expectNoException(env);
         env->DeleteLocalRef(path);
+    }
+    void TearDown() override {
+        if (!savedCwd.empty()) {
+            EXPECT_EQ(::chdir(savedCwd.c_str()), 0);
+        }
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
     }
     template <typename... Args>
     void call(jclass cls, const char* name, const char* sig, Args... args) {
@@ -102,6 +124,9 @@ protected:
         }
     }
 
+    static constexpr const char* kRedirected[] = {"TMPDIR", "XDG_DATA_HOME", "HOME", "GAME_SYSTEM_FONT_DIR"};
+    std::string savedCwd;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
     testing_support::TempDir cwd, tmp, files, fonts;
     JNIEnv* env = nullptr;
     jclass host = nullptr;
