@@ -1,6 +1,7 @@
-// Sections, in order: spriteOf, moveIn, show, StageListCore, ~StageListCore, buildIndex,
-//  buildOffset, touchBox, labelFor, slotOfStage, init, buildSlot, buildFrame, placeTutorialOn,
-//  setPosition, showButton, hideButton, resetScrollPosition, windowOffset, moveSlotBy, update,
+// Sections, in order: spriteOf, show, StageListCore, ~StageListCore, buildIndex,
+//  buildOffset, touchBox, onScreen, isGlidingBack, labelFor, slotOfStage, init, buildSlot, buildFrame,
+//  placeTutorialOn, setPosition, placeSlot, showButton, hideButton, resetScrollPosition, windowOffset,
+//  moveSlotBy, update,
 //  scrollControl, buttonTouchCancel, onTouchBegan, onTouchMoved, onTouchEnded, onTouchCancelled,
 //  onKeyBack, goBack, gotoMain.
 
@@ -39,10 +40,6 @@ RefPtr<Sprite> spriteOf(SpriteBatchNode* batch, Vec2 at) {
     return s;
 }
 
-void moveIn(engine::Node* node, Vec2 to, float seconds) {
-    if (node) node->runAction(engine::MoveTo::create(seconds, to));
-}
-
 void show(engine::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
@@ -74,8 +71,20 @@ float StageListCore::buildOffset(const StageListTable& table, int clearLevel) {
 
 engine::Rect StageListCore::touchBox(const Sprite* sprite) {
     const engine::Size size = sprite->getContentSize();
-    const Vec2 p = sprite->getPosition();
+    const engine::Node* parent = sprite->getParent();
+    const Vec2 p = parent ? parent->convertToWorldSpace(sprite->getPosition()) : sprite->getPosition();
     return engine::Rect(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+}
+
+Vec2 StageListCore::onScreen(const engine::Node* node) const {
+    Vec2 p = node->getPosition();
+    for (const engine::Node* n = node->getParent(); n && n != this; n = n->getParent())
+        p = n->getNodeToParentTransform().apply(p);
+    return p;
+}
+
+bool StageListCore::isGlidingBack() const {
+    return path_ && path_->getActionByTag(kResetMoveTag) != nullptr;
 }
 
 std::string StageListCore::labelFor(int stage) const {
@@ -114,34 +123,47 @@ bool StageListCore::init() {
     background->setColor(table_.backgroundTint);
     addChild(background.get(), 0);
 
-    // 3. Batches in drawing order, then the tutorial picture.
+    // 3. The path that carries every slot, then on it the batches in drawing
+    // order and the tutorial picture.
+    RefPtr<engine::Node> path = engine::Node::create();
+    addChild(path.get(), 0);
+    path_ = path.get();
     RefPtr<SpriteBatchNode> lineH = SpriteBatchNode::create(table_.rowLinePicture);
     RefPtr<SpriteBatchNode> lineV = SpriteBatchNode::create(table_.connectorPicture);
     RefPtr<SpriteBatchNode> buttons = SpriteBatchNode::create(table_.buttonPicture, kSlotCount);
     RefPtr<SpriteBatchNode> locks = SpriteBatchNode::create(table_.lockPicture, kSlotCount);
     if (!lineH || !lineV || !buttons || !locks) return false;
-    addChild(lineH.get(), 0);
-    addChild(lineV.get(), 0);
-    addChild(buttons.get(), 0);
-    addChild(locks.get(), 1);
+    path_->addChild(lineH.get(), 0);
+    path_->addChild(lineV.get(), 0);
+    path_->addChild(buttons.get(), 0);
+    path_->addChild(locks.get(), 1);
     std::vector<SpriteBatchNode*> markBatches;
     for (int b = 0; b < table_.markBatchCount; ++b) {
         const StageListTable::Batch& batchOf = table_.markBatches[size_t(b)];
         RefPtr<SpriteBatchNode> batch = SpriteBatchNode::create(batchOf.picture, size_t(batchOf.capacity));
         if (!batch) return false;
-        addChild(batch.get(), batchOf.z);
+        path_->addChild(batch.get(), batchOf.z);
         markBatches.push_back(batch.get());
     }
     if (table_.tutorialPicture) {
         RefPtr<Sprite> tutorial = Sprite::create(table_.tutorialPicture);
         if (!tutorial) return false;
         tutorial->setVisible(false);
-        addChild(tutorial.get(), 0);
+        path_->addChild(tutorial.get(), 0);
         tutorial_ = tutorial.get();
     }
 
-    // 4. The numbers draw from one atlas of digits (a plain label without it).
+    // 4. The numbers draw from one atlas of digits, as one more batch on the
+    // path (plain labels on the path without it).
     digits_ = StageDigitAtlas::create("Arial", 30);
+    numbers_ = path_;
+    if (digits_) {
+        RefPtr<SpriteBatchNode> numbers =
+            SpriteBatchNode::createWithTexture(digits_->texture(), kSlotCount * 4);
+        if (!numbers) return false;
+        path_->addChild(numbers.get(), 0);
+        numbers_ = numbers.get();
+    }
     for (int i = 0; i < kSlotCount; ++i)
         if (!buildSlot(i, lineH.get(), lineV.get(), buttons.get(), locks.get(), markBatches)) return false;
 
@@ -170,7 +192,7 @@ bool StageListCore::buildSlot(int i, SpriteBatchNode* lineH, SpriteBatchNode* li
     if (!label) return false;
     label->setColor(kLabelColor);
     label->setPosition(x, y + 10);
-    addChild(label.get(), 0);
+    numbers_->addChild(label.get(), 0);
     item.label = label.get();
     if (stage == 1) placeTutorialOn(&item);
 
@@ -247,6 +269,11 @@ void StageListCore::placeTutorialOn(const StageListItem* item) {
 }
 
 void StageListCore::setPosition(StageListItem* item, float y) {
+    placeSlot(item, y - path_->getPositionY());
+    displaced_ = true;
+}
+
+void StageListCore::placeSlot(StageListItem* item, float y) {
     const float x = item->button->getPositionX();
     item->button->setPosition(x, y);
     item->lock->setPosition(x, y);
@@ -300,51 +327,34 @@ void StageListCore::resetScrollPosition(float offset, bool animate) {
     // at the bottom offset 0, above it the offset of -280 x index - the
     // table's rest row offset.
     if (animate && index_ > 0) offset -= table_.resetRowOffset;
+    if (animate) {
+        if (isGlidingBack()) {
+            engine::log("has action");
+            return;
+        }
+        RefPtr<engine::MoveTo> move = engine::MoveTo::create(kResetDuration, Vec2(0, offset));
+        move->setTag(kResetMoveTag);
+        path_->runAction(move);
+        velocity_ = 0;
+        position_ = index_ == 0 ? 0 : -kGroupHeight * float(index_) - table_.resetRowOffset;
+    } else {
+        if (index_ == 0) velocity_ = 0;
+        path_->setPosition(0, offset);
+    }
     for (int i = 0; i < kSlotCount; ++i) {
         StageListItem* item = items_[size_t(i)].get();
-        const float x = kSlotX[i % 8];
-        const float y = restingY(i) + offset;
         const int stage = stageOfSlot(i);
-        if (animate) {
-            if (item->button->getActionByTag(kResetMoveTag)) {
-                engine::log("has action");
-                return;
-            }
-            engine::log("not action");
-            RefPtr<engine::MoveTo> move = engine::MoveTo::create(kResetDuration, Vec2(x, y));
-            move->setTag(kResetMoveTag);
-            item->lock->runAction(move->clone());
-            moveIn(item->label, Vec2(x, y + 10), kResetDuration);
-            for (int m = 0; m < item->markCount; ++m) {
-                const StageListTable::Mark& mark = table_.marks[size_t(m)];
-                moveIn(item->marks[size_t(m)], Vec2(x + mark.dx, y + mark.dy), kResetDuration);
-            }
-            if (item->hasPathLines()) {
-                moveIn(item->lowerConnector, Vec2(kLowerConnectorX, y - 70), kResetDuration);
-                moveIn(item->lowerRowLine, Vec2(kRowLineX, y), kResetDuration);
-                moveIn(item->upperConnector, Vec2(kUpperConnectorX, y + 70), kResetDuration);
-                moveIn(item->upperRowLine, Vec2(kRowLineX, y + kRowHeight), kResetDuration);
-            }
-            if (stage == 1 && tutorial_) {
-                placeTutorialOn(item);
-                tutorial_->runAction(move->clone());
-            }
-            item->label->setNumberText(labelFor(stage));
-            item->button->setUserData(stage);
-            item->button->runAction(move);
-            velocity_ = 0;
-            position_ = index_ == 0 ? 0 : -kGroupHeight * float(index_) - table_.resetRowOffset;
-        } else {
-            item->label->setNumberText(labelFor(stage));
-            item->button->setUserData(stage);
-            if (index_ == 0) velocity_ = 0;
-            setPosition(item, y);
-        }
+        if (animate) engine::log("not action");
+        item->label->setNumberText(labelFor(stage));
+        item->button->setUserData(stage);
+        if (displaced_) placeSlot(item, restingY(i));
+        if (stage == 1) placeTutorialOn(item);
         if (inRange(stage))
             showButton(item, stage);
         else
             hideButton(item);
     }
+    displaced_ = false;
 }
 
 float StageListCore::windowOffset() const {
@@ -352,7 +362,7 @@ float StageListCore::windowOffset() const {
 }
 
 void StageListCore::moveSlotBy(float dy) {
-    for (auto& item : items_) setPosition(item.get(), item->button->getPositionY() + dy);
+    path_->setPositionY(path_->getPositionY() + dy);
 }
 
 void StageListCore::update(float) {
@@ -392,8 +402,7 @@ float StageListCore::scrollControl() {
     engine::log("scroll position : %f", double(position_));
     // While the path glides back to rest its buttons belong to that glide: a
     // drag moving them too would leave them off the scroll position.
-    const bool glidingBack = items_.front()->button->getActionByTag(kResetMoveTag) != nullptr;
-    if (glidingBack || (position_ >= 0 && velocity_ > 0) ||
+    if (isGlidingBack() || (position_ >= 0 && velocity_ > 0) ||
         (position_ <= table_.lowerLimit && velocity_ < 0)) {
         velocity_ = 0;
         return position_;

@@ -61,6 +61,13 @@ struct StageListTable {
 // y = 140 x ⌊i / 4⌋ - 490 + the window offset. The scroll position is
 // -280 x index + offset while the window follows the finger.
 //
+// Every slot's nodes (the batches of buttons, locks, marks, path lines and
+// numbers, and the tutorial picture) lie on one path node at their resting
+// places (y = 140 x ⌊i / 4⌋ - 490); the path's height is the window offset,
+// so a glide moves the path alone and the batches draw their cached vertices
+// moved. A slot node's own position is therefore on the path; onScreen gives
+// where the player sees it.
+//
 // A tap on an open stage starts it (startStage), a tap on the back button or
 // the back key sends the host FULL_AD_SHOW and goes to the main menu 0.4 s
 // later; until then no touch selects anything and the back key does nothing.
@@ -83,13 +90,14 @@ public:
     using engine::Node::setPosition;
 
     // --- the window
-    // Lays every slot out again at its resting y plus offset; animated, it
-    // glides there in 0.5 s (above the bottom end lowered by the table's rest
-    // row offset, where the position it sets puts the path) and does nothing
-    // while such a glide still runs.
+    // Lays every slot out again at its resting y plus offset (the path at
+    // height offset); animated, the path glides there in 0.5 s (above the
+    // bottom end lowered by the table's rest row offset, where the position
+    // it sets puts the path) and does nothing while such a glide still runs.
     void resetScrollPosition(float offset, bool animate);
-    // Puts the slot's button at height y and its lock, label, marks, path
-    // lines (and the tutorial picture on stage 1) with it.
+    // Puts the slot's button at height y on the screen (the list's space) and
+    // its lock, label, marks, path lines (and the tutorial picture on stage 1)
+    // with it.
     void setPosition(StageListItem* item, float y);
     void showButton(StageListItem* item, int stage);
     void hideButton(StageListItem* item);
@@ -108,6 +116,13 @@ public:
     // Starts a glide as a lifted finger would leave it.
     void setVelocity(float v) { velocity_ = v; }
     bool isMoving() const { return moving_; }
+    // The path is gliding back to rest at an end (the animated reset runs).
+    bool isGlidingBack() const;
+    // The node that carries every slot; its position is the window offset.
+    engine::Node* getPath() const { return path_; }
+    // Where a node of the list (a slot's button, lock, label, ...) is drawn:
+    // its position in the list's own space, the path's move included.
+    engine::Vec2 onScreen(const engine::Node* node) const;
     engine::Sprite* getSelected() const { return selected_; }
     const StageListTable& table() const { return table_; }
     StageListItem* slot(int i) const { return items_[size_t(i)].get(); }
@@ -118,8 +133,9 @@ public:
     engine::Sprite* getTotalBoard() const { return totalBoard_; }
     engine::Label* getTotalLabel() const { return totalLabel_; }
     engine::Sprite* getTutorial() const { return tutorial_; }
-    // The box a touch is tested against: centred on the sprite's position,
-    // of its content size.
+    // The box a touch is tested against: centred on where the sprite's
+    // position lies in the world (on a slot, the path's move included), of
+    // its content size.
     static engine::Rect touchBox(const engine::Sprite* sprite);
     // Window index and first offset of a list opened at this clear level.
     static int buildIndex(const StageListTable& table, int clearLevel);
@@ -160,6 +176,8 @@ private:
                    engine::SpriteBatchNode* buttons, engine::SpriteBatchNode* locks,
                    const std::vector<engine::SpriteBatchNode*>& markBatches);
     bool buildFrame();
+    // The slot's nodes at their places on the path, its button at height y.
+    void placeSlot(StageListItem* item, float y);
     void moveSlotBy(float dy);
     // The window offset at which the scroll position puts the path.
     float windowOffset() const;
@@ -172,13 +190,17 @@ private:
     float velocity_ = 0;
     float buildOffset_ = 0;
     bool moving_ = false;
-    bool leaving_ = false;  // the way back was taken: the main menu comes next
+    bool leaving_ = false;
+    bool displaced_ = false;  // a slot was moved on its own: the next reset puts every slot back  // the way
+                              // back was taken: the main menu comes next
     engine::Sprite* selected_ = nullptr;
     std::optional<engine::Vec2> startPoint_, currentPoint_, lastScrolledPoint_, endPoint_;
     std::vector<std::unique_ptr<StageListItem>> items_;
     engine::RefPtr<StageDigitAtlas> digits_;  // shared by every stage number
     std::vector<ButtonEntry> buttonTable_;
     std::vector<engine::Sprite*> coverTable_;
+    engine::Node* path_ = nullptr;
+    engine::Node* numbers_ = nullptr;  // the batch of the numbers (the path without an atlas)
     engine::Sprite* tutorial_ = nullptr;
     engine::Sprite* backButton_ = nullptr;
     engine::Sprite* tree_ = nullptr;

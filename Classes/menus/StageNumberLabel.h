@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Label.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
@@ -20,32 +22,47 @@ public:
     float width(int d) const { return width_[size_t(d)]; }
     float advance(int d) const { return advance_[size_t(d)]; }
     float height() const { return height_; }
+    // How far a minus sign advances (the atlas has no picture of it).
+    float minusAdvance() const { return minusAdvance_; }
+    // The content size of a label of no text in this font and size.
+    engine::Size emptySize() const { return emptySize_; }
 
 private:
     StageDigitAtlas() = default;
     engine::RefPtr<engine::Texture2D> texture_;
     std::array<float, 10> left_{}, width_{}, advance_{};
-    float height_ = 0;
+    float height_ = 0, minusAdvance_ = 0;
+    engine::Size emptySize_;
 };
 
 // A label of a stage number ("Arial" 30 like any label, same text, size and
 // colour) that draws its digits from the list's shared atlas, so that all
 // the numbers of a list go to the renderer as one draw call and re-labelling
 // a slot renders no bitmap. Text that is not all digits draws as a label does.
+// In a sprite batch of the atlas's texture its digits are part of the batch
+// (text that is not all digits then draws nothing).
 class StageNumberLabel : public engine::Label {
 public:
     static engine::RefPtr<StageNumberLabel> create(const std::string& text, const std::string& fontName,
                                                    float fontSize, StageDigitAtlas* atlas);
 
-    // Sets the text; a number is measured from the atlas (no font work), so
-    // re-labelling the window stays cheap. Other text goes through setString.
+    // Sets the text; a number (and no text) is measured from the atlas (no
+    // font work), so re-labelling the window stays cheap. Other text goes
+    // through setString.
     void setNumberText(const std::string& text);
 
     void draw(engine::DrawList& list, const engine::AffineTransform& world,
               const engine::VisitState& state) override;
+    bool appendBatchQuads(std::vector<engine::Vertex>& out, const engine::Texture2D* texture,
+                          const engine::AffineTransform& world, uint8_t opacity,
+                          engine::Color3B color) const override;
 
 private:
     StageNumberLabel() = default;
     static bool isNumber(const std::string& text);
+    // The digits' quads in world space; false (nothing added) when the text
+    // is not a number or there is no atlas.
+    bool appendDigitQuads(std::vector<engine::Vertex>& out, const engine::AffineTransform& world,
+                          uint8_t opacity, engine::Color3B color) const;
     engine::RefPtr<StageDigitAtlas> atlas_;
 };

@@ -132,9 +132,7 @@ void glide(testing_support::TestRuntime& rt, bool dark) {
     auto* list = static_cast<StageListCore*>(scene->getChildren().front().get());
     frames(rt, 60);  // the opening
     secondsPass();
-    auto resting = [&] {
-        return list->getVelocity() == 0 && !list->slot(0)->button->getNumberOfRunningActions();
-    };
+    auto resting = [&] { return list->getVelocity() == 0 && !list->isGlidingBack(); };
     // Flings toward stage 1 until the path rests at that end, then toward the last stage.
     for (float speed : {300.0f, -300.0f}) {
         for (int f = 0; f < 20000; ++f) {

@@ -57,7 +57,7 @@ void DrawList::addStrip(const Texture2D* texture, BlendFunc blend, const Vertex*
 }
 
 void DrawList::addCachedQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count,
-                              uint64_t cacheKey, uint64_t cacheVersion) {
+                              uint64_t cacheKey, uint64_t cacheVersion, Vec2 offset) {
     if (count == 0) return;
     DrawCommand c;
     c.type = DrawCommand::Type::Quads;
@@ -68,6 +68,7 @@ void DrawList::addCachedQuads(const Texture2D* texture, BlendFunc blend, const V
     c.vertexCount = count;
     c.cacheKey = cacheKey;
     c.cacheVersion = cacheVersion;
+    c.offset = offset;
     commands.push_back(c);
 }
 

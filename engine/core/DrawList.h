@@ -34,7 +34,10 @@ struct Vertex {
 // A command with a non-zero `cacheKey` comes from content that keeps its
 // vertices between frames (a sprite batch); `cacheVersion` changes exactly when
 // those vertices change, so a renderer may keep its vertex buffer while the
-// (cacheKey, cacheVersion) pair stays the same.
+// (cacheKey, cacheVersion) pair stays the same. While such content moves
+// without changing shape, it keeps the vertices of where they were built and
+// the command carries the move as `offset`: every vertex is drawn at
+// (x + offset.x, y + offset.y). The offset is zero on every other command.
 struct DrawCommand {
     enum class Type : uint8_t { Quads, TriangleStrip, BeginTarget, ClearTarget, EndTarget };
     Type type = Type::Quads;
@@ -46,6 +49,7 @@ struct DrawCommand {
     const Vertex* external = nullptr;  // vertices owned by the node (valid for this frame)
     uint64_t cacheKey = 0;
     uint64_t cacheVersion = 0;
+    Vec2 offset;           // cached quads: the move from where the vertices were built
     TextureId target = 0;  // render-texture passes
     Color4F clearColor;    // ClearTarget
 };
@@ -82,7 +86,7 @@ public:
     void addQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count);
     void addStrip(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count);
     void addCachedQuads(const Texture2D* texture, BlendFunc blend, const Vertex* v, uint32_t count,
-                        uint64_t cacheKey, uint64_t cacheVersion);
+                        uint64_t cacheKey, uint64_t cacheVersion, Vec2 offset = Vec2());
     void beginTarget(const Texture2D* target);
     void clearTarget(const Texture2D* target, Color4F color);
     void endTarget(const Texture2D* target);

@@ -93,11 +93,12 @@ void Node::setVisible(bool v) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
-    float rad = -rotation_ * float(M_PI) / 180.0f;  // clockwise degrees -> counter-clockwise radians
-    float c = std::cos(rad), s = std::sin(rad);
-    if (rotation_ == 0) {
-        c = 1;
-        s = 0;
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        const float rad =
+            -rotation_ * float(M_PI) / 180.0f;  // clockwise degrees -> counter-clockwise radians
+        c = std::cos(rad);
+        s = std::sin(rad);
     }
     AffineTransform t;
     t.a = c * scaleX_;
@@ -329,6 +330,11 @@ void Node::visit(DrawList& list, const AffineTransform& parentWorld, const Visit
 }
 
 void Node::draw(DrawList&, const AffineTransform&, const VisitState&) {}
+
+bool Node::appendBatchQuads(std::vector<Vertex>&, const Texture2D*, const AffineTransform&, uint8_t,
+                            Color3B) const {
+    return false;
+}
 
 void Node::describe(DumpWriter&) const {}
 

@@ -13,6 +13,8 @@ namespace engine {
 class Action;
 class DrawList;
 class DumpWriter;
+class Texture2D;
+struct Vertex;
 
 // Display state a parent hands to its children while the tree is visited.
 struct VisitState {
@@ -174,6 +176,11 @@ public:
     virtual void visit(DrawList& list, const AffineTransform& parentWorld, const VisitState& state);
     // Draws only this node (children are handled by visit).
     virtual void draw(DrawList& list, const AffineTransform& world, const VisitState& displayed);
+    // A sprite batch of `texture` collects its children through this: the
+    // node's own quads in world space, with its displayed opacity and colour.
+    // False (nothing added) when the node draws nothing of that texture.
+    virtual bool appendBatchQuads(std::vector<Vertex>& out, const Texture2D* texture,
+                                  const AffineTransform& world, uint8_t opacity, Color3B color) const;
 
     // --- scene dump: writes the fields of the node kind (the common ones are written for it)
     virtual void describe(DumpWriter& out) const;

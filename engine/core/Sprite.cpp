@@ -93,6 +93,13 @@ void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, 
     for (const Vertex& v : quad) out.push_back(v);
 }
 
+bool Sprite::appendBatchQuads(std::vector<Vertex>& out, const Texture2D* texture,
+                              const AffineTransform& world, uint8_t opacity, Color3B color) const {
+    if (texture != texture_.get()) return false;
+    appendQuad(out, world, opacity, color);
+    return true;
+}
+
 bool Sprite::writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacity, Color3B color) const {
     if (empty_) return false;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());

@@ -57,6 +57,9 @@ public:
     // The same quad into out[0..3]; false (nothing written) for an empty frame.
     bool writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacity, Color3B color) const;
     bool hasContent() const;
+    // Its quad, when the batch's texture is its own.
+    bool appendBatchQuads(std::vector<Vertex>& out, const Texture2D* texture, const AffineTransform& world,
+                          uint8_t opacity, Color3B color) const override;
 
     void draw(DrawList& list, const AffineTransform& world, const VisitState& state) override;
     void describe(DumpWriter& out) const override;

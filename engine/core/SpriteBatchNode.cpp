@@ -30,10 +30,10 @@ RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, s
 void SpriteBatchNode::collect(Node* node, const AffineTransform& world, const VisitState& state) {
     if (!node->isVisible()) return;
     AffineTransform w = world * node->getNodeToParentTransform();
-    auto* sprite = dynamic_cast<Sprite*>(node);
     const auto& kids = node->getChildren();
     VisitState childState = state;
-    if (sprite) {
+    // What a sprite hands down matters only to its children.
+    if (!kids.empty() && dynamic_cast<Sprite*>(node)) {
         childState.opacity = node->isCascadeOpacityEnabled()
                                  ? uint8_t(unsigned(node->getOpacity()) * state.opacity / 255)
                                  : 255;
@@ -46,12 +46,12 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& world, const Vi
     }
     size_t i = 0;
     for (; i < kids.size() && kids[i]->getZOrder() < 0; ++i) collect(kids[i].get(), w, childState);
-    if (sprite && sprite->getTexture() == texture_.get()) {
-        uint8_t o = uint8_t(unsigned(sprite->getOpacity()) * state.opacity / 255);
-        Color3B c = sprite->getColor();
+    {
+        uint8_t o = uint8_t(unsigned(node->getOpacity()) * state.opacity / 255);
+        Color3B c = node->getColor();
         Color3B dc(uint8_t(unsigned(c.r) * state.color.r / 255), uint8_t(unsigned(c.g) * state.color.g / 255),
                    uint8_t(unsigned(c.b) * state.color.b / 255));
-        sprite->appendQuad(vertices_, w, o, dc);
+        node->appendBatchQuads(vertices_, texture_.get(), w, o, dc);
     }
     for (; i < kids.size(); ++i) collect(kids[i].get(), w, childState);
 }
@@ -72,11 +72,16 @@ void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, 
     if (!isVisible()) return;
     AffineTransform world = parentWorld * getNodeToParentTransform();
     VisitState childState = stateForChildren(state);
-    if (!built_ || dirty_ || world != builtWorld_ || childState.opacity != builtOpacity_ ||
+    const bool sameShape = world.a == builtWorld_.a && world.b == builtWorld_.b && world.c == builtWorld_.c &&
+                           world.d == builtWorld_.d;
+    const bool cameToRest = world != builtWorld_ && world == lastWorld_;
+    if (!built_ || dirty_ || !sameShape || cameToRest || childState.opacity != builtOpacity_ ||
         childState.color != builtColor_)
         rebuild(world, state);
+    lastWorld_ = world;
+    const Vec2 offset(world.tx - builtWorld_.tx, world.ty - builtWorld_.ty);
     list.addCachedQuads(texture_.get(), blend_, vertices_.data(), uint32_t(vertices_.size()), cacheKey_,
-                        version_);
+                        version_, offset);
 }
 
 void SpriteBatchNode::describe(DumpWriter& out) const {

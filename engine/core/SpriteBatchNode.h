@@ -10,10 +10,14 @@
 
 namespace engine {
 
-// One texture, many sprites, one draw call. Children must be sprites of the
-// batch's texture. The batch keeps its vertices between frames and rebuilds
-// them only when a sprite in it (or the batch itself) changed; the draw
-// command carries a cache key and version so the renderer can keep its upload.
+// One texture, many sprites, one draw call. Children are sprites of the
+// batch's texture, or other nodes that hand it quads of that texture
+// (Node::appendBatchQuads); nothing else of them is drawn. The batch keeps its vertices between frames and
+// rebuilds them only when a sprite in it (or the batch itself) changed; the draw command carries a cache key
+// and version so the renderer can keep its upload. When only the batch's place in the world moves (an
+// ancestor slides it), the vertices stay as built and the command carries the move as its offset; the first
+// frame the batch stands still again away from where it was built, it rebuilds there, so a batch at rest
+// draws the vertices its sprites give.
 class SpriteBatchNode : public Node {
 public:
     static RefPtr<SpriteBatchNode> create(const std::string& imageName, size_t capacity = 29);
@@ -42,6 +46,7 @@ protected:
     bool dirty_ = true;
     bool built_ = false;
     AffineTransform builtWorld_;
+    AffineTransform lastWorld_;  // the world transform of the previous frame's visit
     uint8_t builtOpacity_ = 255;
     Color3B builtColor_;
     uint64_t version_ = 0;

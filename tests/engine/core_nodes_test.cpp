@@ -144,6 +144,51 @@ TEST_F(NodesTest, BatchIsOneDrawCallAndKeepsItsVerticesUntilAChildChanges) {
     EXPECT_EQ(rt.renderer().malformedCommands(), 0u);
 }
 
+// Slid by an ancestor, a batch hands over its built vertices with the slide
+// as the command's offset; where it comes to rest it is built again, and a
+// change of shape (a scale) always builds it again.
+TEST_F(NodesTest, ABatchSlidByItsParentCarriesTheSlideAsItsOffset) {
+    rt.makePicture("white.png", 1, 1);
+    auto path = Node::create();
+    auto batch = SpriteBatchNode::create("white.png", 4);
+    auto wall = Sprite::createWithTexture(batch->getTexture());
+    wall->setPosition(100, 10);
+    wall->setScale(4, 20);
+    batch->addChild(wall.get());
+    path->addChild(batch.get());
+    scene->addChild(path.get());
+    frame();
+    const uint64_t built = batch->getVersion();
+    struct Step {
+        Vec2 pathAt;
+        float scale;
+        bool rebuilt;
+        Vec2 offset;
+        float bottomLeftY;  // of the drawn quad, offset included
+    };
+    const Step steps[] = {
+        {{0, 37.25f}, 1, false, {0, 37.25f}, 37.25f},  // sliding
+        {{3, -12.5f}, 1, false, {3, -12.5f}, -12.5f},  // still sliding
+        {{3, -12.5f}, 1, true, {0, 0}, -12.5f},        // at rest: built where it stands
+        {{3, -12.5f}, 1, false, {0, 0}, -12.5f},       // and left alone
+        {{3, 20}, 2, true, {0, 0}, 20},                // scaled: built again
+    };
+    uint64_t version = built;
+    for (const Step& st : steps) {
+        path->setPosition(st.pathAt);
+        path->setScale(st.scale);
+        const DrawList& f = frame();
+        ASSERT_EQ(f.commands.size(), 1u);
+        const DrawCommand& c = f.commands[0];
+        EXPECT_EQ(batch->getVersion(), st.rebuilt ? version + 1 : version) << st.pathAt.y;
+        version = batch->getVersion();
+        EXPECT_EQ(c.cacheVersion, version);
+        EXPECT_EQ(c.offset, st.offset) << st.pathAt.y;
+        EXPECT_FLOAT_EQ(f.verticesOf(c)[0].y + c.offset.y, st.bottomLeftY);
+        EXPECT_FLOAT_EQ(f.verticesOf(c)[0].x + c.offset.x, st.pathAt.x + st.scale * 98);
+    }
+}
+
 TEST_F(NodesTest, ConsecutiveSpritesOfOneTextureMergeIntoOneDrawCall) {
     rt.makePicture("a.png", 2, 2);
     rt.makePicture("b.png", 2, 2);

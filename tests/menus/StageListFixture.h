@@ -77,7 +77,7 @@ public:
     }
     float yOf(int stage) const {
         StageListItem* item = shown(stage);
-        return item ? item->button->getPositionY() : -1e9f;
+        return item ? list->onScreen(item->button).y : -1e9f;
     }
     void tapStage(int stage) {
         StageListItem* item = list->slotOfStage(stage);
@@ -86,9 +86,7 @@ public:
     }
     // Lets a glide and any reset come to rest.
     void settle() {
-        for (int i = 0;
-             i < 600 && (list->getVelocity() != 0 || list->slot(0)->button->getNumberOfRunningActions()); ++i)
-            rt.step();
+        for (int i = 0; i < 600 && (list->getVelocity() != 0 || list->isGlidingBack()); ++i) rt.step();
         rt.step();
     }
 

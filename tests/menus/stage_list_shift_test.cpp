@@ -20,8 +20,8 @@ protected:
         Frame f{list->getScrollPosition(), {}, false};
         for (int i = 0; i < StageListCore::kSlotCount; ++i) {
             StageListItem* item = list->slot(i);
-            if (item->button->getActionByTag(StageListCore::kResetMoveTag)) f.gliding = true;
-            if (item->button->isVisible()) f.y[item->stage()] = item->button->getPositionY();
+            if (list->isGlidingBack()) f.gliding = true;
+            if (item->button->isVisible()) f.y[item->stage()] = list->onScreen(item->button).y;
         }
         return f;
     }

@@ -38,7 +38,7 @@ TEST_P(StageListBuildTest, OpensNearTheHighestClearedStage) {
     EXPECT_FLOAT_EQ(list->getScrollPosition(), c.position);
     EXPECT_TRUE(logged(" position : "));
     // Slot 0 rests at -490 plus the offset; every slot shows 8 x index + slot - 15.
-    EXPECT_FLOAT_EQ(list->slot(0)->button->getPositionY(), -490 + c.offset);
+    EXPECT_FLOAT_EQ(list->onScreen(list->slot(0)->button).y, -490 + c.offset);
     for (int i = 0; i < StageListCore::kSlotCount; ++i) {
         StageListItem* item = list->slot(i);
         const int stage = 8 * c.index + i - 15;
@@ -46,7 +46,7 @@ TEST_P(StageListBuildTest, OpensNearTheHighestClearedStage) {
         ASSERT_EQ(item->button->isVisible(), inList) << "slot " << i;
         if (!inList) continue;
         EXPECT_EQ(item->stage(), stage);
-        EXPECT_FLOAT_EQ(item->button->getPositionY(), 140.0f * float(i / 4) - 490 + c.offset);
+        EXPECT_FLOAT_EQ(list->onScreen(item->button).y, 140.0f * float(i / 4) - 490 + c.offset);
         // Open exactly up to the stage after the highest cleared one.
         EXPECT_EQ(item->lock->isVisible(), stage > c.clearLevel + 1) << "stage " << stage;
     }
@@ -87,7 +87,7 @@ TEST_F(StageListTest, AFreshPlayerSeesTheTutorialOnStageOneAndEverythingElseLock
     EXPECT_EQ(shown(1)->label->getString(), "");
     ASSERT_NE(list->getTutorial(), nullptr);
     EXPECT_TRUE(list->getTutorial()->isVisible());
-    EXPECT_EQ(list->getTutorial()->getPosition(), shown(1)->button->getPosition());
+    EXPECT_EQ(list->onScreen(list->getTutorial()), list->onScreen(shown(1)->button));
     EXPECT_FALSE(shown(1)->lock->isVisible());
     EXPECT_FALSE(shown(1)->lowerConnector->isVisible());  // nothing below stage 1
     EXPECT_TRUE(shown(1)->lowerRowLine->isVisible());
@@ -110,10 +110,10 @@ TEST_F(StageListTest, ShowsTheGradesAndTheTotalOfStars) {
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(item->star(s)->isVisible(), s < expected[stage - 1]) << stage << " star " << s;
         // Left, middle and right of the button.
-        const engine::Vec2 b = item->button->getPosition();
-        EXPECT_EQ(item->star(0)->getPosition(), engine::Vec2(b.x - 22, b.y - 27));
-        EXPECT_EQ(item->star(1)->getPosition(), engine::Vec2(b.x, b.y - 25));
-        EXPECT_EQ(item->star(2)->getPosition(), engine::Vec2(b.x + 22, b.y - 27));
+        const engine::Vec2 b = list->onScreen(item->button);
+        EXPECT_EQ(list->onScreen(item->star(0)), engine::Vec2(b.x - 22, b.y - 27));
+        EXPECT_EQ(list->onScreen(item->star(1)), engine::Vec2(b.x, b.y - 25));
+        EXPECT_EQ(list->onScreen(item->star(2)), engine::Vec2(b.x + 22, b.y - 27));
     }
     EXPECT_EQ(list->getTotalLabel()->getString(), "6");
 }
@@ -130,7 +130,7 @@ TEST_F(StageListTest, TheDarkListNumbersStageOneAndMarksPerfectClears) {
         auto* item = static_cast<Item_dark*>(shown(stage));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->perfect()->isVisible(), stage == 3) << stage;
-        EXPECT_EQ(item->perfect()->getPosition(), item->label->getPosition());
+        EXPECT_EQ(list->onScreen(item->perfect()), list->onScreen(item->label));
         EXPECT_EQ(item->lock->isVisible(), stage > 6) << stage;
         EXPECT_EQ(testing_support::imageNameOf(item->button), "stage/darkmode_stage.png");
     }
@@ -167,7 +167,7 @@ TEST_P(StageListGlideTest, StepsAndShiftsTheWindow) {
     for (int f = 0; f < c.frames; ++f) rt.step();
     EXPECT_EQ(list->getScrollIndex(), c.index);
     EXPECT_NEAR(list->getScrollPosition(), c.position, 1e-3);
-    EXPECT_NEAR(list->slot(0)->button->getPositionY(), c.slot0Y, 1e-3);
+    EXPECT_NEAR(list->onScreen(list->slot(0)->button).y, c.slot0Y, 1e-3);
     EXPECT_NEAR(list->getVelocity(), c.velocityAfter, 1e-3);
 }
 
@@ -231,9 +231,9 @@ TEST_F(StageListTest, PastTheBottomThePathGlidesBackAndASecondResetDoesNothing) 
     rt.advance(0.25f);
     rt.step();
     EXPECT_FLOAT_EQ(yOf(1), 70);
-    EXPECT_FLOAT_EQ(shown(1)->label->getPositionY(), 80);
-    EXPECT_FLOAT_EQ(shown(2)->lock->getPositionY(), 70);
-    EXPECT_EQ(list->getTutorial()->getPosition(), shown(1)->button->getPosition());
+    EXPECT_FLOAT_EQ(list->onScreen(shown(1)->label).y, 80);
+    EXPECT_FLOAT_EQ(list->onScreen(shown(2)->lock).y, 70);
+    EXPECT_EQ(list->onScreen(list->getTutorial()), list->onScreen(shown(1)->button));
     EXPECT_FLOAT_EQ(list->getScrollPosition(), 0);
 }
 
@@ -244,7 +244,7 @@ TEST_F(StageListTest, ADragDuringTheGlideBackKeepsThePathWhereThePositionSaysItI
     openAtClearLevel(8);
     list->setVelocity(100);
     rt.step(3);
-    ASSERT_TRUE(list->slot(0)->button->getNumberOfRunningActions());
+    ASSERT_TRUE(list->isGlidingBack());
     rt.touchDown(240, 500);
     for (int y = 470; y >= 290; y -= 30) {
         rt.touchMove(240, float(y));
@@ -257,8 +257,8 @@ TEST_F(StageListTest, ADragDuringTheGlideBackKeepsThePathWhereThePositionSaysItI
         SCOPED_TRACE(slot);
         StageListItem* item = list->slot(slot);
         const float expected = 140.0f * float(slot / 4) - 490 + list->getScrollPosition() + 280.0f * float(k);
-        EXPECT_FLOAT_EQ(item->button->getPositionY(), expected);
-        EXPECT_FLOAT_EQ(item->label->getPositionY(), expected + 10);
+        EXPECT_FLOAT_EQ(list->onScreen(item->button).y, expected);
+        EXPECT_FLOAT_EQ(list->onScreen(item->label).y, expected + 10);
     }
 }
 
@@ -323,10 +323,10 @@ TEST_F(StageListTest, ATapOnALockedStageSelectsNothing) {
     openAtClearLevel(20);
     StageListItem* locked = shown(22);
     ASSERT_NE(locked, nullptr);
-    rt.touchDown(locked->button->getPositionX(), locked->button->getPositionY());
+    rt.touchDown(list->onScreen(locked->button).x, list->onScreen(locked->button).y);
     EXPECT_EQ(list->getSelected(), nullptr);
     EXPECT_EQ(locked->button->getColor(), engine::Color3B::white());
-    rt.touchUp(locked->button->getPositionX(), locked->button->getPositionY());
+    rt.touchUp(list->onScreen(locked->button).x, list->onScreen(locked->button).y);
     EXPECT_EQ(playScenes, 0);
     EXPECT_TRUE(locked->lock->isVisible());
     EXPECT_FALSE(played("button"));
@@ -335,7 +335,7 @@ TEST_F(StageListTest, ATapOnALockedStageSelectsNothing) {
 TEST_F(StageListTest, APressTintsTheButtonAndLiftingOutsideStartsNothing) {
     openAtClearLevel(20);
     StageListItem* item = shown(21);
-    const engine::Vec2 p = item->button->getPosition();
+    const engine::Vec2 p = list->onScreen(item->button);
     rt.touchDown(p.x, p.y);
     EXPECT_EQ(list->getSelected(), item->button);
     EXPECT_EQ(item->button->getColor(), engine::Color3B(166, 166, 166));
@@ -360,7 +360,7 @@ class StageListDragTest : public StageListTest, public ::testing::WithParamInter
 TEST_P(StageListDragTest, TwentyPointsIsStillATap) {
     const DragCase& c = GetParam();
     openAtClearLevel(20);
-    const engine::Vec2 p = shown(21)->button->getPosition();
+    const engine::Vec2 p = list->onScreen(shown(21)->button);
     rt.touchDown(p.x, p.y);
     rt.touchMove(p.x + c.dx, p.y + c.dy);
     rt.touchUp(p.x + c.dx, p.y + c.dy);
@@ -436,7 +436,7 @@ TEST_F(StageListTest, SlotsAboveTheLastStageAreHiddenAndCannotBeTapped) {
     settle();  // rests at the top, offset -140: stage 1001 would be at (180, 490)
     StageListItem* above = list->slot(33);
     EXPECT_FALSE(above->button->isVisible());
-    EXPECT_FLOAT_EQ(above->button->getPositionY(), 490);
+    EXPECT_FLOAT_EQ(list->onScreen(above->button).y, 490);
     rt.tap(180, 490);
     EXPECT_EQ(playScenes, 0);
     EXPECT_EQ(list->getSelected(), nullptr);
@@ -497,7 +497,7 @@ TEST_F(StageListTest, WhileGoingBackNoSecondAdAndNoStageStarts) {
         rt.advance(0.1f);
         goBack();
         rt.pressBack();
-        const engine::Vec2 p = shown(21)->button->getPosition();
+        const engine::Vec2 p = list->onScreen(shown(21)->button);
         rt.touchDown(p.x, p.y);
         rt.touchUp(p.x, p.y);
         EXPECT_EQ(host.count(JNIType::FULL_AD_SHOW), 1);
@@ -512,7 +512,7 @@ TEST_F(StageListTest, WhileGoingBackNoSecondAdAndNoStageStarts) {
 
 TEST_F(StageListTest, ACancelledTouchOnlyLogs) {
     openAtClearLevel(20);
-    const engine::Vec2 p = shown(21)->button->getPosition();
+    const engine::Vec2 p = list->onScreen(shown(21)->button);
     rt.touchDown(p.x, p.y);
     rt.touchCancel(p.x, p.y);
     EXPECT_EQ(logCount("Touch Cancel"), 1);
@@ -616,7 +616,7 @@ TEST_F(StageListTest, ANumberMeasuresAsALabelOfItsText) {
     ASSERT_TRUE(atlas);
     engine::RefPtr<StageNumberLabel> number = StageNumberLabel::create("", "Arial", 30, atlas.get());
     ASSERT_TRUE(number);
-    for (const char* text : {"1", "7", "42", "118", "500", "999", "1000", "", "x1"}) {
+    for (const char* text : {"1", "7", "42", "118", "500", "999", "1000", "", "x1", "-7", "-15", "-"}) {
         number->setNumberText(text);
         engine::RefPtr<engine::Label> label = engine::Label::create(text, "Arial", 30);
         EXPECT_EQ(number->getString(), text);
@@ -639,10 +639,10 @@ TEST_F(StageListTest, StageOnesSlotBringsItsLowerConnectorAlongWhenItShowsALater
     ASSERT_EQ(list->getScrollIndex(), 1);
     ASSERT_EQ(first->stage(), 9);
     EXPECT_TRUE(first->lowerConnector->isVisible());
-    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionY(), first->button->getPositionY() - 70);
-    EXPECT_FLOAT_EQ(first->lowerConnector->getPositionX(), 60);
+    EXPECT_FLOAT_EQ(list->onScreen(first->lowerConnector).y, list->onScreen(first->button).y - 70);
+    EXPECT_FLOAT_EQ(list->onScreen(first->lowerConnector).x, 60);
     // The tutorial picture stays on stage 1, now slot 8.
-    EXPECT_EQ(list->getTutorial()->getPosition(), list->slot(8)->button->getPosition());
+    EXPECT_EQ(list->onScreen(list->getTutorial()), list->onScreen(list->slot(8)->button));
 }
 
 }  // namespace
@@ -755,6 +755,47 @@ TEST_F(StageListTest, ATappedStageOpensThePlaySceneOfItsMaze) {
         EXPECT_EQ(gm->getGameMode(), dark ? GameMode::DARK : GameMode::STAGE);
         EXPECT_EQ(gm->getCurrentLevel(), dark ? DARK_MODE_LEVEL[20] : 21);
         scene.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A tap during a glide, on a slot the glide has just re-labelled, starts the
+// stage drawn under the finger. Where a stage is drawn is worked out from the
+// scroll position and index alone (y = 140 x ⌊slot / 4⌋ - 490 + the window
+// offset), not from the slot's nodes.
+TEST_F(StageListTest, ATapDuringAGlideStartsTheStageDrawnUnderTheFinger) {
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "numbered");
+        openAtClearLevel(60, dark);
+        const int index = list->getScrollIndex();
+        list->setVelocity(150);  // toward lower stages: one window shift in the third frame
+        for (int f = 0; f < 10 && list->getScrollIndex() == index; ++f) rt.step();
+        ASSERT_EQ(list->getScrollIndex(), index - 1);
+        ASSERT_NE(list->getVelocity(), 0) << "the glide goes on";
+        const float offset =
+            list->getScrollPosition() + StageListCore::kGroupHeight * float(list->getScrollIndex());
+        int tapped = 0;
+        engine::Vec2 at;
+        for (int slot = 0; slot < StageListCore::kSlotCount && !tapped; ++slot) {
+            const int stage = slot + 8 * list->getScrollIndex() - 15;
+            const float y = 140.0f * float(slot / 4) - 490 + offset;
+            // Open, clear of the tree and the total board at the top.
+            if (stage >= 1 && stage <= 61 && y > 150 && y < 450) {
+                tapped = stage;
+                at = engine::Vec2(StageListCore::kSlotX[slot % 8], y);
+            }
+        }
+        ASSERT_NE(tapped, 0);
+        const int before = playScenes;
+        rt.touchDown(at.x, at.y);
+        rt.touchUp(at.x, at.y);
+        EXPECT_EQ(playScenes, before + 1);
+        EXPECT_EQ(dark ? gm->getCUrrentLevelDarkMode() : gm->getCurrentLevel(), tapped);
+        scene.reset();
+        rt.director().reset();
     }
 }
 

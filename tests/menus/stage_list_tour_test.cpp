@@ -25,7 +25,7 @@ protected:
             StageListItem* item = list->slot(i);
             if (item->button->isVisible()) {
                 refStage = item->stage();
-                refY = item->button->getPositionY();
+                refY = list->onScreen(item->button).y;
             }
         }
         ASSERT_NE(refStage, 0) << "frame " << frame << ": no stage shown";
@@ -42,14 +42,14 @@ protected:
             StageListItem* item = shown(stage);
             ASSERT_NE(item, nullptr) << "frame " << frame << ": stage " << stage << " missing at y " << y
                                      << " (index " << list->getScrollIndex() << ")";
-            ASSERT_NEAR(item->button->getPositionY(), y, 0.01) << "frame " << frame << " stage " << stage;
+            ASSERT_NEAR(list->onScreen(item->button).y, y, 0.01) << "frame " << frame << " stage " << stage;
             ASSERT_TRUE(item->label->isVisible());
             ASSERT_EQ(item->label->getString(), stage == 1 && !GetParam() ? "" : std::to_string(stage));
-            ASSERT_NEAR(item->label->getPositionY(), y + 10, 0.01);
+            ASSERT_NEAR(list->onScreen(item->label).y, y + 10, 0.01);
             ASSERT_EQ(item->lock->isVisible(), stage > clearLevel + 1) << "stage " << stage;
             if (item->hasPathLines()) {
                 ASSERT_TRUE(item->lowerRowLine->isVisible() && item->upperRowLine->isVisible());
-                ASSERT_NEAR(item->lowerRowLine->getPositionY(), y, 0.01);
+                ASSERT_NEAR(list->onScreen(item->lowerRowLine).y, y, 0.01);
             }
         }
         // Past either end the path may glide beyond it before it comes back
@@ -68,9 +68,7 @@ protected:
             checkFrame(++frame_);
         }
         rt.touchUp(240, y0 + dy * float(frames));
-        for (int f = 0;
-             f < 400 && (list->getVelocity() != 0 || list->slot(0)->button->getNumberOfRunningActions());
-             ++f) {
+        for (int f = 0; f < 400 && (list->getVelocity() != 0 || list->isGlidingBack()); ++f) {
             rt.step();
             checkFrame(++frame_);
         }

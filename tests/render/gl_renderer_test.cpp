@@ -158,6 +158,39 @@ TEST_F(GlRendererTest, BatchIsOneDrawCallAndUploadedOnlyWhenChanged) {
     expectNear(frame(), 200, 300, {255, 255, 0});
 }
 
+// A batch slid by its parent keeps its uploaded vertices and is drawn moved;
+// what is drawn after it is not moved with it.
+TEST_F(GlRendererTest, ABatchSlidByItsParentIsDrawnMovedWithoutAnUpload) {
+    RefPtr<Node> path = Node::create();
+    RefPtr<SpriteBatchNode> batch = SpriteBatchNode::createWithTexture(white_.get());
+    batch->addChild(rect(white_.get(), 100, 300, 60, 60, Color3B(255, 0, 0)).get());
+    path->addChild(batch.get());
+    scene_->addChild(path.get());
+    scene_->addChild(rect(white_.get(), 300, 300, 60, 60, Color3B(0, 0, 255)).get());
+    rt_.step();
+    ASSERT_EQ(gl_->uploadStats().totalBatchUploads, 1u);
+    for (float y : {150.5f, 200.25f}) {
+        path->setPosition(0, y);
+        rt_.step();
+        EXPECT_EQ(gl_->uploadStats().totalBatchUploads, 1u) << "a slide uploaded the batch again";
+        Image img = frame();
+        const int moved = int(300 + y);
+        expectNear(img, 100, moved, {255, 0, 0});
+        expectNear(img, 100, 300, {0, 0, 0});
+        expectNear(img, 300, 300, {0, 0, 255});
+        expectNear(img, 300, moved, {0, 0, 0});
+    }
+    // At rest it is built again where it stands, once, and looks the same.
+    rt_.step();
+    EXPECT_EQ(gl_->uploadStats().totalBatchUploads, 2u);
+    rt_.step(3);
+    EXPECT_EQ(gl_->uploadStats().totalBatchUploads, 2u);
+    Image img = frame();
+    expectNear(img, 100, 500, {255, 0, 0});
+    expectNear(img, 100, 300, {0, 0, 0});
+    expectNear(img, 300, 300, {0, 0, 255});
+}
+
 TEST_F(GlRendererTest, ThousandsOfWallQuadsInOneBatchAreOneDrawCall) {
     RefPtr<SpriteBatchNode> batch = SpriteBatchNode::createWithTexture(white_.get(), 3700);
     for (int i = 0; i < 3700; ++i)

@@ -30,10 +30,11 @@ attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform vec4 u_projection;
+uniform vec2 u_offset;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    gl_Position = vec4((a_position + u_offset) * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
 }
@@ -125,6 +126,7 @@ bool GlRenderer::buildProgram() {
         return false;
     }
     uProjection_ = glGetUniformLocation(program_, "u_projection");
+    uOffset_ = glGetUniformLocation(program_, "u_offset");
     uTexture_ = glGetUniformLocation(program_, "u_texture");
     uAlphaOnly_ = glGetUniformLocation(program_, "u_alphaOnly");
     glGenBuffers(1, &streamBuffer_);
@@ -306,6 +308,10 @@ void GlRenderer::applyState(const DrawCommand& c) {
         glColorMask(mask_.r, mask_.g, mask_.b, mask_.a);
     }
     bindTexture(c.texture);
+    if (!(c.offset == offset_)) {
+        offset_ = c.offset;
+        glUniform2f(uOffset_, offset_.x, offset_.y);
+    }
 }
 
 void GlRenderer::drawVertices(const DrawCommand& c, uint32_t buffer, uintptr_t byteOffset) {
@@ -380,6 +386,8 @@ bool GlRenderer::beginFrame() {
     glActiveTexture(GL_TEXTURE0);
     alphaOnly_ = false;
     glUniform1f(uAlphaOnly_, 0.0f);
+    offset_ = Vec2();
+    glUniform2f(uOffset_, 0.0f, 0.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

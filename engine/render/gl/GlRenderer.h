@@ -129,7 +129,7 @@ private:
     std::vector<std::string> hiddenExtensions_;
     bool etc1_ = false;
     uint32_t program_ = 0;
-    int uProjection_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
+    int uProjection_ = -1, uOffset_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
     uint32_t streamBuffer_ = 0;
     uint32_t streamCapacity_ = 0;
     uint32_t scratchBuffer_ = 0;
@@ -148,6 +148,7 @@ private:
     bool alphaOnly_ = false;
     BlendFunc blend_;
     ColorMask mask_;
+    Vec2 offset_;  // u_offset: the command's offset
 };
 
 // Reads the default framebuffer of `surface` (current, after render() and
