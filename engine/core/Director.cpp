@@ -81,8 +81,8 @@ void Director::swapScene() {
     next_.reset();
     holdInput();
     if (old == incoming) return;
-    // Shields belong to the screen whose popups raised them.
-    touches_.dropShields();
+    // Tap shields stay: the tap that raised one often asked for this change,
+    // and the next screen's buttons under the finger are shielded too.
     if (old) {
         old->onExit();
         if (cleanupOld_) old->cleanup();

@@ -100,15 +100,15 @@ void Menu::onTouchEnded(Touch* touch) {
     // The finger must still be on the item it ends on.
     if (itemForTouch(touch) != item.get()) return;
     TouchDispatcher& touches = Director::getInstance()->getTouchDispatcher();
-    const uint64_t mark = touches.registrationMark();
     RefPtr<Menu> keep(this);
     item->activate();
     if (isRunning()) return;
     // The tap took this menu off the screen (its popup closed): a second tap of
-    // the same finger belongs to what is gone, not to what lay under it.
+    // the same finger belongs to what is gone, not to what lay under it nor to
+    // what the tap brings up there.
     const Vec2 at = touch->getLocation();
     const float r = kTapShieldReach;
-    touches.shield(Rect(at.x - r, at.y - r, 2 * r, 2 * r), mark, kTapShieldSeconds);
+    touches.shield(Rect(at.x - r, at.y - r, 2 * r, 2 * r), kTapShieldSeconds);
 }
 
 void Menu::onTouchCancelled(Touch*) {

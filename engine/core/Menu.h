@@ -18,11 +18,11 @@ namespace engine {
 // A tap whose handler takes the menu itself off the screen (the button that
 // closes a popup) screens the place of that tap, kTapShieldReach points around
 // it, for kTapShieldSeconds (see TouchDispatcher::shield): a touch beginning
-// there meanwhile reaches no layer that was on the screen when the tap ended,
-// so the second tap of a double tap does not fall through to what lay under the
-// popup; a layer that comes since (a popup opened by that handler or later)
-// takes it. The shield ends with the screen: a scene that replaces it takes
-// touches from its first frame.
+// there meanwhile reaches no layer at all, so the second tap of a double tap
+// falls neither through to what lay under the popup nor onto what the handler
+// brought up there a frame or two later (another popup, an overlay, the next
+// screen: the shield outlives a change of scene). A tap after that time, or
+// outside the reach, is taken as usual.
 //
 // A menu sits at the centre of the screen by default (its origin there), so
 // items at (0, 0) are centred; set the position to place it elsewhere.

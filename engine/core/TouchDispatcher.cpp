@@ -43,11 +43,10 @@ void TouchDispatcher::clear() {
     handlers_.clear();
     touches_.clear();
     shields_.clear();
-    screened_.clear();
 }
 
-void TouchDispatcher::shield(Rect area, uint64_t mark, double seconds) {
-    shields_.push_back({area, mark, clock_ + seconds});
+void TouchDispatcher::shield(Rect area, double seconds) {
+    shields_.push_back({area, clock_ + seconds});
 }
 
 size_t TouchDispatcher::activeShieldCount() const {
@@ -55,14 +54,12 @@ size_t TouchDispatcher::activeShieldCount() const {
         std::count_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ < s.until; }));
 }
 
-uint64_t TouchDispatcher::screeningMark(Vec2 p) {
+bool TouchDispatcher::screened(Vec2 p) {
     shields_.erase(
         std::remove_if(shields_.begin(), shields_.end(), [&](const Shield& s) { return clock_ >= s.until; }),
         shields_.end());
-    uint64_t mark = 0;
-    for (const Shield& s : shields_)
-        if (s.area.containsPoint(p)) mark = std::max(mark, s.mark);
-    return mark;
+    return std::any_of(shields_.begin(), shields_.end(),
+                       [&](const Shield& s) { return s.area.containsPoint(p); });
 }
 
 std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sorted() const {
@@ -94,15 +91,17 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
     for (auto& [id, p] : input) {
         auto it = touches_.find(id);
         if (phase == Phase::Began) {
+            // A screened finger is not recorded: its moves and end are dropped
+            // as those of a finger never seen.
+            if (screened(p)) {
+                touches_.erase(id);
+                continue;
+            }
             Touch t;
             t.id = id;
             t.location = t.previousLocation = t.startLocation = p;
             touches_[id] = t;
             touches.push_back(t);
-            if (const uint64_t mark = screeningMark(p))
-                screened_[id] = mark;
-            else
-                screened_.erase(id);
         } else if (it != touches_.end()) {
             it->second.previousLocation = it->second.location;
             it->second.location = p;
@@ -112,19 +111,8 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
     if (phase == Phase::Ended || phase == Phase::Cancelled)
         for (auto& t : touches) touches_.erase(t.id);
     if (touches.empty()) return;
-    // The oldest layer each touch may reach (a shield screened where it began).
-    std::vector<uint64_t> floor(touches.size(), 0);
-    for (size_t i = 0; i < touches.size(); ++i) {
-        auto it = screened_.find(touches[i].id);
-        if (it == screened_.end()) continue;
-        floor[i] = it->second;
-        if (phase == Phase::Ended || phase == Phase::Cancelled) screened_.erase(it);
-    }
     if (held_ && phase != Phase::Cancelled) {
-        for (auto& t : touches) {
-            touches_.erase(t.id);
-            screened_.erase(t.id);
-        }
+        for (auto& t : touches) touches_.erase(t.id);
         return;
     }
 
@@ -137,7 +125,7 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
     for (auto& h : list) {
         if (!h->targeted) continue;
         for (size_t i = 0; i < touches.size(); ++i) {
-            if (swallowed[i] || h->removed || h->order < floor[i]) continue;
+            if (swallowed[i] || h->removed) continue;
             Touch* t = &touches[i];
             bool claimed = false;
             if (phase == Phase::Began) {
@@ -161,7 +149,7 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
         if (h->targeted || h->removed) continue;
         std::vector<Touch*> rest;
         for (size_t i = 0; i < touches.size(); ++i)
-            if (!swallowed[i] && h->order >= floor[i]) rest.push_back(&touches[i]);
+            if (!swallowed[i]) rest.push_back(&touches[i]);
         if (rest.empty()) continue;
         switch (phase) {
             case Phase::Began:

@@ -28,10 +28,11 @@ class Layer;
 // Touches are delivered whether or not the director is paused.
 //
 // A shield (raised by a menu whose tap took it off the screen) screens an area
-// for a short time: a touch that begins in it reaches only the layers
-// registered since the shield's mark, so what lay under a closed popup does
-// not take the second tap of a double tap, while a popup opened since does.
-// It lasts until its time is up or the running scene changes.
+// for a short time: a touch that begins in it reaches no layer at all, in any
+// of its phases, so the second tap of a double tap falls neither onto what lay
+// under a closed popup nor onto what the first tap brought up there (a popup,
+// an overlay, the next screen). It lasts until its time is up, whatever the
+// running scene: the tap that raised it often replaced the scene itself.
 class TouchDispatcher {
 public:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -56,17 +57,11 @@ public:
     // Several fingers moving at once (one event).
     void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& touches);
 
-    // The mark of the next layer to register: a shield raised with it passes
-    // the layers that register from now on.
-    uint64_t registrationMark() const { return nextOrder_; }
     // Screens `area` for `seconds` of the clock: a touch that begins there
-    // meanwhile reaches only the layers registered at or after `mark`, in all
-    // its phases; the others never see it.
-    void shield(Rect area, uint64_t mark, double seconds);
+    // meanwhile reaches no layer, neither those registered now nor those that
+    // register later; its moves and end go nowhere either.
+    void shield(Rect area, double seconds);
     size_t activeShieldCount() const;
-    // The director drops them when the running scene changes: they belong to
-    // the screen whose popups raised them.
-    void dropShields() { shields_.clear(); }
     // The clock shields count in; the director moves it by each frame's time,
     // paused or not.
     void advanceClock(double seconds) { clock_ += seconds; }
@@ -86,20 +81,18 @@ private:
     };
     struct Shield {
         Rect area;
-        uint64_t mark = 0;
         double until = 0;
     };
     void add(Layer* layer, int priority, bool swallows, bool targeted);
     std::vector<std::shared_ptr<Handler>> sorted() const;
-    // The mark of the newest shield screening `p` now (0: none).
-    uint64_t screeningMark(Vec2 p);
+    // Whether a shield screens `p` now.
+    bool screened(Vec2 p);
 
     std::vector<std::shared_ptr<Handler>> handlers_;
     std::map<int, Touch> touches_;
     uint64_t nextOrder_ = 1;
     bool held_ = false;
     std::vector<Shield> shields_;
-    std::map<int, uint64_t> screened_;  // touch id -> the oldest layer order it may reach
     double clock_ = 0;
 };
 

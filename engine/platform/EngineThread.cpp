@@ -48,4 +48,9 @@ void clearPostedTasks() {
     g_tasks.clear();
 }
 
+size_t postedTaskCount() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_tasks.size();
+}
+
 }  // namespace engine

@@ -19,6 +19,8 @@ constexpr size_t kDroppableTaskBound = 4096;
 size_t runPostedTasks();
 // Drops queued tasks without running them (tests, shutdown).
 void clearPostedTasks();
+// Tasks queued and not yet run.
+size_t postedTaskCount();
 
 // Marks the calling thread as the engine thread (the director does on every
 // frame, the application when it launches).

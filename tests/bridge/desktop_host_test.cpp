@@ -377,10 +377,16 @@ TEST_F(DesktopHostRaceTest, AcceptingTakesTheInvitationThePopupShows) {
     ASSERT_TRUE(runTasksUntil([&] { return gm->isInvited(); }));
     EXPECT_STREQ(gm->getEnemyName(), "Ann");
     gm->setInvited(false);
-    // Cid's invitation reaches the host but not yet the game.
+    // Cid's invitation reaches the host but not yet the game: the engine
+    // thread's queue holds it, unrun.
     Player cid(service->port(), "hello Cid\ninfo 70 0 0 jp\n7 Tester\n");
-    ASSERT_TRUE(runTasksUntil([&] { return serviceSaw("Cid invites Tester"); }, 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(serviceSaw("Cid invites Tester") && engine::postedTaskCount() > 0) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(serviceSaw("Cid invites Tester"));
+    ASSERT_GT(engine::postedTaskCount(), 0u);
+    EXPECT_FALSE(gm->isInvited());
     jm->cpp2java(JNIType::MULTI_NORMAL_MAP);
     jm->cpp2java(JNIType::MULTI_ACCEPT_INVITATION);
     ASSERT_TRUE(runTasksUntil([&] { return raceStarts == 1; }));

@@ -346,7 +346,8 @@ TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
     // Under the popup: a button of the screen at (240, 400), a one-by-one layer
     // ahead of every menu and a standard layer. The popup's button lies over
     // the screen's; its handler closes the popup (or not) and may open another
-    // popup with a button on the same place, which takes the second tap.
+    // popup with a button on the same place, which takes a tap only once the
+    // shield's time is up.
     struct Case {
         const char* name;
         bool closes;                      // the handler removes the popup
@@ -365,7 +366,10 @@ TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
         {"paused: 100 ms", true, false, 6, 0, true, {}},
         {"paused: 0.3 s later", true, false, 18, 0, true, {"early:began", "below"}},
         {"a button that stays", false, false, 0, 0, false, {"early:began", "close"}},
-        {"a popup opened by the handler", true, true, 6, 0, false, {"next"}},
+        {"a popup opened by the handler: same frame", true, true, 0, 0, false, {}},
+        {"a popup opened by the handler: 100 ms", true, true, 6, 0, false, {}},
+        {"a popup opened by the handler: the last screened frame", true, true, 17, 0, false, {}},
+        {"a popup opened by the handler: 0.3 s later", true, true, 18, 0, false, {"early:began", "next"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,15 +415,17 @@ TEST_F(InputTest, ATapThatTakesItsMenuOffTheScreenScreensThatPlaceForAMoment) {
         rt.tap(20, 20);
         EXPECT_EQ(g_log, (std::vector<std::string>{"early:began", "standard:began 1", "standard:ended"}));
         rt.director().resume();
+        // The next case's scene starts after this one's shield is over.
+        rt.advance(Menu::kTapShieldSeconds);
     }
 }
 
-TEST_F(InputTest, AScreenedTouchReachesNoOlderLayerInAnyOfItsPhases) {
+TEST_F(InputTest, AScreenedTouchReachesNoLayerInAnyOfItsPhasesOnAnyScreen) {
     RefPtr<Standard> standard(new Standard());
     standard->setTouchEnabled(true);
     scene->addChild(standard.get());
     auto& touches = rt.director().getTouchDispatcher();
-    touches.shield(Rect(0, 0, 100, 100), touches.registrationMark(), 0.3);
+    touches.shield(Rect(0, 0, 100, 100), 0.3);
     EXPECT_EQ(touches.activeShieldCount(), 1u);
     // A drag that begins in the area and leaves it, and a second finger outside.
     rt.touchDown(50, 50, 1);
@@ -428,20 +434,28 @@ TEST_F(InputTest, AScreenedTouchReachesNoOlderLayerInAnyOfItsPhases) {
     rt.touchUp(300, 300, 1);
     rt.touchUp(200, 200, 2);
     EXPECT_EQ(g_log, (std::vector<std::string>{"standard:began 1", "standard:ended"}));
-    // A layer registered after the shield went up sees the touch.
+    EXPECT_EQ(touches.activeTouchCount(), 0u);
+    // Nor does a layer registered after the shield went up, until its time is up.
     auto late = Probe::create("late", 0, true, true);
     scene->addChild(late.get());
     g_log.clear();
     rt.tap(50, 50);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"late:began", "late:ended"}));
+    EXPECT_TRUE(g_log.empty());
     rt.advance(0.3f);
     EXPECT_EQ(touches.activeShieldCount(), 0u);
-    // A new screen starts without the shields of the one before.
-    touches.shield(Rect(0, 0, 100, 100), 0, 0.3);
+    rt.tap(50, 50);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"late:began", "late:ended"}));
+    // A shield outlives a change of scene: the next screen is screened too.
+    touches.shield(Rect(0, 0, 100, 100), 0.3);
     RefPtr<Scene> next = Scene::create();
     next->addChild(Probe::create("next", 0, true, true).get());
     rt.run(next.get());
-    EXPECT_EQ(touches.activeShieldCount(), 0u);
+    EXPECT_EQ(touches.activeShieldCount(), 1u);
+    g_log.clear();
+    rt.tap(50, 50);
+    rt.tap(150, 150);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"next:began", "next:ended"})) << "only the tap outside";
+    rt.advance(0.3f);
     g_log.clear();
     rt.tap(50, 50);
     EXPECT_EQ(g_log, (std::vector<std::string>{"next:began", "next:ended"}));

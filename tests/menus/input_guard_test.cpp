@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "MenuFixture.h"
+#include "engine/core/Menu.h"
 #include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
 #include "menus/GPlusLoginPopup.h"
@@ -100,6 +101,8 @@ TEST_F(InputGuardTest, ADoubleTapOnAClosingButtonDoesNotReachTheScreenBelow) {
     } gaps[] = {{"same frame", 0}, {"100 ms", 0.1f}, {"250 ms", 0.25f}};
     for (const auto& g : gaps) {
         SCOPED_TRACE(g.name);
+        // The last round's taps screened these places a moment.
+        rt.advance(engine::Menu::kTapShieldSeconds);
         // GET! of the daily gift.
         giftDue();
         Mainmenu* m = open();
@@ -357,14 +360,13 @@ TEST_F(ClosingButtonTest, EveryPopupsClosingButtonTakesBothTapsOfADoubleTap) {
     // Each popup's closing button, and whether a tap at its place 350 ms
     // later reaches what is there then (the screen below, the next screen or
     // an overlay the tap brought up), so that the double tap had something to
-    // fall onto. A button whose tap brings up something new at that place
-    // (the next screen, the result overlay) is checked with both taps in one
-    // frame only: what comes after the tap takes touches from its first frame.
+    // fall onto. Where the tap brings up something new at that place a frame
+    // or two later (the next screen's banner, the result overlay's rematch
+    // button), the second tap of a double tap must not land on it either.
     struct Case {
         const char* name;
         std::function<Vec2()> open;
         bool reactsLater;
-        bool bringsUpAnother = false;
     };
     auto menuPopup = [this](int tag) { return screen<Mainmenu>()->getChildByTag(tag); };
     const Case cases[] = {
@@ -500,7 +502,7 @@ TEST_F(ClosingButtonTest, EveryPopupsClosingButtonTakesBothTapsOfADoubleTap) {
              ChoicePopup* popup = invitation(openPlay());
              return at(popup ? popup->getYesButton() : nullptr);
          },
-         true, true},
+         true},
         {"race: retry, then YES (give up)",
          [&] {
              PauseLayer* pause = openPause(openRace());
@@ -508,7 +510,7 @@ TEST_F(ClosingButtonTest, EveryPopupsClosingButtonTakesBothTapsOfADoubleTap) {
              ChoicePopup* popup = pause ? childOf<ChoicePopup>(pause) : nullptr;
              return at(popup ? popup->getYesButton() : nullptr);
          },
-         true, true},
+         true},
         {"race: slow connection, YES",
          [&] {
              openRace();
@@ -526,7 +528,6 @@ TEST_F(ClosingButtonTest, EveryPopupsClosingButtonTakesBothTapsOfADoubleTap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const Gap& g : gaps) {
-            if (c.bringsUpAnother && g.frames > 0) continue;
             SCOPED_TRACE(g.name);
             const Aftermath once = play(c.open, g.frames, false);
             const Aftermath twice = play(c.open, g.frames, true);

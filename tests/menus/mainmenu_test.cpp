@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MenuFixture.h"
+#include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -287,6 +288,8 @@ TEST_F(MainmenuTest, DailyGiftOnTheDaysOfTheRule) {
         if (!gift) continue;
         EXPECT_EQ(gift->getZOrder(), 100);
         EXPECT_EQ(pi->getLastAttendanceDay(), c.day);
+        // The last case's GET! screened this place a moment; a new tap waits it out.
+        rt.advance(engine::Menu::kTapShieldSeconds);
         tapNode(button("mainmenu/get.png"));
         EXPECT_EQ(m->getChildByTag(Mainmenu::ATTENDANCE_POPUP), nullptr);
         EXPECT_EQ(open()->getChildByTag(Mainmenu::ATTENDANCE_POPUP), nullptr) << "once a day";

@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "engine/core/Label.h"
+#include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "menus/AlertPopup.h"
 #include "menus/AttendancePopup.h"
@@ -72,6 +73,7 @@ TEST_F(PopupTest, AlertTypesTextsPictureAndSound) {
         EXPECT_EQ(onScreen(button("popup/en/ok.png", alert)), Vec2(240, 270));
         // Ok closes with the button sound, the back key without.
         if (c.type % 2) {
+            rt.advance(engine::Menu::kTapShieldSeconds);  // the last case's OK screened the place a moment
             rt.tap(240, 270);
             EXPECT_TRUE(played("button"));
         } else {
@@ -378,6 +380,7 @@ TEST_F(PopupTest, SignInPopupAdMessagesAndButtons) {
             scene->addChild(popup.get(), 5, 4);
             EXPECT_NE(rt.findByText(StringUtil::instance()->getText("GPLUS_LOGIN_DESCRIPTION")), nullptr);
         }
+        rt.advance(engine::Menu::kTapShieldSeconds);  // the last case's button screened its place a moment
         c.close(*this);
         EXPECT_FALSE(shown(4));
         EXPECT_EQ(host.codes(), c.codes);

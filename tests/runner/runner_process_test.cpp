@@ -328,8 +328,8 @@ TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
         {"back\nframes 2", "", "mainmenu/popup_close.png"},
         {"host 75 Mina\nframes 2", "popup/en/yes.png", ""},  // an invitation
         {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
-        {"back\nframes 2", "popup/en/yes.png", ""},  // the quit question
-        {"tap 160 80\nframes 2", "", "popup/en/yes.png"},
+        {"back\nframes 2", "popup/en/yes.png", ""},                  // the quit question
+        {"wait 0.3\ntap 160 80\nframes 2", "", "popup/en/yes.png"},  // after the shield of NO
         {"tap 0 700\nframes 2\nback\nframes 2", "", "popup/en/yes.png"},
     };
     const std::string d = dir("popups");

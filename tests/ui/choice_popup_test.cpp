@@ -4,6 +4,7 @@
 #include "OverlayFixture.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
+#include "engine/core/Menu.h"
 #include "engine/core/Scale9Sprite.h"
 #include "ui/ChoicePopup.h"
 
@@ -245,6 +246,7 @@ TEST_F(ChoicePopupTest, AcceptingAnInvitationPreparesARace) {
         EXPECT_EQ(popup->getMessageLabel()->getString(),
                   "Mina\n" + StringUtil::instance()->getText("INVITED_FRIEND"));
         host.clear();
+        rt.advance(engine::Menu::kTapShieldSeconds);  // the last case's YES screened the place a moment
         tapAt(kYes);
         EXPECT_EQ(host.codes(), (std::vector<int>{c.mapCode, 71, 76, 71}));
         EXPECT_FALSE(shown());
