@@ -19,6 +19,7 @@
 #include "tests/platform/OggFixture.h"
 #include "tests/platform/aaudio/AAudioStandIn.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TonePower.h"
 
 using engine::AAudioOutput;
 using engine::Mixer;
@@ -47,16 +48,7 @@ std::vector<int16_t> lastPlayed(int64_t frames) {
     return out;
 }
 
-double tonePower(const std::vector<int16_t>& s, double hz, int rate) {
-    const double w = 2 * M_PI * hz / rate, k = 2 * std::cos(w);
-    double a = 0, b = 0;
-    for (size_t i = 0; i < s.size() / 2; ++i) {
-        const double x = s[2 * i] / 32768.0 + k * a - b;
-        b = a;
-        a = x;
-    }
-    return (a * a + b * b - k * a * b) / double(s.size() / 2);
-}
+using testing_support::tonePower;
 
 // The 1 kHz music is what comes out, at the stream's rate.
 void expectTheTone(int rate) {

@@ -17,6 +17,7 @@
 #include "engine/platform/Log.h"
 #include "tests/platform/OggFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TonePower.h"
 
 using engine::Mixer;
 using testing_support::TempDir;
@@ -25,17 +26,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Power of `hz` in the left (or right) channel of frames [from, to).
-double tonePower(const std::vector<int16_t>& s, long from, long to, double hz, int rate, int channel = 0) {
-    const double w = 2 * M_PI * hz / rate, k = 2 * std::cos(w);
-    double a = 0, b = 0;
-    for (long i = from; i < to; ++i) {
-        const double x = s[size_t(2 * i + channel)] / 32768.0 + k * a - b;
-        b = a;
-        a = x;
-    }
-    return (a * a + b * b - k * a * b) / double(to - from);
-}
+using testing_support::tonePower;
 
 int largestSample(const std::vector<int16_t>& s, long from = 0, long to = -1) {
     if (to < 0) to = long(s.size() / 2);

@@ -15,19 +15,11 @@
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "tests/platform/OggFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TonePower.h"
 
 namespace {
 
-double tonePower(const std::vector<int16_t>& s, double hz, int rate) {
-    const double w = 2 * M_PI * hz / rate, k = 2 * std::cos(w);
-    double a = 0, b = 0;
-    for (size_t i = 0; i < s.size() / 2; ++i) {
-        const double x = s[2 * i] / 32768.0 + k * a - b;
-        b = a;
-        a = x;
-    }
-    return (a * a + b * b - k * a * b) / double(s.size() / 2);
-}
+using testing_support::tonePower;
 
 TEST(SdlAudioOutput, PullsTheMixOnSdlsThreadAtTheDevicesRateAndFallsSilentInTheBackground) {
     testing_support::TempDir dir;
