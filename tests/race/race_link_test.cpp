@@ -207,14 +207,24 @@ TEST_F(RaceLinkCloseTest, WithoutItsWakePipeALinkStillEndsPromptly) {
         for (int again; (again = acceptWithin(listener_, 100)) >= 0;) ::close(again);
     }
     const std::set<int> before = testing_support::openDescriptors();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(*before.rbegin() + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     // One descriptor left: too few for a pipe.
-    testing_support::FullDescriptorTable table;
-    const bool full = table.full();
-    table.release();
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    const int err = errno;
+    if (!fillers.empty()) {
+        ::close(fillers.back());
+        fillers.pop_back();
+    }
     Heard heard;
     auto link = linkTo(port_, heard);
-    table.restore();
-    ASSERT_TRUE(full);
+    for (int fd : fillers) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_EQ(err, EMFILE);
 
     const int peer = acceptWithin(listener_, 5000);
     ASSERT_GE(peer, 0);

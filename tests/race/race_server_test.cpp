@@ -24,7 +24,6 @@
 #include "engine/platform/FileUtils.h"
 #include "maze/MazeModel.h"
 #include "maze/RouteWalk.h"
-#include "tests/support/Descriptors.h"
 #include "tools/raceserver/RaceServer.h"
 
 namespace {
@@ -504,15 +503,27 @@ TEST_F(RaceServerTest, ConnectionsPastTheCapAreRefusedAndTheRestServed) {
 
 TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinning) {
     start();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The lowest free descriptor tells how many are in use; leave room for a few.
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(probe + 12);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     // Every free descriptor is taken, whatever else the process has open, so
     // that each client's own socket is the last one and the server meets the
     // limit when it accepts.
-    testing_support::FullDescriptorTable table(12);
-    ASSERT_TRUE(table.full());
-    ASSERT_GE(table.taken(), 3u);
+    std::vector<int> fillers;
+    // (Copies of /dev/null, not of descriptor 0, which a suite started with stdin closed may lack.)
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ASSERT_GE(fillers.size(), 3u);
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i) {
-        table.release();
+        ::close(fillers.back());
+        fillers.pop_back();
         clients.push_back(std::make_unique<Client>(server_->port()));
         ASSERT_TRUE(clients.back()->connected());
         clients.back()->say("hello P" + std::to_string(i) + "\n");
@@ -530,7 +541,8 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     };
     const double used = cpu(after) - cpu(before);
     clients.clear();
-    table.restore();
+    for (int fd : fillers) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_LT(used, 0.5);
     // With room again the service serves.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,12 +1,12 @@
 #pragma once
 
-// File descriptors as the close-path and limit tests use them: the numbers
-// open in this process, the process at its descriptor limit, and a thread that keeps opening, using and
-// closing pipes of its own, so that a number someone else closes twice (or closes after handing it over) is
-// very likely one of its pipes by then and shows as a failed write or read.
+// File descriptors as the close-path tests check them: the numbers open in
+// this process, and a thread that keeps opening, using and closing pipes of
+// its own, so that a number someone else closes twice (or closes after
+// handing it over) is very likely one of its pipes by then and shows as a
+// failed write or read.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +15,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace testing_support {
 
@@ -33,51 +32,6 @@ inline std::set<int> openDescriptors() {
     ::closedir(d);
     return fds;
 }
-
-// The process at its descriptor limit, whatever else it has open: the limit
-// goes down to `room` above the highest descriptor open now and every free
-// descriptor is taken, so that the next one made (a socket, a pipe, an
-// accepted connection) meets the limit. `release()` hands one back; the end
-// (or `restore()`) closes the rest and puts the limit back.
-class FullDescriptorTable {
-public:
-    explicit FullDescriptorTable(int room = 8) {
-        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-        const std::set<int> open = openDescriptors();
-        rlimit low = saved_;
-        low.rlim_cur = rlim_t((open.empty() ? 2 : *open.rbegin()) + room);
-        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
-        lowered_ = true;
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers_.push_back(fd);
-        error_ = errno;
-    }
-    ~FullDescriptorTable() { restore(); }
-    FullDescriptorTable(const FullDescriptorTable&) = delete;
-    FullDescriptorTable& operator=(const FullDescriptorTable&) = delete;
-
-    // The limit was lowered and filling it stopped at the limit (EMFILE).
-    bool full() const { return lowered_ && error_ == EMFILE; }
-    size_t taken() const { return fillers_.size(); }
-    // One descriptor free again (false when none is left to give back).
-    bool release() {
-        if (fillers_.empty()) return false;
-        ::close(fillers_.back());
-        fillers_.pop_back();
-        return true;
-    }
-    void restore() {
-        for (int fd : fillers_) ::close(fd);
-        fillers_.clear();
-        if (lowered_) ::setrlimit(RLIMIT_NOFILE, &saved_);
-        lowered_ = false;
-    }
-
-private:
-    rlimit saved_{};
-    bool lowered_ = false;
-    int error_ = 0;
-    std::vector<int> fillers_;
-};
 
 class DescriptorChurn {
 public:

@@ -86,15 +86,28 @@ void sayOk(int client) {
 TEST(LoopbackListenerTest, AtTheDescriptorLimitItRestsAndServesTheWaitingConnectionOnceThereIsRoom) {
     tools::LoopbackListener listener;
     ASSERT_TRUE(listener.start(0, sayOk));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    low.rlim_cur = rlim_t(probe + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     // Every free descriptor is taken but the one the client's socket gets,
     // so the listener meets the limit when it accepts.
-    testing_support::FullDescriptorTable table;
-    const bool full = table.full();
-    table.release();
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    const int err = errno;
+    if (!fillers.empty()) {
+        ::close(fillers.back());
+        fillers.pop_back();
+    }
     const int client = connectTo(listener.port());
     const double used = cpuWhileSleeping(1000);
-    table.restore();
-    EXPECT_TRUE(full);
+    for (int fd : fillers) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(err, EMFILE);
     ASSERT_GE(client, 0);
     EXPECT_LT(used, 0.5) << "the listener spun at the limit";
     // With room again the waiting connection is served.
