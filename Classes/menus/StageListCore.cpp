@@ -1,7 +1,7 @@
 // Sections, in order: spriteOf, show, StageListCore, ~StageListCore, buildIndex,
 //  buildOffset, touchBox, onScreen, isGlidingBack, labelFor, slotOfStage, init, buildSlot, buildFrame,
-//  placeTutorialOn, setPosition, placeSlot, showButton, hideButton, resetScrollPosition, windowOffset,
-//  moveSlotBy, update,
+//  placeTutorialOn, setPosition, placeSlot, showButton, hideButton, resetScrollPosition, shiftWindow, layOut,
+//  pathHeight, windowOffset, moveSlotBy, update,
 //  scrollControl, buttonTouchCancel, onTouchBegan, onTouchMoved, onTouchEnded, onTouchCancelled,
 //  onKeyBack, goBack, gotoMain.
 
@@ -178,7 +178,7 @@ bool StageListCore::buildSlot(int i, SpriteBatchNode* lineH, SpriteBatchNode* li
                               SpriteBatchNode* locks, const std::vector<SpriteBatchNode*>& markBatches) {
     StageListItem& item = *items_[size_t(i)];
     const float x = kSlotX[i % 8];
-    const float y = restingY(i);
+    const float y = placeOnPath(i);
     const int stage = stageOfSlot(i);
 
     RefPtr<Sprite> button = spriteOf(buttons, Vec2(x, y));
@@ -269,12 +269,11 @@ void StageListCore::placeTutorialOn(const StageListItem* item) {
 }
 
 void StageListCore::setPosition(StageListItem* item, float y) {
-    placeSlot(item, y - path_->getPositionY());
+    placeSlot(item, item->button->getPositionX(), y - path_->getPositionY());
     displaced_ = true;
 }
 
-void StageListCore::placeSlot(StageListItem* item, float y) {
-    const float x = item->button->getPositionX();
+void StageListCore::placeSlot(StageListItem* item, float x, float y) {
     item->button->setPosition(x, y);
     item->lock->setPosition(x, y);
     item->label->setPosition(x, y + 10);
@@ -323,6 +322,59 @@ void StageListCore::hideButton(StageListItem* item) {
 }
 
 void StageListCore::resetScrollPosition(float offset, bool animate) {
+    layOut(offset, animate, false);
+}
+
+void StageListCore::shiftWindow(int groups) {
+    // Slot i now shows what slot i + 8 x groups showed: it takes that slot's
+    // nodes, which stay where they are on the path. The nodes of the stages
+    // that left the window come round to the other end, for layOut to
+    // re-label. Path lines are held by every eighth slot only, so they go
+    // round the nine holders by groups.
+    const int n = kSlotCount;
+    const int step = ((8 * groups) % n + n) % n;
+    struct Nodes {
+        Sprite* button;
+        Sprite* lock;
+        StageNumberLabel* label;
+        std::array<Sprite*, StageListItem::kMaxMarks> marks;
+    };
+    std::array<Nodes, kSlotCount> nodes;
+    for (int i = 0; i < n; ++i) {
+        const StageListItem& item = *items_[size_t(i)];
+        nodes[size_t(i)] = {item.button, item.lock, item.label, item.marks};
+    }
+    for (int i = 0; i < n; ++i) {
+        StageListItem& item = *items_[size_t(i)];
+        const Nodes& from = nodes[size_t((i + step) % n)];
+        item.button = from.button;
+        item.lock = from.lock;
+        item.label = from.label;
+        item.marks = from.marks;
+    }
+    constexpr int kHolders = (kSlotCount + 7) / 8;
+    struct Lines {
+        Sprite *lowerConnector, *lowerRowLine, *upperConnector, *upperRowLine;
+    };
+    std::array<Lines, kHolders> lines;
+    for (int g = 0; g < kHolders; ++g) {
+        const StageListItem& item = *items_[size_t(8 * g)];
+        lines[size_t(g)] = {item.lowerConnector, item.lowerRowLine, item.upperConnector, item.upperRowLine};
+    }
+    const int lineStep = (groups % kHolders + kHolders) % kHolders;
+    for (int g = 0; g < kHolders; ++g) {
+        StageListItem& item = *items_[size_t(8 * g)];
+        const Lines& from = lines[size_t((g + lineStep) % kHolders)];
+        item.lowerConnector = from.lowerConnector;
+        item.lowerRowLine = from.lowerRowLine;
+        item.upperConnector = from.upperConnector;
+        item.upperRowLine = from.upperRowLine;
+    }
+    // The button table lists the stage buttons by slot.
+    for (int i = 0; i < n; ++i) buttonTable_[size_t(i)].sprite = items_[size_t(i)]->button;
+}
+
+void StageListCore::layOut(float offset, bool animate, bool changedOnly) {
     // Animated, the path glides to rest where the position it leaves says:
     // at the bottom offset 0, above it the offset of -280 x index - the
     // table's rest row offset.
@@ -332,29 +384,41 @@ void StageListCore::resetScrollPosition(float offset, bool animate) {
             engine::log("has action");
             return;
         }
-        RefPtr<engine::MoveTo> move = engine::MoveTo::create(kResetDuration, Vec2(0, offset));
+        RefPtr<engine::MoveTo> move = engine::MoveTo::create(kResetDuration, Vec2(0, pathHeight(offset)));
         move->setTag(kResetMoveTag);
         path_->runAction(move);
         velocity_ = 0;
         position_ = index_ == 0 ? 0 : -kGroupHeight * float(index_) - table_.resetRowOffset;
     } else {
         if (index_ == 0) velocity_ = 0;
-        path_->setPosition(0, offset);
+        path_->setPosition(0, pathHeight(offset));
     }
+    // A slot still showing its stage (the window only shifted) is as it was.
+    if (displaced_) changedOnly = false;
     for (int i = 0; i < kSlotCount; ++i) {
         StageListItem* item = items_[size_t(i)].get();
         const int stage = stageOfSlot(i);
         if (animate) engine::log("not action");
-        item->label->setNumberText(labelFor(stage));
+        if (changedOnly && item->stage() == stage) continue;
+        if (stage == 1 && table_.tutorialPicture)
+            item->label->setNumberText("");
+        else
+            item->label->setNumber(stage);
         item->button->setUserData(stage);
-        if (displaced_) placeSlot(item, restingY(i));
-        if (stage == 1) placeTutorialOn(item);
+        placeSlot(item, kSlotX[i % 8], placeOnPath(i));
         if (inRange(stage))
             showButton(item, stage);
         else
             hideButton(item);
     }
+    // Also when every slot laid out again is hidden (a shift down to index 1
+    // brings in only slots below stage 1).
+    if (tutorial_) tutorial_->setVisible(index_ == 0 || index_ == 1);
     displaced_ = false;
+}
+
+float StageListCore::pathHeight(float offset) const {
+    return offset - kGroupHeight * float(index_);
 }
 
 float StageListCore::windowOffset() const {
@@ -377,22 +441,25 @@ void StageListCore::update(float) {
     // Each shift lays the window out at the offset that keeps every stage
     // where it was (the position is -280 x index + offset), so a row moves by
     // the scroll's own motion only.
-    bool raised = false;
-    while (position_ <= -kGroupHeight * float(index_) - kGroupHeight && index_ <= table_.raiseWhileAtMost) {
+    // Only the slots whose stage changed are laid out again (see shiftWindow).
+    const int before = index_;
+    while (position_ <= -kGroupHeight * float(index_) - kGroupHeight && index_ <= table_.raiseWhileAtMost)
         ++index_;
-        raised = true;
+    if (index_ != before) {
+        shiftWindow(index_ - before);
+        layOut(windowOffset(), false, true);
     }
-    if (raised) resetScrollPosition(windowOffset(), false);
     // 3. Toward lower stages.
-    bool lowered = false;
-    while (position_ >= -kGroupHeight * float(index_ - 1) && index_ > 0) {
-        --index_;
-        lowered = true;
+    const int above = index_;
+    while (position_ >= -kGroupHeight * float(index_ - 1) && index_ > 0) --index_;
+    if (index_ != above) {
+        shiftWindow(index_ - above);
+        layOut(windowOffset(), false, true);
     }
-    if (lowered) resetScrollPosition(windowOffset(), false);
-    // 4. and 5. Past either end the path glides back to rest.
-    if (position_ > 0) resetScrollPosition(0, true);
-    if (position_ < table_.lowerLimit) resetScrollPosition(0, true);
+    // 4. and 5. Past either end the path glides back to rest; the window
+    // keeps its index, so its slots keep their stages.
+    if (position_ > 0) layOut(0, true, true);
+    if (position_ < table_.lowerLimit) layOut(0, true, true);
 }
 
 float StageListCore::scrollControl() {

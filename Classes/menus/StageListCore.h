@@ -62,11 +62,15 @@ struct StageListTable {
 // -280 x index + offset while the window follows the finger.
 //
 // Every slot's nodes (the batches of buttons, locks, marks, path lines and
-// numbers, and the tutorial picture) lie on one path node at their resting
-// places (y = 140 x ⌊i / 4⌋ - 490); the path's height is the window offset,
-// so a glide moves the path alone and the batches draw their cached vertices
-// moved. A slot node's own position is therefore on the path; onScreen gives
-// where the player sees it.
+// numbers, and the tutorial picture) lie on one path node, each at its
+// stage's place (y = 140 x ⌊i / 4⌋ - 490 + 280 x index, the same for a stage
+// at every index); the path's height is the window offset less 280 x index.
+// So a glide moves the path alone and the batches draw their cached vertices
+// moved, and a shift of the window moves no node: each slot takes the nodes
+// of the slot that showed its stage, and only the eight slots (per group)
+// that come round to the other end are re-labelled and placed, which the
+// batches rewrite alone. A slot node's own position is therefore on the path;
+// onScreen gives where the player sees it.
 //
 // A tap on an open stage starts it (startStage), a tap on the back button or
 // the back key sends the host FULL_AD_SHOW and goes to the main menu 0.4 s
@@ -169,6 +173,17 @@ private:
     };
 
     float restingY(int slot) const { return kRowHeight * float(slot / 4) + 70 - 560; }
+    // Where a slot's button lies on the path: its stage's place, the resting
+    // y less the path's height at this index (see pathHeight).
+    float placeOnPath(int slot) const { return restingY(slot) + kGroupHeight * float(index_); }
+    // The path's height for a window offset: the offset less 280 x index.
+    float pathHeight(float offset) const;
+    // After the index moved by `groups`, gives each slot the nodes of the slot
+    // that showed its stage.
+    void shiftWindow(int groups);
+    // resetScrollPosition; changedOnly: leaves alone every slot that still
+    // shows its stage, when no slot was moved on its own.
+    void layOut(float offset, bool animate, bool changedOnly);
     int stageOfSlot(int slot) const { return slot + 8 * index_ - 15; }
     bool inRange(int stage) const { return stage >= 1 && stage <= table_.stageCount; }
     std::string labelFor(int stage) const;
@@ -176,8 +191,8 @@ private:
                    engine::SpriteBatchNode* buttons, engine::SpriteBatchNode* locks,
                    const std::vector<engine::SpriteBatchNode*>& markBatches);
     bool buildFrame();
-    // The slot's nodes at their places on the path, its button at height y.
-    void placeSlot(StageListItem* item, float y);
+    // The slot's nodes at their places on the path, its button at (x, y).
+    void placeSlot(StageListItem* item, float x, float y);
     void moveSlotBy(float dy);
     // The window offset at which the scroll position puts the path.
     float windowOffset() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -48,6 +49,12 @@ RefPtr<StageDigitAtlas> StageDigitAtlas::create(const std::string& fontName, flo
     atlas->texture_ =
         engine::Texture2D::createWithPixels(engine::Texture2D::Format::A8, width, height, std::move(pixels));
     if (!atlas->texture_) return nullptr;
+    const float tw = float(width), th = float(height);
+    for (size_t d = 0; d < 10; ++d) {
+        atlas->u0_[d] = atlas->left_[d] / tw;
+        atlas->u1_[d] = (atlas->left_[d] + atlas->width_[d]) / tw;
+    }
+    atlas->vBottom_ = atlas->height_ / th;
     return atlas;
 }
 
@@ -90,40 +97,63 @@ void StageNumberLabel::setNumberText(const std::string& text) {
         setString(text);
         return;
     }
+    takeNumberText(text.data(), text.size());
+}
+
+void StageNumberLabel::takeNumberText(const char* text, size_t length) {
     // The size a label measures: the advances rounded up, one line high.
+    const bool negative = text[0] == '-';
     float width = negative ? atlas_->minusAdvance() : 0;
-    for (char ch : text)
-        if (ch != '-') width += atlas_->advance(ch - '0');
-    text_ = text;
+    for (size_t i = negative ? 1 : 0; i < length; ++i) width += atlas_->advance(text[i] - '0');
+    text_.assign(text, length);
     setContentSize(engine::Size(std::ceil(width), atlas_->height()));
     bitmapDirty_ = true;
     markDirty();
+}
+
+void StageNumberLabel::setNumber(int n) {
+    // Decimal digits from the right, then the sign.
+    char buffer[16];
+    char* end = buffer + sizeof buffer;
+    char* text = end;
+    unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        *--text = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) *--text = '-';
+    const ptrdiff_t length = end - text;
+    if (text_.size() == size_t(length) && text_.compare(0, text_.size(), text, size_t(length)) == 0) return;
+    if (!atlas_) {
+        setString(std::string(text, size_t(length)));
+        return;
+    }
+    takeNumberText(text, size_t(length));
 }
 
 bool StageNumberLabel::appendDigitQuads(std::vector<engine::Vertex>& out,
                                         const engine::AffineTransform& world, uint8_t opacity,
                                         engine::Color3B color) const {
     if (!atlas_ || !isNumber(text_)) return false;
-    const engine::Texture2D* t = atlas_->texture();
-    const float tw = float(t->getPixelsWide()), th = float(t->getPixelsHigh());
     const float h = atlas_->height();
-    const float vBottom = h / th;
+    const float vBottom = atlas_->vBottom();
     const size_t first = out.size();
     out.resize(first + text_.size() * 4);
     engine::Vertex* v = out.data() + first;
-    // The digits start at the left of the content box, as a label's bitmap does.
+    // The digits start at the left of the content box, as a label's bitmap
+    // does; each corner goes through AffineTransform::apply.
     float x = 0;
     for (char ch : text_) {
         const int d = ch - '0';
         const float w = atlas_->width(d);
-        const float u0 = atlas_->left(d) / tw, u1 = (atlas_->left(d) + w) / tw;
-        const engine::Vec2 corners[4] = {{x, 0}, {x + w, 0}, {x, h}, {x + w, h}};
-        const float us[4] = {u0, u1, u0, u1};
-        const float vs[4] = {vBottom, vBottom, 0, 0};
-        for (int i = 0; i < 4; ++i) {
-            const engine::Vec2 p = world.apply(corners[i]);
-            *v++ = engine::Vertex{p.x, p.y, us[i], vs[i], color.r, color.g, color.b, opacity};
-        }
+        const float u0 = atlas_->u0(d), u1 = atlas_->u1(d);
+        const engine::Vec2 p0 = world.apply({x, 0}), p1 = world.apply({x + w, 0}), p2 = world.apply({x, h}),
+                           p3 = world.apply({x + w, h});
+        v[0] = engine::Vertex{p0.x, p0.y, u0, vBottom, color.r, color.g, color.b, opacity};
+        v[1] = engine::Vertex{p1.x, p1.y, u1, vBottom, color.r, color.g, color.b, opacity};
+        v[2] = engine::Vertex{p2.x, p2.y, u0, 0, color.r, color.g, color.b, opacity};
+        v[3] = engine::Vertex{p3.x, p3.y, u1, 0, color.r, color.g, color.b, opacity};
+        v += 4;
         x += atlas_->advance(d);
     }
     return true;

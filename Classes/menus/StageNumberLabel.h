@@ -20,6 +20,11 @@ public:
     // Where digit d lies in the texture (pixels) and how far it advances.
     float left(int d) const { return left_[size_t(d)]; }
     float width(int d) const { return width_[size_t(d)]; }
+    // Its texture coordinates across: left / texture width, right likewise.
+    float u0(int d) const { return u0_[size_t(d)]; }
+    float u1(int d) const { return u1_[size_t(d)]; }
+    // The bottom texture coordinate of every digit (height / texture height).
+    float vBottom() const { return vBottom_; }
     float advance(int d) const { return advance_[size_t(d)]; }
     float height() const { return height_; }
     // How far a minus sign advances (the atlas has no picture of it).
@@ -30,8 +35,8 @@ public:
 private:
     StageDigitAtlas() = default;
     engine::RefPtr<engine::Texture2D> texture_;
-    std::array<float, 10> left_{}, width_{}, advance_{};
-    float height_ = 0, minusAdvance_ = 0;
+    std::array<float, 10> left_{}, width_{}, advance_{}, u0_{}, u1_{};
+    float height_ = 0, minusAdvance_ = 0, vBottom_ = 0;
     engine::Size emptySize_;
 };
 
@@ -50,6 +55,9 @@ public:
     // font work), so re-labelling the window stays cheap. Other text goes
     // through setString.
     void setNumberText(const std::string& text);
+    // The same for the decimal text of n, without building a string when the
+    // label already shows it.
+    void setNumber(int n);
 
     void draw(engine::DrawList& list, const engine::AffineTransform& world,
               const engine::VisitState& state) override;
@@ -60,6 +68,8 @@ public:
 private:
     StageNumberLabel() = default;
     static bool isNumber(const std::string& text);
+    // Takes text that is a number, or a minus and a number, measured from the atlas.
+    void takeNumberText(const char* text, size_t length);
     // The digits' quads in world space; false (nothing added) when the text
     // is not a number or there is no atlas.
     bool appendDigitQuads(std::vector<engine::Vertex>& out, const engine::AffineTransform& world,

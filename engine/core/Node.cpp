@@ -31,8 +31,9 @@ Node::~Node() {
 }
 
 void Node::markDirty() {
-    for (Node* p = parent_; p; p = p->parent_)
-        if (p->tracksDescendants_) p->descendantChanged();
+    Node* through = this;
+    for (Node* p = parent_; p; through = p, p = p->parent_)
+        if (p->tracksDescendants_) p->descendantChanged(through);
 }
 
 // --- geometry
@@ -148,7 +149,7 @@ void Node::addChild(Node* child, int z, int tag) {
     child->tag_ = tag;
     child->parent_ = this;
     markDirty();
-    if (tracksDescendants_) descendantChanged();
+    if (tracksDescendants_) descendantChanged(nullptr);
     if (running_) child->onEnter();
 }
 
@@ -162,7 +163,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     markDirty();
-    if (tracksDescendants_) descendantChanged();
+    if (tracksDescendants_) descendantChanged(nullptr);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -182,7 +183,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         c->parent_ = nullptr;
     }
     markDirty();
-    if (tracksDescendants_) descendantChanged();
+    if (tracksDescendants_) descendantChanged(nullptr);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -199,7 +200,7 @@ void Node::reorderChild(Node* child, int z) {
     children_.erase(it);
     insertChild(child, z);
     markDirty();
-    if (tracksDescendants_) descendantChanged();
+    if (tracksDescendants_) descendantChanged(nullptr);
 }
 
 void Node::setZOrder(int z) {

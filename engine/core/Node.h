@@ -195,9 +195,11 @@ protected:
 
     // Called on every change that alters how this node or a descendant draws
     // (geometry, colour, visibility, children); ancestors keeping cached
-    // vertices (batches) hear about it through descendantChanged().
+    // vertices (batches) hear about it through descendantChanged(), which
+    // names the child of theirs the change came through, or null when their
+    // own list of children changed.
     void markDirty();
-    virtual void descendantChanged() {}
+    virtual void descendantChanged(Node* /*throughChild*/) {}
     void setTracksDescendants(bool on) { tracksDescendants_ = on; }
 
     // Displayed opacity / colour given what the parent hands down.
@@ -231,6 +233,8 @@ private:
     bool tracksDescendants_ = false;
     bool registeredForActions_ = false;
     size_t actionSlot_ = 0;  // its place in the action manager's list while registered
+    friend class SpriteBatchNode;
+    uint32_t batchSpan_ = 0;  // its entry in its batch parent's table of vertex ranges
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
     intptr_t userValue_ = 0;

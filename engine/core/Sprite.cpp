@@ -88,9 +88,10 @@ bool Sprite::hasContent() const {
 
 void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
                         Color3B color) const {
-    Vertex quad[4];
-    if (!writeQuad(quad, world, opacity, color)) return;
-    for (const Vertex& v : quad) out.push_back(v);
+    if (empty_) return;
+    const size_t first = out.size();
+    out.resize(first + 4);
+    writeQuad(out.data() + first, world, opacity, color);
 }
 
 bool Sprite::appendBatchQuads(std::vector<Vertex>& out, const Texture2D* texture,
@@ -107,14 +108,15 @@ bool Sprite::writeQuad(Vertex* out, const AffineTransform& world, uint8_t opacit
     float vTop = rect_.getMinY() / th, vBottom = rect_.getMaxY() / th;
     if (flipX_) std::swap(u0, u1);
     if (flipY_) std::swap(vTop, vBottom);
-    float w = getContentSize().width, h = getContentSize().height;
-    const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
-    const float us[4] = {u0, u1, u0, u1};
-    const float vs[4] = {vBottom, vBottom, vTop, vTop};
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = world.apply(corners[i]);
-        out[i] = Vertex{p.x, p.y, us[i], vs[i], color.r, color.g, color.b, opacity};
-    }
+    const float w = getContentSize().width, h = getContentSize().height;
+    // The corners (0, 0), (w, 0), (0, h), (w, h) through the transform, as
+    // AffineTransform::apply computes them.
+    const Vec2 p0 = world.apply({0, 0}), p1 = world.apply({w, 0}), p2 = world.apply({0, h}),
+               p3 = world.apply({w, h});
+    out[0] = Vertex{p0.x, p0.y, u0, vBottom, color.r, color.g, color.b, opacity};
+    out[1] = Vertex{p1.x, p1.y, u1, vBottom, color.r, color.g, color.b, opacity};
+    out[2] = Vertex{p2.x, p2.y, u0, vTop, color.r, color.g, color.b, opacity};
+    out[3] = Vertex{p3.x, p3.y, u1, vTop, color.r, color.g, color.b, opacity};
     return true;
 }
 

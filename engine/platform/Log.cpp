@@ -18,11 +18,16 @@ bool g_toStderr = true;
 std::atomic<int> g_level{static_cast<int>(LogLevel::Info)};
 
 std::string formatText(const char* format, va_list args) {
+    // Most lines are fixed text: no formatting to do.
+    if (!std::strchr(format, '%')) return std::string(format);
+    // One pass into a stack buffer when the line fits, which nearly all do.
+    char small[256];
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (n <= 0) return std::string();
+    if (size_t(n) < sizeof small) return std::string(small, size_t(n));
     std::vector<char> buf(static_cast<size_t>(n) + 1);
     std::vsnprintf(buf.data(), buf.size(), format, args);
     return std::string(buf.data(), static_cast<size_t>(n));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,135 @@ TEST_F(NodesTest, ABatchSlidByItsParentCarriesTheSlideAsItsOffset) {
         EXPECT_EQ(c.offset, st.offset) << st.pathAt.y;
         EXPECT_FLOAT_EQ(f.verticesOf(c)[0].y + c.offset.y, st.bottomLeftY);
         EXPECT_FLOAT_EQ(f.verticesOf(c)[0].x + c.offset.x, st.pathAt.x + st.scale * 98);
+    }
+}
+
+// A change to some children of a batch rewrites only their vertices; what
+// the batch then draws is exactly what a whole rebuild in the same place
+// draws, whether the change keeps each child's number of quads or not, comes
+// through a child's own child, follows other partial rewrites, or happens
+// while an ancestor slides the batch. The reference is a twin batch given the
+// same changes and rebuilt whole after each.
+TEST_F(NodesTest, ABatchRewritesOnlyTheChildrenThatChangedAndDrawsWhatAWholeRebuildDraws) {
+    rt.makePicture("white.png", 4, 4);
+    struct Tree {
+        RefPtr<Node> path;
+        RefPtr<SpriteBatchNode> batch;
+        std::vector<RefPtr<Sprite>> sprites;
+        RefPtr<Sprite> badge;
+    };
+    auto plant = [&] {
+        Tree t;
+        t.path = Node::create();
+        t.path->setPosition(3.25f, -12.5f);
+        t.batch = SpriteBatchNode::create("white.png", 8);
+        for (int i = 0; i < 6; ++i) {
+            auto s = Sprite::createWithTexture(t.batch->getTexture());
+            s->setPosition(10.5f + 40 * float(i), 7.75f * float(i));
+            t.batch->addChild(s.get());
+            t.sprites.push_back(s);
+        }
+        // A sprite's own child is drawn in the batch too.
+        t.badge = Sprite::createWithTexture(t.batch->getTexture());
+        t.badge->setPosition(1.5f, 2.5f);
+        t.sprites[2]->addChild(t.badge.get());
+        t.path->addChild(t.batch.get());
+        scene->addChild(t.path.get());
+        return t;
+    };
+    Tree a = plant(), twin = plant();
+    // The batches' vertices as drawn (offset included), in the frame's order.
+    auto drawn = [&](const DrawList& f, size_t which) {
+        EXPECT_EQ(f.commands.size(), 2u);
+        const DrawCommand& c = f.commands[which];
+        std::vector<Vertex> v(f.verticesOf(c), f.verticesOf(c) + c.vertexCount);
+        for (Vertex& x : v) {
+            x.x += c.offset.x;
+            x.y += c.offset.y;
+        }
+        return v;
+    };
+    // A change of the twin's shape rebuilds it whole, twice.
+    auto twinWholly = [&] {
+        twin.batch->setScale(2);
+        frame();
+        twin.batch->setScale(1);
+        return drawn(frame(), 1);
+    };
+    auto same = [](const std::vector<Vertex>& x, const std::vector<Vertex>& y) {
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].x != y[i].x || x[i].y != y[i].y || x[i].u != y[i].u || x[i].v != y[i].v ||
+                x[i].r != y[i].r || x[i].g != y[i].g || x[i].b != y[i].b || x[i].a != y[i].a)
+                return false;
+        return true;
+    };
+    frame();
+    struct Change {
+        const char* what;
+        std::function<void(Tree&)> apply;
+        size_t quads;  // drawn afterwards
+        bool whole;    // rebuilt whole rather than in part
+    };
+    const Change changes[] = {
+        {"one moved", [](Tree& t) { t.sprites[1]->setPosition(51.125f, 3); }, 7, false},
+        {"three moved",
+         [](Tree& t) {
+             for (int i : {0, 3, 5}) t.sprites[size_t(i)]->setPositionY(90.5f + float(i));
+         },
+         7, false},
+        {"one hidden", [](Tree& t) { t.sprites[3]->setVisible(false); }, 6, false},
+        {"one after the hidden one moved", [](Tree& t) { t.sprites[4]->setPositionX(170.75f); }, 6, false},
+        {"shown again, another tinted",
+         [](Tree& t) {
+             t.sprites[3]->setVisible(true);
+             t.sprites[4]->setColor(Color3B(166, 166, 166));
+         },
+         7, false},
+        {"a child's child moved", [](Tree& t) { t.badge->setPosition(-2, 6); }, 7, false},
+        {"a child's child hidden", [](Tree& t) { t.badge->setVisible(false); }, 6, false},
+        {"the last moved", [](Tree& t) { t.sprites[5]->setPositionX(230.5f); }, 6, false},
+        {"a child gains a child",
+         [](Tree& t) {
+             auto extra = Sprite::createWithTexture(t.batch->getTexture());
+             t.sprites[0]->addChild(extra.get());
+         },
+         7, false},
+        {"the first and the last changed",
+         [](Tree& t) {
+             t.sprites[0]->setOpacity(128);
+             t.sprites[5]->setScale(1.5f);
+         },
+         7, false},
+        {"a child removed", [](Tree& t) { t.batch->removeChild(t.sprites[1].get(), true); }, 6, true},
+        {"one moved after the removal", [](Tree& t) { t.sprites[4]->setPositionY(-20); }, 6, false},
+    };
+    for (const Change& c : changes) {
+        const uint64_t whole = a.batch->getWholeRebuilds(), version = a.batch->getVersion();
+        c.apply(a);
+        c.apply(twin);
+        const std::vector<Vertex> after = drawn(frame(), 0);
+        EXPECT_EQ(a.batch->getVersion(), version + 1) << c.what;
+        EXPECT_EQ(a.batch->getWholeRebuilds(), whole + (c.whole ? 1 : 0)) << c.what;
+        EXPECT_EQ(after.size(), c.quads * 4) << c.what;
+        EXPECT_TRUE(same(after, twinWholly())) << c.what;
+    }
+
+    // While the path slides the batch, a changed child is rewritten where the
+    // batch was built, so that the slide carries it with the others.
+    a.path->setPosition(3.25f, 40.5f);
+    frame();
+    const uint64_t whole = a.batch->getWholeRebuilds();
+    a.path->setPosition(3.25f, 80.5f);
+    a.sprites[2]->setPositionX(140.25f);
+    const std::vector<Vertex> sliding = drawn(frame(), 0);
+    EXPECT_EQ(a.batch->getWholeRebuilds(), whole);
+    const std::vector<Vertex> atRest = drawn(frame(), 0);  // built whole where it came to rest
+    EXPECT_EQ(a.batch->getWholeRebuilds(), whole + 1);
+    ASSERT_EQ(sliding.size(), atRest.size());
+    for (size_t i = 0; i < sliding.size(); ++i) {
+        EXPECT_NEAR(sliding[i].x, atRest[i].x, 1e-3) << i;
+        EXPECT_NEAR(sliding[i].y, atRest[i].y, 1e-3) << i;
     }
 }
 

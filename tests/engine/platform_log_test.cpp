@@ -61,6 +61,22 @@ TEST_F(LogTest, TheSinkGetsTheTextWordForWord) {
     EXPECT_EQ(lines, (std::vector<std::string>{"func not exist!", "map level : 61"}));
 }
 
+// Lines are formatted in a fixed buffer when they fit and on the heap when
+// not: lengths on both sides of that edge, fixed text and an escaped percent.
+TEST_F(LogTest, LinesOfEveryLengthArriveWhole) {
+    for (size_t length : {0u, 1u, 254u, 255u, 256u, 257u, 4000u}) {
+        lines.clear();
+        const std::string text(length, 'x');
+        engine::log("%s", text.c_str());
+        ASSERT_EQ(lines.size(), 1u) << length;
+        EXPECT_EQ(lines[0], text) << length;
+    }
+    lines.clear();
+    engine::log("not action");
+    engine::log("100%% %s", "done");
+    EXPECT_EQ(lines, (std::vector<std::string>{"not action", "100% done"}));
+}
+
 TEST(LogFormat, ErrorsNameTheFileAndLineOtherLevelsTheirKind) {
     EXPECT_EQ(
         engine::formatLogLine(LogLevel::Error, "/src/engine/platform/FileUtils.cpp", 228, "cannot write x"),

@@ -1,11 +1,14 @@
 // The two stage lists: where they open, how the path glides and re-labels
 // its window, the resets at both ends, taps and drags, and what a tap starts.
+#include <climits>
 #include <cmath>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "StageListFixture.h"
 #include "engine/core/DrawList.h"
+#include "engine/core/SceneDump.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
 #include "engine/platform/FileUtils.h"
@@ -623,6 +626,14 @@ TEST_F(StageListTest, ANumberMeasuresAsALabelOfItsText) {
         EXPECT_NEAR(number->getContentSize().width, label->getContentSize().width, 1.0f) << text;
         EXPECT_EQ(number->getContentSize().height, label->getContentSize().height) << text;
     }
+    // Set from a number, a label shows and measures what its text would.
+    engine::RefPtr<StageNumberLabel> fromText = StageNumberLabel::create("", "Arial", 30, atlas.get());
+    for (int n : {0, 1, 9, 10, 42, 999, 1000, -1, -7, -15, INT_MAX, INT_MIN}) {
+        number->setNumber(n);
+        fromText->setNumberText(std::to_string(n));
+        EXPECT_EQ(number->getString(), std::to_string(n));
+        EXPECT_EQ(number->getContentSize(), fromText->getContentSize()) << n;
+    }
 }
 
 }  // namespace
@@ -797,6 +808,106 @@ TEST_F(StageListTest, ATapDuringAGlideStartsTheStageDrawnUnderTheFinger) {
         scene.reset();
         rt.director().reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window shifts by handing each slot the nodes of the slot that showed
+// its stage and re-laying only the slots that come round, and its batches
+// rewrite only those. Right after each shift of long glides both ways, over a
+// record whose stages show every kind of mark, a whole lay-out of the window
+// changes no node, and a whole rebuild of every batch draws what the frame
+// drew.
+TEST_F(StageListTest, AShiftedWindowIsWhatAWholeLayOutAndRebuildGive) {
+    for (int stage = 1; stage <= 1000; ++stage) pi->setClearGrade(stage, (unsigned char)(stage % 4));
+    for (int stage = 1; stage <= 600; ++stage) {
+        pi->setDarkModePoint(stage, 100 + stage);
+        if (stage % 3 == 0) pi->setDarkModePerfectClear(stage);
+    }
+    struct Drawn {
+        engine::TextureId texture;
+        std::vector<engine::Vertex> vertices;  // offset included
+    };
+    auto drawn = [&] {
+        const engine::DrawList& f = rt.director().getLastFrame();
+        std::vector<Drawn> out;
+        for (const engine::DrawCommand& c : f.commands) {
+            Drawn d{c.texture, std::vector<engine::Vertex>(f.verticesOf(c), f.verticesOf(c) + c.vertexCount)};
+            for (engine::Vertex& v : d.vertices) {
+                v.x += c.offset.x;
+                v.y += c.offset.y;
+            }
+            out.push_back(std::move(d));
+        }
+        return out;
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "numbered");
+        openAtClearLevel(dark ? 300 : 500, dark);
+        rt.step(60);
+        int shifts = 0;
+        for (float speed : {-290.0f, 283.0f, -600.0f, 140.0f, 310.0f}) {
+            for (int glide = 0; glide < 2; ++glide) {
+                const int index = list->getScrollIndex();
+                list->setVelocity(speed);
+                for (int i = 0; i < 100 && list->getScrollIndex() == index && list->getVelocity() != 0; ++i)
+                    rt.step();
+                if (list->getScrollIndex() == index) continue;
+                ++shifts;
+                const std::vector<Drawn> shifted = drawn();
+                list->setVelocity(0);
+                const std::string nodes = engine::dumpNodeJson(list);
+                list->resetScrollPosition(list->getScrollPosition() + 280.0f * float(list->getScrollIndex()),
+                                          false);
+                ASSERT_EQ(engine::dumpNodeJson(list), nodes) << "index " << list->getScrollIndex();
+                // Scaled and back, every batch on the path is built whole where it stands.
+                list->getPath()->setScale(2);
+                rt.step();
+                list->getPath()->setScale(1);
+                rt.step();
+                const std::vector<Drawn> whole = drawn();
+                ASSERT_EQ(shifted.size(), whole.size());
+                for (size_t c = 0; c < whole.size(); ++c) {
+                    ASSERT_EQ(shifted[c].texture, whole[c].texture) << c;
+                    ASSERT_EQ(shifted[c].vertices.size(), whole[c].vertices.size()) << c;
+                    for (size_t v = 0; v < whole[c].vertices.size(); ++v) {
+                        const engine::Vertex &a = shifted[c].vertices[v], &b = whole[c].vertices[v];
+                        ASSERT_NEAR(a.x, b.x, 1e-3) << c << " " << v;
+                        ASSERT_NEAR(a.y, b.y, 1e-3) << c << " " << v;
+                        ASSERT_TRUE(a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
+                                    a.a == b.a)
+                            << c << " " << v;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(shifts, 8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial picture on stage 1 shows exactly while the window index is 0
+// or 1, in every frame of glides up past index 2 and back, including the
+// shift down to index 1 that brings in only slots below stage 1.
+TEST_F(StageListTest, TheTutorialShowsExactlyAtTheFirstTwoIndexes) {
+    openAtClearLevel(0);
+    ASSERT_NE(list->getTutorial(), nullptr);
+    std::set<int> seen;
+    for (float speed : {-100.0f, 100.0f}) {
+        list->setVelocity(speed);
+        for (int frame = 0; frame < 200; ++frame) {
+            rt.step();
+            seen.insert(list->getScrollIndex());
+            ASSERT_EQ(list->getTutorial()->isVisible(), list->getScrollIndex() <= 1)
+                << "frame " << frame << " index " << list->getScrollIndex();
+        }
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
 }
 
 }  // namespace
