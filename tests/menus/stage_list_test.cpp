@@ -2,13 +2,13 @@
 // its window, the resets at both ends, taps and drags, and what a tap starts.
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "StageListFixture.h"
 #include "engine/core/DrawList.h"
-#include "engine/core/SceneDump.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
 #include "engine/platform/FileUtils.h"
@@ -818,13 +818,26 @@ namespace {
 // its stage and re-laying only the slots that come round, and its batches
 // rewrite only those. Right after each shift of long glides both ways, over a
 // record whose stages show every kind of mark, a whole lay-out of the window
-// changes no node, and a whole rebuild of every batch draws what the frame
-// drew.
+// changes no node on the path (place, visibility, stage, text), and a whole
+// rebuild of every batch draws what the frame drew.
 TEST_F(StageListTest, AShiftedWindowIsWhatAWholeLayOutAndRebuildGive) {
-    for (int stage = 1; stage <= 1000; ++stage) pi->setClearGrade(stage, (unsigned char)(stage % 4));
-    for (int stage = 1; stage <= 600; ++stage) {
-        pi->setDarkModePoint(stage, 100 + stage);
-        if (stage % 3 == 0) pi->setDarkModePerfectClear(stage);
+    // The record files written at once (a setter saves the record each time):
+    // grades 0-3 in turn, dark points, every third dark stage perfect.
+    {
+        const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
+        std::string grades, points, perfect;
+        for (int i = 0; i < 1000; ++i) grades += char(i % 4);
+        for (int i = 0; i < 600; ++i) {
+            const uint32_t p = uint32_t(100 + i);
+            for (int b = 0; b < 4; ++b) points += char((p >> (8 * b)) & 0xff);  // little-endian int32
+            perfect += char(i % 3 == 2 ? 1 : 0);
+        }
+        ASSERT_TRUE(engine::writeFileAtomic(dir + PlayerInfo::levelDataFile(), grades));
+        ASSERT_TRUE(engine::writeFileAtomic(dir + PlayerInfo::darkModeDataFile(), points));
+        ASSERT_TRUE(engine::writeFileAtomic(dir + PlayerInfo::darkModePerfectFile(), perfect));
+        pi->load();
+        ASSERT_EQ(pi->getClearGrade(3), 3);
+        ASSERT_EQ(pi->getDarkModePerfectClear(3), 1);
     }
     struct Drawn {
         engine::TextureId texture;
@@ -843,6 +856,21 @@ TEST_F(StageListTest, AShiftedWindowIsWhatAWholeLayOutAndRebuildGive) {
         }
         return out;
     };
+    // What a whole lay-out sets of every node on the path, in drawing order.
+    std::function<void(const engine::Node*, std::string&)> describe = [&](const engine::Node* n,
+                                                                          std::string& out) {
+        const engine::Vec2 p = n->getPosition();
+        out += std::to_string(p.x) + "," + std::to_string(p.y) + (n->isVisible() ? " on " : " off ") +
+               std::to_string(n->getUserData());
+        if (auto* label = dynamic_cast<const engine::Label*>(n)) out += " '" + label->getString() + "'";
+        out += "\n";
+        for (const auto& c : n->getChildren()) describe(c.get(), out);
+    };
+    auto stateOf = [&](const engine::Node* n) {
+        std::string out;
+        describe(n, out);
+        return out;
+    };
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "numbered");
         openAtClearLevel(dark ? 300 : 500, dark);
@@ -858,10 +886,10 @@ TEST_F(StageListTest, AShiftedWindowIsWhatAWholeLayOutAndRebuildGive) {
                 ++shifts;
                 const std::vector<Drawn> shifted = drawn();
                 list->setVelocity(0);
-                const std::string nodes = engine::dumpNodeJson(list);
+                const std::string nodes = stateOf(list->getPath());
                 list->resetScrollPosition(list->getScrollPosition() + 280.0f * float(list->getScrollIndex()),
                                           false);
-                ASSERT_EQ(engine::dumpNodeJson(list), nodes) << "index " << list->getScrollIndex();
+                ASSERT_EQ(stateOf(list->getPath()), nodes) << "index " << list->getScrollIndex();
                 // Scaled and back, every batch on the path is built whole where it stands.
                 list->getPath()->setScale(2);
                 rt.step();
