@@ -31,13 +31,17 @@ namespace {
 // One connection speaking the service's lines.
 class Client {
 public:
-    explicit Client(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit Client(int port) : Client() { connectTo(port); }
+    // A socket not connected yet (connectTo), so that connecting takes no
+    // descriptor of this process.
+    Client() { fd_ = ::socket(AF_INET, SOCK_STREAM, 0); }
+    bool connectTo(int port) {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(uint16_t(port));
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        return connected_;
     }
     ~Client() { close(); }
     void close() {
@@ -512,23 +516,25 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     rlimit low = saved;
     low.rlim_cur = rlim_t(probe + 12);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    // Every free descriptor is taken, whatever else the process has open, so
-    // that each client's own socket is the last one and the server meets the
-    // limit when it accepts.
+    // The clients' sockets are made first; then every free descriptor is
+    // taken, whatever else the process has open, so that the server meets the
+    // limit when it accepts. Connecting takes no descriptor of this process,
+    // so the test thread makes none while at the limit (a socket made right
+    // after freeing one descriptor for it was now and then refused with
+    // EMFILE under ThreadSanitizer).
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<Client>());
     std::vector<int> fillers;
     // (Copies of /dev/null, not of descriptor 0, which a suite started with stdin closed may lack.)
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
     ASSERT_EQ(errno, EMFILE);
     ASSERT_GE(fillers.size(), 3u);
-    std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i) {
-        ::close(fillers.back());
-        fillers.pop_back();
-        clients.push_back(std::make_unique<Client>(server_->port()));
-        ASSERT_TRUE(clients.back()->connected());
-        clients.back()->say("hello P" + std::to_string(i) + "\n");
-        EXPECT_EQ(clients.back()->hear(100, 2000), (Lines{"refused full"})) << i;
-        EXPECT_TRUE(clients.back()->closesWithin(1000)) << i;
+        Client& client = *clients[size_t(i)];
+        ASSERT_TRUE(client.connectTo(server_->port())) << i;
+        client.say("hello P" + std::to_string(i) + "\n");
+        EXPECT_EQ(client.hear(100, 2000), (Lines{"refused full"})) << i;
+        EXPECT_TRUE(client.closesWithin(1000)) << i;
     }
     // The server sits at the limit: it must sleep, not spin.
     rusage before{}, after{};
