@@ -88,8 +88,7 @@ bool StageListCore::isGlidingBack() const {
 }
 
 std::string StageListCore::labelFor(int stage) const {
-    if (stage == 1 && table_.tutorialPicture) return "";
-    return std::to_string(stage);
+    return showsNumber(stage) ? std::to_string(stage) : std::string();
 }
 
 StageListItem* StageListCore::slotOfStage(int stage) const {
@@ -400,10 +399,10 @@ void StageListCore::layOut(float offset, bool animate, bool changedOnly) {
         const int stage = stageOfSlot(i);
         if (animate) engine::log("not action");
         if (changedOnly && item->stage() == stage) continue;
-        if (stage == 1 && table_.tutorialPicture)
-            item->label->setNumberText("");
-        else
+        if (showsNumber(stage))
             item->label->setNumber(stage);
+        else
+            item->label->setNumberText(labelFor(stage));
         item->button->setUserData(stage);
         placeSlot(item, kSlotX[i % 8], placeOnPath(i));
         if (inRange(stage))

@@ -186,6 +186,8 @@ private:
     void layOut(float offset, bool animate, bool changedOnly);
     int stageOfSlot(int slot) const { return slot + 8 * index_ - 15; }
     bool inRange(int stage) const { return stage >= 1 && stage <= table_.stageCount; }
+    // Stage 1 of a list with a tutorial shows the picture instead of its number.
+    bool showsNumber(int stage) const { return stage != 1 || !table_.tutorialPicture; }
     std::string labelFor(int stage) const;
     bool buildSlot(int slot, engine::SpriteBatchNode* lineH, engine::SpriteBatchNode* lineV,
                    engine::SpriteBatchNode* buttons, engine::SpriteBatchNode* locks,
@@ -205,9 +207,8 @@ private:
     float velocity_ = 0;
     float buildOffset_ = 0;
     bool moving_ = false;
-    bool leaving_ = false;
-    bool displaced_ = false;  // a slot was moved on its own: the next reset puts every slot back  // the way
-                              // back was taken: the main menu comes next
+    bool leaving_ = false;    // the way back was taken: the main menu comes next
+    bool displaced_ = false;  // a slot was moved on its own: the next reset puts every slot back
     engine::Sprite* selected_ = nullptr;
     std::optional<engine::Vec2> startPoint_, currentPoint_, lastScrolledPoint_, endPoint_;
     std::vector<std::unique_ptr<StageListItem>> items_;

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackConnect.h"
 #include "tools/raceserver/RaceServer.h"
 
 namespace {
@@ -42,15 +43,8 @@ long residentKb() {
 }
 
 int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    const int fd = testing_support::connectLoopback(port);
+    if (fd < 0) return -1;
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;

@@ -85,8 +85,6 @@ void SpriteBatchNode::rebuild(const AffineTransform& world, const VisitState& st
     }
     changedSpans_.reserve(spans_.size());
     builtWorld_ = world;
-    builtOpacity_ = childState.opacity;
-    builtColor_ = childState.color;
     builtChildState_ = childState;
     dirty_ = false;
     built_ = true;
@@ -152,8 +150,8 @@ void SpriteBatchNode::visit(DrawList& list, const AffineTransform& parentWorld, 
     const bool sameShape = world.a == builtWorld_.a && world.b == builtWorld_.b && world.c == builtWorld_.c &&
                            world.d == builtWorld_.d;
     const bool cameToRest = world != builtWorld_ && world == lastWorld_;
-    if (!built_ || dirty_ || !sameShape || cameToRest || childState.opacity != builtOpacity_ ||
-        childState.color != builtColor_)
+    if (!built_ || dirty_ || !sameShape || cameToRest || childState.opacity != builtChildState_.opacity ||
+        childState.color != builtChildState_.color)
         rebuild(world, state);
     else if (!changedSpans_.empty())
         rebuildChanged();

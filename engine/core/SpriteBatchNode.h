@@ -67,10 +67,8 @@ protected:
     bool dirty_ = true;                   // rebuild whole
     bool built_ = false;
     AffineTransform builtWorld_;
-    AffineTransform lastWorld_;  // the world transform of the previous frame's visit
-    uint8_t builtOpacity_ = 255;
-    Color3B builtColor_;
-    VisitState builtChildState_;
+    AffineTransform lastWorld_;   // the world transform of the previous frame's visit
+    VisitState builtChildState_;  // what the batch handed its children when built
     uint64_t version_ = 0;
     uint64_t wholeRebuilds_ = 0;
     uint64_t cacheKey_ = 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/TempDir.h"
 #include "tools/common/LoopbackListener.h"
 
@@ -243,15 +244,8 @@ public:
 
 private:
     void serve(int client) {
-        const int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(uint16_t(servicePort_));
-        if (::connect(up, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(up);
-            return;
-        }
+        const int up = testing_support::connectLoopback(servicePort_);
+        if (up < 0) return;
         std::vector<std::pair<Clock::time_point, std::string>> held;
         std::string down;
         bool started = false;

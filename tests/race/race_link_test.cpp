@@ -213,13 +213,9 @@ TEST_F(RaceLinkCloseTest, WithoutItsWakePipeALinkStillEndsPromptly) {
     low.rlim_cur = rlim_t(*before.rbegin() + 8);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     // One descriptor left: too few for a pipe.
-    std::vector<int> fillers;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-    const int err = errno;
-    if (!fillers.empty()) {
-        ::close(fillers.back());
-        fillers.pop_back();
-    }
+    int err = 0;
+    std::vector<int> fillers = testing_support::takeEveryFreeDescriptor(err);
+    testing_support::handBackOne(fillers);
     Heard heard;
     auto link = linkTo(port_, heard);
     for (int fd : fillers) ::close(fd);

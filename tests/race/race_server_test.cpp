@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "maze/MazeModel.h"
 #include "maze/RouteWalk.h"
+#include "tests/support/Descriptors.h"
 #include "tools/raceserver/RaceServer.h"
 
 namespace {
@@ -524,10 +525,9 @@ TEST_F(RaceServerTest, AtTheDescriptorLimitNewConnectionsAreRefusedWithoutSpinni
     // EMFILE under ThreadSanitizer).
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<Client>());
-    std::vector<int> fillers;
-    // (Copies of /dev/null, not of descriptor 0, which a suite started with stdin closed may lack.)
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-    ASSERT_EQ(errno, EMFILE);
+    int err = 0;
+    std::vector<int> fillers = testing_support::takeEveryFreeDescriptor(err);
+    ASSERT_EQ(err, EMFILE);
     ASSERT_GE(fillers.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         Client& client = *clients[size_t(i)];

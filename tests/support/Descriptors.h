@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,6 +32,24 @@ inline std::set<int> openDescriptors() {
     }
     ::closedir(d);
     return fds;
+}
+
+// Opens /dev/null until the process meets its descriptor limit, whatever
+// else it has open (copies of a file any process can open, not of descriptor
+// 0, which a suite started with stdin closed may lack). `stoppedBy` gets the
+// errno that ended it: EMFILE at the limit.
+inline std::vector<int> takeEveryFreeDescriptor(int& stoppedBy) {
+    std::vector<int> fds;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fds.push_back(fd);
+    stoppedBy = errno;
+    return fds;
+}
+
+// Closes the last of them, so that exactly one descriptor is free.
+inline void handBackOne(std::vector<int>& fds) {
+    if (fds.empty()) return;
+    ::close(fds.back());
+    fds.pop_back();
 }
 
 class DescriptorChurn {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/Descriptors.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tools/common/LoopbackListener.h"
 
 namespace {
@@ -37,21 +38,6 @@ double cpuWhileSleeping(int ms) {
     const double before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return cpu() - before;
-}
-
-// A connected socket to 127.0.0.1:port, or -1.
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // What the peer sends on `fd` within `ms` ("" when nothing comes).
@@ -96,14 +82,10 @@ TEST(LoopbackListenerTest, AtTheDescriptorLimitItRestsAndServesTheWaitingConnect
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     // Every free descriptor is taken but the one the client's socket gets,
     // so the listener meets the limit when it accepts.
-    std::vector<int> fillers;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-    const int err = errno;
-    if (!fillers.empty()) {
-        ::close(fillers.back());
-        fillers.pop_back();
-    }
-    const int client = connectTo(listener.port());
+    int err = 0;
+    std::vector<int> fillers = testing_support::takeEveryFreeDescriptor(err);
+    testing_support::handBackOne(fillers);
+    const int client = testing_support::connectLoopback(listener.port());
     const double used = cpuWhileSleeping(1000);
     for (int fd : fillers) ::close(fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -120,7 +102,7 @@ TEST(LoopbackListenerTest, ASocketThatCanNoLongerAcceptEndsItsThreadInsteadOfSpi
     tools::LoopbackListener listener;
     ASSERT_TRUE(listener.start(0, sayOk));
     {  // It serves first.
-        const int client = connectTo(listener.port());
+        const int client = testing_support::connectLoopback(listener.port());
         ASSERT_GE(client, 0);
         EXPECT_EQ(readWithin(client, 5000), "ok");
         ::close(client);
