@@ -39,3 +39,23 @@ function(game_add_subdirectories dir)
         add_subdirectory("${d}")
     endforeach()
 endfunction()
+
+# game_link_into_executables(LIB): links LIB into every executable defined so
+# far in the current source directory and the directories below it, except
+# those whose GAME_OWN_SANITIZER_OPTIONS property is set.
+function(game_link_into_executables lib)
+    set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(t ${targets})
+            get_target_property(type ${t} TYPE)
+            get_target_property(own ${t} GAME_OWN_SANITIZER_OPTIONS)
+            if(type STREQUAL "EXECUTABLE" AND NOT own)
+                target_link_libraries(${t} PRIVATE ${lib})
+            endif()
+        endforeach()
+        get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+    endwhile()
+endfunction()

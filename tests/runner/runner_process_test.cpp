@@ -299,6 +299,29 @@ TEST_F(RunnerProcessTest, ASanitizedRunDrawingTextEndsWithStatusZero) {
 #endif
 }
 
+// The leak check at exit of a sanitized program survives a dlopen'd library's
+// thread-local block 16 bytes past a page boundary (the GL driver's blocks
+// land anywhere; the check once died there, now and then, in the runner), does
+// not call a block kept only in another thread's thread-local block a leak,
+// and still reports a block that is lost.
+TEST_F(RunnerProcessTest, ALeakCheckSurvivesThreadLocalBlocksAnywhere) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the sanitized build checks for leaks";
+#else
+    const std::string d = dir("tls");
+    EXPECT_TRUE(engine::makeDirectories(d));
+    EXPECT_EQ(runWithoutLeakOptions({TLS_PROBE_MODULE}, d + "kept.log", TLS_PROBE_PATH), 0)
+        << readFile(d + "kept.log");
+    EXPECT_NE(readFile(d + "kept.log").find("tls block at page offset 16\n"), std::string::npos)
+        << readFile(d + "kept.log");
+    EXPECT_EQ(runWithoutLeakOptions({TLS_PROBE_MODULE, "leak"}, d + "leak.log", TLS_PROBE_PATH), 1)
+        << readFile(d + "leak.log");
+    const std::string leak = readFile(d + "leak.log");
+    EXPECT_NE(leak.find("77 byte(s) leaked in 1 allocation(s)"), std::string::npos) << leak;
+    EXPECT_EQ(leak.find("Tracer caught"), std::string::npos) << leak;
+#endif
+}
+
 // From the main menu every popup opens by its button and closes by its own
 // button and by the back key; each step is checked in a scene dump.
 TEST_F(RunnerProcessTest, EveryPopupOpensAndClosesByButtonAndBackKey) {
