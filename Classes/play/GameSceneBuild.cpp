@@ -24,6 +24,7 @@
 #include "records/ShownTime.h"
 #include "shell/JNIManager.h"
 #include "shell/SoundManager.h"
+#include "ui/ChoicePopup.h"
 
 using namespace engine;
 
@@ -226,6 +227,10 @@ bool GameScene::init() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->preload(PauseLayer::pictures());
     cache->preload(GameoverLayer::pictures());
+    // And the texts of the pause overlay's questions, whose first use of a
+    // character would otherwise cost the frame they open in.
+    ChoicePopup::prepareMessage(ChoicePopupType::GO_TO_MAIN);
+    ChoicePopup::prepareMessage(ChoicePopupType::RESTART);
     return true;
 }
 

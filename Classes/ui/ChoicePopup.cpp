@@ -28,7 +28,32 @@ const char* kGotoMainKey = "ChoicePopup::gotoMain";
 // The frame is 400 wide at the screen's middle; a line keeps 20 inside it.
 constexpr float kMessageWidth = 360;
 
+// The text key of a type's message; null for the invitation (its text names
+// the inviter) and for an unknown type.
+const char* messageKey(ChoicePopupType::Type type) {
+    switch (type) {
+        case ChoicePopupType::GO_TO_MAIN:
+            return "GO_TO_MAIN_DESCRIPTION";
+        case ChoicePopupType::RESTART:
+            return "RESTART_DESCRIPTION";
+        case ChoicePopupType::QUIT_APPLICATION:
+            return "QUIT_APPLICATION";
+        case ChoicePopupType::VERSION_STRONG:
+            return "VERSION_CHECK_STRONG";
+        case ChoicePopupType::VERSION_CHOICE:
+            return "VERSION_CHECK";
+        case ChoicePopupType::PING_CHECK:
+            return "ALERT_PING_CHECK";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
+
+void ChoicePopup::prepareMessage(ChoicePopupType::Type type) {
+    if (const char* key = messageKey(type)) popup_frame::prepareMessage(StringUtil::instance()->getText(key));
+}
 
 RefPtr<ChoicePopup> ChoicePopup::create() {
     RefPtr<ChoicePopup> popup(new ChoicePopup());
@@ -69,35 +94,13 @@ bool ChoicePopup::init() {
 
 void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
     type_ = type;
-    const char* key = nullptr;
-    switch (type) {
-        case ChoicePopupType::GO_TO_MAIN:
-            key = "GO_TO_MAIN_DESCRIPTION";
-            break;
-        case ChoicePopupType::RESTART:
-            key = "RESTART_DESCRIPTION";
-            break;
-        case ChoicePopupType::QUIT_APPLICATION:
-            key = "QUIT_APPLICATION";
-            break;
-        case ChoicePopupType::VERSION_STRONG:
-            key = "VERSION_CHECK_STRONG";
-            break;
-        case ChoicePopupType::VERSION_CHOICE:
-            key = "VERSION_CHECK";
-            break;
-        case ChoicePopupType::INVITED:
-            key = nullptr;
-            break;
-        case ChoicePopupType::PING_CHECK:
-            key = "ALERT_PING_CHECK";
-            break;
-        default:
-            // An unknown type keeps "Load fail" and the default buttons (both close).
-            messageLabel_->setString("Load fail");
-            yesButton_->setTag(0);
-            noButton_->setTag(0);
-            return;
+    const char* key = messageKey(type);
+    if (!key && type != ChoicePopupType::INVITED) {
+        // An unknown type keeps "Load fail" and the default buttons (both close).
+        messageLabel_->setString("Load fail");
+        yesButton_->setTag(0);
+        noButton_->setTag(0);
+        return;
     }
     if (type == ChoicePopupType::INVITED) {
         // The inviter's name on a line of its own, cut to the frame's width.

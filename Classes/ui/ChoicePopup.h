@@ -25,6 +25,13 @@ public:
     // inviter), else in a new one, so at most one is open. Clears the flag.
     static void offerInvitation(engine::Node* parent, int z);
 
+    // Loads the glyphs of the message of `type` in the game's language, so that
+    // the popup opens without a long frame (the first use of a character,
+    // above all of the font for Korean or Japanese, costs several frames'
+    // work). A screen from which the popup opens calls it when it is built.
+    // Does nothing for the invitation, whose text names the inviter.
+    static void prepareMessage(ChoicePopupType::Type type);
+
     // Replaces the running scene with the main menu (scheduled on the scene).
     static void gotoMain(float dt);
 

@@ -42,6 +42,10 @@ std::string languageImage(const char* folder, const char* name);
 
 // The message label: "Arial" 24 (or `size`), black, first text "Load fail".
 engine::RefPtr<engine::Label> makeMessage(float size = 24);
+// Loads the glyphs of `text` (and of the label's first text) in the message
+// label's font at `size`, so that a label showing it later lays it out and
+// draws it from the glyph cache.
+void prepareMessage(const std::string& text, float size = 24);
 
 // Dimmer (z 0), a frame of `frameSize` centred at `frameCentre` in a menu (z 1)
 // and the message label at `messageAt` (z 2), added to `layer`. Returns the

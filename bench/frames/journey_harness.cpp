@@ -3,7 +3,7 @@
 // with a label, so the script can print the largest frame of each journey.
 // Outside callgrind the client requests do nothing and it simply runs.
 //
-//   journey_harness JOURNEY
+//   journey_harness JOURNEY [LANGUAGE]
 //
 // JOURNEY: clear, lost, taclear, raceend (result overlays over a play),
 // pause (the pause overlay), hint (the hint pressed), stages, darkstages (a
@@ -11,7 +11,9 @@
 // daily-gift popups over the main menu), build-stage, build-timeattack,
 // build-dark, build-race (the first build of a play scene of each mode).
 //
-// The font look-up is loaded before the journey, as the launch loads it.
+// LANGUAGE: en (the default), kr or jp, the game's language and texts for the
+// whole journey. The font look-up is loaded before the journey, as the launch
+// loads it.
 //
 // Dump labels: "build" the scene's creation, "first" the first frame of a new
 // screen, "frame" every other frame, "loader" what the picture loader did
@@ -48,6 +50,14 @@ namespace {
 
 constexpr int kLevel = 1000;
 int g_frames = 0;
+std::string g_language = "en";
+
+// A fresh record and game state in the journey's language.
+void resetGame() {
+    testing_support::FreshGame::reset();
+    GameManager::Instance()->setLanguage(g_language.c_str());
+    StringUtil::instance()->loadTxt(g_language.c_str());
+}
 
 // One counted stretch, dumped under `label`.
 void counted(const char* label, const std::function<void()>& work) {
@@ -72,7 +82,7 @@ void frames(testing_support::TestRuntime& rt, int n) {
 }
 
 void fresh(GameMode::Type mode) {
-    testing_support::FreshGame::reset();
+    resetGame();
     GameManager* gm = GameManager::Instance();
     gm->setGameMode(mode);
     gm->setNetWork(false);
@@ -121,7 +131,7 @@ GameScene* openRace(testing_support::TestRuntime& rt) {
 }
 
 void glide(testing_support::TestRuntime& rt, bool dark) {
-    testing_support::FreshGame::reset();
+    resetGame();
     PlayerInfo* pi = PlayerInfo::Instance();
     pi->setClearLevel(500);
     pi->setClearLevelDarkMode(300);
@@ -150,10 +160,8 @@ void glide(testing_support::TestRuntime& rt, bool dark) {
 }
 
 void popups(testing_support::TestRuntime& rt) {
-    testing_support::FreshGame::reset();
+    resetGame();
     PlayerInfo* pi = PlayerInfo::Instance();
-    GameManager::Instance()->setLanguage("en");
-    StringUtil::instance()->loadTxt("en");
     installPlaySceneFlow();
     Mainmenu::installFlow();
     pi->attendance(engine::clock().today().yearDay);  // no gift at the opening
@@ -190,7 +198,7 @@ void popups(testing_support::TestRuntime& rt) {
 int usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s clear|lost|taclear|raceend|pause|hint|stages|darkstages|popups|"
-                 "build-stage|build-timeattack|build-dark|build-race\n",
+                 "build-stage|build-timeattack|build-dark|build-race [en|kr|jp]\n",
                  self);
     return 2;
 }
@@ -198,8 +206,10 @@ int usage(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return usage(argv[0]);
+    if (argc != 2 && argc != 3) return usage(argv[0]);
     const std::string journey = argv[1];
+    if (argc == 3) g_language = argv[2];
+    if (g_language != "en" && g_language != "kr" && g_language != "jp") return usage(argv[0]);
     engine::setLogToStderr(false);
     testing_support::TestRuntime rt;
     // What the launch did before any of these screens: the font look-up is

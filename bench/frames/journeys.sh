@@ -6,6 +6,7 @@
 # about the frames after a screen's first one.
 #
 #   bench/frames/journeys.sh [BUILD_DIR] [JOURNEY...]   (default build/release, every journey)
+#   LANGUAGE=kr bench/frames/journeys.sh ...             the journeys in Korean (en, kr, jp; default en)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/release}"
@@ -23,7 +24,7 @@ printf '%-17s %12s %12s %12s %10s %7s\n' journey build first largest median fram
 for j in "${journeys[@]}"; do
     mkdir -p "$work/$j"
     valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --compress-strings=no \
-        --callgrind-out-file="$work/$j/cg" "$harness" "$j" >"$work/$j/out" 2>"$work/$j/vg.log" ||
+        --callgrind-out-file="$work/$j/cg" "$harness" "$j" "${LANGUAGE:-en}" >"$work/$j/out" 2>"$work/$j/vg.log" ||
         { echo "$j: the harness failed (see below)"; tail -5 "$work/$j/vg.log"; continue; }
     # Each dump: "desc: Trigger: Client Request: LABEL" and "summary: N" (or "totals:").
     awk '

@@ -6,6 +6,7 @@
 # and the peak resident memory of the same run outside valgrind.
 #
 #   bench/frames/launch.sh [BUILD_DIR] [RENDERER]     (default build/optimised, null)
+#   LANGUAGE=kr bench/frames/launch.sh ...             a Korean player's launch (en, kr, jp; default en)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/optimised}"
@@ -15,7 +16,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # The intro stands 3 s (a designed wait), the help page waits for START.
 printf 'wait 3.2\ntap 290 50\nframes 3\nquit\n' >"$work/launch.txt"
-args=(--headless --fixed-dt --renderer "$renderer" --language en --country us --script "$work/launch.txt")
+args=(--headless --fixed-dt --renderer "$renderer" --language "${LANGUAGE:-en}" --country us --script "$work/launch.txt")
 
 mkdir -p "$work/d1" "$work/d2"
 valgrind --tool=callgrind --callgrind-out-file="$work/cg" "$runner" "${args[@]}" --data-dir "$work/d1" \

@@ -6,6 +6,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/AlertPopup.h"
@@ -399,6 +400,28 @@ TEST_F(MainmenuTest, BackKeyAsksToQuitUnlessAPopupIsOpenAndYesEndsTheGame) {
     EXPECT_EQ(host.codes().front(), 71);
     rt.step();
     EXPECT_TRUE(rt.director().isEnded());
+}
+
+// The back key's question lays out and draws its text in the frame it opens
+// without loading a glyph, in every language: the menu loads them when it is
+// built (the first use of a character, above all of the Korean and Japanese
+// font, costs several frames' work).
+TEST_F(MainmenuTest, TheQuitQuestionOpensWithEveryGlyphLoaded) {
+    for (const char* language : {"en", "kr", "jp"}) {
+        SCOPED_TRACE(language);
+        gm->setLanguage(language);
+        StringUtil::instance()->loadTxt(language);
+        Mainmenu* m = open();
+        const uint64_t loaded = engine::Font::glyphsLoaded();
+        rt.pressBack();
+        auto* quit = dynamic_cast<ChoicePopup*>(m->getChildByTag(Mainmenu::QUIT_POPUP));
+        ASSERT_NE(quit, nullptr);
+        rt.step();
+        EXPECT_EQ(quit->getMessageLabel()->getString(), StringUtil::instance()->getText("QUIT_APPLICATION"));
+        ASSERT_NE(quit->getMessageLabel()->getTexture(), nullptr);
+        EXPECT_EQ(engine::Font::glyphsLoaded(), loaded);
+        rt.pressBack();
+    }
 }
 
 TEST_F(MainmenuTest, PopupsAndScreensOpenFromTheirButtons) {

@@ -2,7 +2,10 @@
 #include <cmath>
 
 #include "engine/core/Sprite.h"
+#include "engine/platform/Font.h"
+#include "shell/StringUtil.h"
 #include "tests/play/PlayFixture.h"
+#include "ui/ChoicePopup.h"
 
 namespace {
 
@@ -220,6 +223,40 @@ TEST_F(PlayTest, PauseFreezesTheClockAndContinueResumesIt) {
     EXPECT_FALSE(rt.director().isPaused());
     rt.advance(1.0f);
     EXPECT_EQ(play->getElapsedSeconds(), elapsed + 1);
+}
+
+// The pause overlay's two questions lay out and draw their texts in the frame
+// they open without loading a glyph, in every language: the play loads them
+// when it is built (the first use of a character, above all of the Korean and
+// Japanese font, costs several frames' work).
+TEST_F(PlayTest, ThePauseQuestionsOpenWithEveryGlyphLoaded) {
+    for (const char* language : {"en", "kr", "jp"}) {
+        SCOPED_TRACE(language);
+        GameManager::Instance()->setLanguage(language);
+        StringUtil::instance()->loadTxt(language);
+        open(2);
+        const uint64_t loaded = engine::Font::glyphsLoaded();
+        rt.pressBack();
+        ASSERT_NE(pauseLayer(), nullptr);
+        struct Question {
+            const char* button;
+            int tag;
+            const char* text;
+        };
+        for (const Question& q : {Question{"popup/menu.png", 0, "GO_TO_MAIN_DESCRIPTION"},
+                                  Question{"popup/retry.png", 1, "RESTART_DESCRIPTION"}}) {
+            SCOPED_TRACE(q.text);
+            rt.tapNode(rt.findByImage(q.button, pauseLayer()));
+            auto* popup = dynamic_cast<ChoicePopup*>(pauseLayer()->getChildByTag(q.tag));
+            ASSERT_NE(popup, nullptr);
+            rt.step();
+            EXPECT_EQ(popup->getMessageLabel()->getString(), StringUtil::instance()->getText(q.text));
+            ASSERT_NE(popup->getMessageLabel()->getTexture(), nullptr);
+            EXPECT_EQ(engine::Font::glyphsLoaded(), loaded);
+            rt.pressBack();  // closes only the question
+            ASSERT_EQ(pauseLayer()->getChildByTag(q.tag), nullptr);
+        }
+    }
 }
 
 TEST_F(PlayTest, BackKeyOpensThePauseOverlayOnlyWhenNothingCoversThePlay) {
