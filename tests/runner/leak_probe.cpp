@@ -6,20 +6,11 @@
 #include <string>
 
 #include "engine/platform/FontLookup.h"
-
-namespace {
-
-__attribute__((noinline)) void loseABlock() {
-    char* volatile block = new char[77];
-    block[0] = 1;
-    block = nullptr;
-}
-
-}  // namespace
+#include "tests/runner/LostBlock.h"
 
 int main(int argc, char** argv) {
     const std::string file = engine::fontFileForFamily("Arial");
     (void)engine::fallbackFontFileFor(0xAC00);  // a Hangul syllable
-    if (argc > 1 && std::strcmp(argv[1], "leak") == 0) loseABlock();
+    if (argc > 1 && std::strcmp(argv[1], "leak") == 0) leak_probe::loseABlock();
     return file.empty() ? 2 : 0;
 }

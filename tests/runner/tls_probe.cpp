@@ -20,16 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/runner/LostBlock.h"
+
 namespace {
 
 using BlockSize = size_t (*)();
 using Keep = void* (*)(void*);
-
-__attribute__((noinline)) void loseABlock() {
-    char* volatile block = new char[77];
-    block[0] = 1;
-    block = nullptr;
-}
 
 }  // namespace
 
@@ -74,6 +70,6 @@ int main(int argc, char** argv) {
     while (!kept) usleep(1000);
 
     for (void* block : taken) std::free(block);
-    if (argc > 2 && std::strcmp(argv[2], "leak") == 0) loseABlock();
+    if (argc > 2 && std::strcmp(argv[2], "leak") == 0) leak_probe::loseABlock();
     return placed % 4096 == 16 ? 0 : 3;
 }
