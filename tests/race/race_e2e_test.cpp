@@ -636,7 +636,11 @@ TEST_F(RaceE2eTest, AnOpponentThatHangsLosesBySilenceOnTheOtherSide) {
     waitFor(frozen, 10);
     runners_.erase(std::remove(runners_.begin(), runners_.end(), frozen), runners_.end());
     const std::string v = bridge("Survivor");
-    EXPECT_FALSE(hasLine(v, "IN 13"));  // its own silence count, not the service, ended it
+    EXPECT_FALSE(hasLine(v, "IN 13"))  // its own silence count, not the service, ended it
+        << "frozen runner's log:\n"
+        << readFile(folder("Frozen") + "log.txt") << "\nservice:\n"
+        << readFile(serverLog_) << "\nsurvivor's bridge:\n"
+        << v;
     EXPECT_FALSE(hasLine(v, "OUT 15"));
     EXPECT_TRUE(showsImage(file("Survivor", "end.json"), "ingame/win.png"));
     EXPECT_TRUE(hasLine(store("Survivor"), "i\twinCount\t1"));
