@@ -628,12 +628,19 @@ TEST_F(RaceE2eTest, AnOpponentThatHangsLosesBySilenceOnTheOtherSide) {
     ASSERT_TRUE(waitUntil([&] { return countPrefix(bridge("Survivor"), "IN 78") >= 2; }, 30));
     // ...and stop being answered once it hangs (its process stopped, its
     // connection open): the survivor's 31st silent check wins the race.
+    int earlyStatus = 0;
+    const bool endedEarly = waitpid(frozen, &earlyStatus, WNOHANG) == frozen;
+    EXPECT_FALSE(endedEarly) << "the runner meant to hang had already ended, status " << earlyStatus
+                             << "; its log:\n"
+                             << readFile(folder("Frozen") + "log.txt");
     kill(frozen, SIGSTOP);
     const Clock::time_point stopped = Clock::now();
     EXPECT_EQ(finish(survivor, "Survivor"), 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - stopped).count();
-    kill(frozen, SIGKILL);
-    waitFor(frozen, 10);
+    if (!endedEarly) {
+        kill(frozen, SIGKILL);
+        waitFor(frozen, 10);
+    }
     runners_.erase(std::remove(runners_.begin(), runners_.end(), frozen), runners_.end());
     const std::string v = bridge("Survivor");
     EXPECT_FALSE(hasLine(v, "IN 13"))  // its own silence count, not the service, ended it
