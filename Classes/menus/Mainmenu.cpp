@@ -106,10 +106,8 @@ bool Mainmenu::init() {
     menu = buttons.get();
     addChild(buttons.get(), 1);
     if (!addButtons() || !addBanner()) return false;
-    // The back key's question and an invitation show at once, even in the
-    // first frame they open.
+    // The back key's question shows at once, even in the first frame it opens.
     ChoicePopup::prepareMessage(ChoicePopupType::QUIT_APPLICATION);
-    ChoicePopup::prepareMessage(ChoicePopupType::INVITED);
 
     SoundManager::Instance()->playBgm(BGM_LIST::TITLE);
     scheduleUpdate();

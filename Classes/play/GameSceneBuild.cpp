@@ -227,11 +227,10 @@ bool GameScene::init() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->preload(PauseLayer::pictures());
     cache->preload(GameoverLayer::pictures());
-    // And the texts of the pause overlay's questions and of an invitation,
-    // whose first use of a character would otherwise cost the frame they open in.
+    // And the texts of the pause overlay's questions, whose first use of a
+    // character would otherwise cost the frame they open in.
     ChoicePopup::prepareMessage(ChoicePopupType::GO_TO_MAIN);
     ChoicePopup::prepareMessage(ChoicePopupType::RESTART);
-    ChoicePopup::prepareMessage(ChoicePopupType::INVITED);
     return true;
 }
 

@@ -27,7 +27,6 @@ void send(JNIType::Type code) {
 const char* kGotoMainKey = "ChoicePopup::gotoMain";
 // The frame is 400 wide at the screen's middle; a line keeps 20 inside it.
 constexpr float kMessageWidth = 360;
-const char* const kInvitedLineKey = "INVITED_FRIEND";
 
 // The text key of a type's message; null for the invitation (its text names
 // the inviter) and for an unknown type.
@@ -53,9 +52,7 @@ const char* messageKey(ChoicePopupType::Type type) {
 }  // namespace
 
 void ChoicePopup::prepareMessage(ChoicePopupType::Type type) {
-    // The invitation's line under the inviter's name is known ahead; the name is not.
-    const char* key = type == ChoicePopupType::INVITED ? kInvitedLineKey : messageKey(type);
-    if (key) popup_frame::prepareMessage(StringUtil::instance()->getText(key));
+    if (const char* key = messageKey(type)) popup_frame::prepareMessage(StringUtil::instance()->getText(key));
 }
 
 RefPtr<ChoicePopup> ChoicePopup::create() {
@@ -109,7 +106,7 @@ void ChoicePopup::setPopupType(ChoicePopupType::Type type) {
         // The inviter's name on a line of its own, cut to the frame's width.
         const std::string name =
             text_fit::fitToWidth(messageLabel_, GameManager::Instance()->getEnemyName(), kMessageWidth);
-        messageLabel_->setString(name + "\n" + StringUtil::instance()->getText(kInvitedLineKey));
+        messageLabel_->setString(name + "\n" + StringUtil::instance()->getText("INVITED_FRIEND"));
     } else {
         messageLabel_->setString(StringUtil::instance()->getText(key));
     }

@@ -29,8 +29,7 @@ public:
     // the popup opens without a long frame (the first use of a character,
     // above all of the font for Korean or Japanese, costs several frames'
     // work). A screen from which the popup opens calls it when it is built.
-    // For the invitation, the line under the inviter's name (the name is not
-    // known ahead).
+    // Does nothing for the invitation, whose text names the inviter.
     static void prepareMessage(ChoicePopupType::Type type);
 
     // Replaces the running scene with the main menu (scheduled on the scene).

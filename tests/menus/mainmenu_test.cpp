@@ -424,29 +424,6 @@ TEST_F(MainmenuTest, TheQuitQuestionOpensWithEveryGlyphLoaded) {
     }
 }
 
-// An invitation's popup loads no glyph of its fixed line in the frame it
-// opens, in every language; only the inviter's name (here five letters) may
-// bring new ones.
-TEST_F(MainmenuTest, AnInvitationOpensWithItsFixedLineLoaded) {
-    for (const char* language : {"en", "kr", "jp"}) {
-        SCOPED_TRACE(language);
-        gm->setLanguage(language);
-        StringUtil::instance()->loadTxt(language);
-        Mainmenu* m = open();
-        const uint64_t loaded = engine::Font::glyphsLoaded();
-        bridge_receiver::java2cppString(75, "Rival");
-        rt.step();
-        auto* popup = childOf<ChoicePopup>(m);
-        ASSERT_NE(popup, nullptr);
-        rt.step();
-        EXPECT_EQ(popup->getMessageLabel()->getString(),
-                  "Rival\n" + StringUtil::instance()->getText("INVITED_FRIEND"));
-        ASSERT_NE(popup->getMessageLabel()->getTexture(), nullptr);
-        EXPECT_LE(engine::Font::glyphsLoaded(), loaded + 5);
-        popup->removeFromParent();
-    }
-}
-
 TEST_F(MainmenuTest, PopupsAndScreensOpenFromTheirButtons) {
     Mainmenu* m = open();
     tapNode(item(Mainmenu::GPLUS_SIGNED_OUT));
