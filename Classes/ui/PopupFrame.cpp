@@ -2,17 +2,11 @@
 
 #include "engine/core/Scale9Sprite.h"
 #include "engine/core/Sprite.h"
-#include "engine/platform/Font.h"
 #include "records/GameManager.h"
 
 using engine::RefPtr;
 
 namespace popup_frame {
-
-namespace {
-const char* const kMessageFont = "Arial";
-const char* const kFirstMessage = "Load fail";  // until the popup sets its text
-}  // namespace
 
 engine::Vec2 inMenu(float x, float y) {
     return engine::Vec2(x - 240, y - 400);
@@ -74,19 +68,14 @@ std::string languageImage(const char* folder, const char* name) {
 }
 
 RefPtr<engine::Label> makeMessage(float size) {
-    RefPtr<engine::Label> label = engine::Label::create(kFirstMessage, kMessageFont, size);
+    RefPtr<engine::Label> label = engine::Label::create("Load fail", "Arial", size);
     if (label) label->setColor(engine::Color3B::black());
     return label;
 }
 
 void prepareMessage(const std::string& text, float size) {
-    engine::Font* font = engine::Font::get(kMessageFont);
-    if (!font) return;
-    engine::TextLayout layout;
-    layout.fontSize = size;
-    float width = 0, height = 0;
-    font->measure(kFirstMessage, layout, width, height);
-    font->measure(text, layout, width, height);
+    // A message label laid out with the text loads every glyph the popup's will draw.
+    if (RefPtr<engine::Label> label = makeMessage(size)) label->setString(text);
 }
 
 engine::Label* addFramedPopup(engine::Layer* layer, engine::Size frameSize, engine::Vec2 frameCentre,

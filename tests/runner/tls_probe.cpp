@@ -48,11 +48,10 @@ int main(int argc, char** argv) {
     std::vector<void*> taken;
     uintptr_t last = reinterpret_cast<uintptr_t>(std::malloc(size));
     taken.push_back(reinterpret_cast<void*>(last));
-    intptr_t step = 0;
     for (int i = 0; i < 100000; ++i) {
         void* next = std::malloc(size);
         taken.push_back(next);
-        step = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(next) - last);
+        const auto step = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(next) - last);
         last = reinterpret_cast<uintptr_t>(next);
         if ((last + static_cast<uintptr_t>(step)) % 4096 == 16) break;
     }
